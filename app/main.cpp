@@ -1,0 +1,13 @@
+// Entry point: console options first (they need no display), then the GUI.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/console_options.h"
+
+int main(int argc, char** argv) {
+  caldera::ConsoleOptions options = caldera::ParseConsoleOptions(argc, argv);
+  if (options.action != caldera::ConsoleAction::kRunGui) return caldera::RunConsoleAction(options);
+  return caldera::RunGui(argc, argv);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The one-shot report of `caldera --sensors`: every reading each source found,
+// and a line for each source that could not be read and why.
+#include <string>
+#include <vector>
+
+namespace caldera {
+
+struct SensorReading {
+  std::string kind;    // "cpu", "gpu", "disk", "board", "usage", "memory"
+  std::string label;   // "Core 0", "Package", "sda WDC WD10EZEX", ...
+  double value = 0;    // degrees Celsius (percent for usage and memory)
+  std::string unit;    // "°C", "%", "h", "MiB"
+  std::string source;  // "msr", "hwmon:coretemp", "smart", "nvml", ...
+};
+
+struct SensorReport {
+  std::vector<SensorReading> readings;
+  std::vector<std::string> notes;  // "msr: /dev/cpu/0/msr: permission denied"
+};
+
+std::string FormatReportText(const SensorReport& report);
+std::string FormatReportJson(const SensorReport& report);
+
+}  // namespace caldera
