@@ -1,0 +1,94 @@
+#pragma once
+// The sampling timers of the main window: each timer's body is a function over
+// the shared records, the settings and injected readers, so the rules run
+// without a window or hardware. The Qt shell drives OnTimer from real timers.
+#include <cstdint>
+
+#include "app/run_state.h"
+#include "app/sensor_readers.h"
+#include "app/sensor_records.h"
+#include "config/settings.h"
+
+namespace caldera {
+
+enum TimerId : int {
+  kTimerCpu = 1,                  // 5000 ms  CPU core temperatures
+  kTimerGpu = 2,                  // 5000 ms  graphics card temperature
+  kTimerMemory = 5,               // 3000 ms  memory status, first-crossing cleanup
+  kTimerUsage = 6,                // 1000 ms  CPU usage
+  kTimerTaskbar = 7,              // 50 ms    taskbar strip tracking
+  kTimerHistory = 8,              // 2000 ms  history, alarm, feed
+  kTimerGraph = 9,                // 3000 ms  history graph repaint
+  kTimerMemCleanPeriodic = 10,    // MemManagerTime minutes
+  kTimerMemCleanThreshold = 11,   // 30 minutes, armed at the first crossing
+  kTimerFloatWindow = 13,         // 1000 ms  full-screen rule of the floating window
+};
+
+inline constexpr float kSpikeLimit = 15.0f;        // largest accepted jump, degrees
+inline constexpr int kThresholdCleanPeriodMs = 1800000;
+
+// Arms and stops the periodic timers (a window timer, a QTimer, a test log).
+class ITimerHost {
+ public:
+  virtual ~ITimerHost() = default;
+  // Starts the timer, replacing a running one with the same id.
+  virtual void ArmTimer(int id, int periodMs) = 0;
+  virtual void KillTimer(int id) = 0;
+};
+
+// What the timers do to the windows and services around them.
+class ISchedulerShell {
+ public:
+  virtual ~ISchedulerShell() = default;
+  virtual void CleanMemory() = 0;
+  virtual bool IsFullScreenAppActive() = 0;
+  virtual bool FloatWindowExists() = 0;
+  virtual bool FloatWindowVisible() = 0;
+  virtual void ShowFloatWindow(bool show) = 0;
+  // Places the floating window again as topmost, same position, no activation.
+  virtual void RaiseFloatWindowTopmost() = 0;
+  virtual void OnAlarmState(bool on) = 0;   // starts or stops the alarm sound
+  virtual void SendSensorFeed() = 0;        // one feed record to the subscriber, if any
+  virtual void InvalidateGraph() = 0;
+  virtual void TaskbarTick() = 0;           // keeps the taskbar strip placed and repainted
+};
+
+class SamplingScheduler {
+ public:
+  SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
+                    ISensorReaders& readers, ISchedulerShell& shell, ITimerHost& timers);
+
+  void ArmFloatWindowTimer();      // timer 13, at window creation
+  void ArmSamplingTimers();        // 1, 2, 5, 6, 9, 8, 10, once discovery is done
+  void ArmTaskbarTimer();          // 7, after the taskbar strip is attached
+  void OnTimer(int id);            // unknown ids are ignored
+  void OnMemCleanReschedule();     // the settings dialog changed the cleanup schedule
+
+  bool firstCrossingCleaned() const { return firstCrossingCleaned_; }
+
+  // The bodies of the timers, one per id.
+  void SampleCpu();
+  void SampleGpu();
+  void SampleMemory();
+  void SampleUsage();
+  void RecordHistory();
+  void PeriodicMemoryClean();
+  void ThresholdMemoryClean();
+  void ApplyFloatWindowRule();
+
+  // A cleanup period below one minute would make timer 10 fire without pause.
+  static int PeriodicCleanPeriodMs(int32_t memManagerTime);
+
+ private:
+  void AcceptCoreReading(CoreRecord& core, double t);
+
+  SensorRecords& records_;
+  RunState& run_;
+  const Settings& settings_;
+  ISensorReaders& readers_;
+  ISchedulerShell& shell_;
+  ITimerHost& timers_;
+  bool firstCrossingCleaned_ = false;
+};
+
+}  // namespace caldera
