@@ -1,0 +1,41 @@
+#pragma once
+// The kernel's hardware-monitoring devices (/sys/class/hwmon/hwmonN): the
+// driver name, the device the chip belongs to, and its temperature inputs.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sensors/system_root.h"
+
+namespace caldera {
+
+struct HwmonTemperature {
+  int index = 0;          // N of tempN_input
+  std::string label;      // tempN_label, empty when the driver gives none
+  double celsius = 0;     // tempN_input / 1000
+};
+
+struct HwmonDevice {
+  int number = 0;              // N of hwmonN
+  std::string path;            // real path of the hwmonN folder (below the root)
+  std::string name;            // the "name" attribute: "coretemp", "k10temp", "nvme", ...
+  std::string deviceLink;      // target of the "device" link as the kernel wrote it, or empty
+  std::string deviceName;      // last component of deviceLink: "0000:01:00.0", "nvme0", "0:0:0:0"
+  std::vector<HwmonTemperature> temperatures;  // by index; unreadable inputs left out
+};
+
+// Every hwmon device, ordered by N. Missing or unreadable attributes are
+// skipped; an absent /sys/class/hwmon gives an empty list.
+std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root);
+
+// The devices whose name is one of names, ordered by N.
+std::vector<HwmonDevice> FindHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names);
+
+// The temperature with this label, if the device has one.
+std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label);
+
+// Parses a sysfs millidegree value ("45000\n"); nullopt for anything else.
+std::optional<double> ParseMillidegrees(std::string_view text);
+
+}  // namespace caldera

@@ -1,0 +1,106 @@
+#include "sensors/hwmon/hwmon.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace caldera {
+namespace fs = std::filesystem;
+namespace {
+
+std::optional<std::string> ReadAttribute(const fs::path& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  std::string value = text.str();
+  while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+  return value;
+}
+
+// "temp12_input" -> 12; 0 when the name is not a temperature input.
+int TemperatureInputIndex(std::string_view file) {
+  constexpr std::string_view prefix = "temp", suffix = "_input";
+  if (!file.starts_with(prefix) || !file.ends_with(suffix)) return 0;
+  std::string_view digits = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+  int index = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+  return index;
+}
+
+int HwmonNumber(std::string_view folder) {
+  if (!folder.starts_with("hwmon")) return -1;
+  int number = -1;
+  auto [end, error] = std::from_chars(folder.data() + 5, folder.data() + folder.size(), number);
+  if (error != std::errc() || end != folder.data() + folder.size()) return -1;
+  return number;
+}
+
+HwmonDevice ReadDevice(const fs::path& folder, int number) {
+  HwmonDevice device;
+  device.number = number;
+  device.path = folder.string();
+  device.name = ReadAttribute(folder / "name").value_or("");
+  std::error_code ec;
+  const fs::path link = fs::read_symlink(folder / "device", ec);
+  if (!ec) {
+    device.deviceLink = link.string();
+    device.deviceName = link.filename().string();
+  }
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    const int index = TemperatureInputIndex(file);
+    if (index == 0) continue;
+    const auto text = ReadAttribute(entry.path());
+    const auto celsius = text ? ParseMillidegrees(*text) : std::nullopt;
+    if (!celsius) continue;
+    const std::string stem = "temp" + std::to_string(index);
+    device.temperatures.push_back({index, ReadAttribute(folder / (stem + "_label")).value_or(""), *celsius});
+  }
+  std::sort(device.temperatures.begin(), device.temperatures.end(),
+            [](const auto& a, const auto& b) { return a.index < b.index; });
+  return device;
+}
+
+}  // namespace
+
+std::optional<double> ParseMillidegrees(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return double(value) / 1000.0;
+}
+
+std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root) {
+  std::vector<HwmonDevice> devices;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root.Path("/sys/class/hwmon"), ec)) {
+    const int number = HwmonNumber(entry.path().filename().string());
+    if (number < 0) continue;
+    devices.push_back(ReadDevice(entry.path(), number));
+  }
+  std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+  return devices;
+}
+
+std::vector<HwmonDevice> FindHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names) {
+  std::vector<HwmonDevice> found;
+  for (auto& device : ScanHwmon(root)) {
+    if (std::find(names.begin(), names.end(), device.name) != names.end()) found.push_back(std::move(device));
+  }
+  return found;
+}
+
+std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label) {
+  for (const auto& t : device.temperatures) {
+    if (t.label == label) return t.celsius;
+  }
+  return std::nullopt;
+}
+
+}  // namespace caldera

@@ -1,0 +1,38 @@
+#include "sensors/hwmon/hwmon.h"
+
+#include <gtest/gtest.h>
+
+namespace caldera {
+namespace {
+
+const SystemRoot kRoot(CALDERA_FIXTURES "/hwmon");
+
+TEST(Hwmon, ScansDevicesInNumberOrderWithLabelsAndLinks) {
+  const auto devices = ScanHwmon(kRoot);
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(devices[0].name, "coretemp");
+  ASSERT_EQ(devices[0].temperatures.size(), 3u);
+  EXPECT_EQ(devices[0].temperatures[2].index, 10);  // numeric, not text order
+  EXPECT_EQ(devices[0].temperatures[2].label, "Core 8");
+  EXPECT_DOUBLE_EQ(devices[0].temperatures[1].celsius, 45.0);
+  EXPECT_EQ(devices[1].deviceName, "nvme0");
+  ASSERT_EQ(devices[1].temperatures.size(), 1u);  // the unparsable input is left out
+  EXPECT_DOUBLE_EQ(*TemperatureByLabel(devices[1], "Composite"), 38.85);
+  EXPECT_EQ(devices[2].number, 3);
+  EXPECT_EQ(devices[2].temperatures[0].label, "");  // no trailing newline, no label
+  EXPECT_DOUBLE_EQ(devices[2].temperatures[0].celsius, 27.8);
+}
+
+TEST(Hwmon, FindsByNameAndToleratesMissingTree) {
+  EXPECT_EQ(FindHwmonByName(kRoot, {"nvme", "drivetemp"}).size(), 1u);
+  EXPECT_TRUE(ScanHwmon(SystemRoot("/nonexistent-root")).empty());
+}
+
+TEST(Hwmon, ParsesMillidegrees) {
+  EXPECT_EQ(ParseMillidegrees("-5500\n"), -5.5);
+  EXPECT_EQ(ParseMillidegrees(""), std::nullopt);
+  EXPECT_EQ(ParseMillidegrees("12a"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace caldera
