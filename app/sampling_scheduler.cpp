@@ -1,0 +1,154 @@
+#include "app/sampling_scheduler.h"
+
+#include <cmath>
+
+namespace caldera {
+namespace {
+
+constexpr int kMillisecondsPerMinute = 60000;
+
+// Period, in arming order, of the timers started once discovery is done;
+// timer 10's period comes from the settings.
+struct TimerPeriod { int id; int periodMs; };
+constexpr TimerPeriod kSamplingTimers[] = {
+    {kTimerCpu, 5000}, {kTimerGpu, 5000}, {kTimerMemory, 3000},
+    {kTimerUsage, 1000}, {kTimerGraph, 3000}, {kTimerHistory, 2000},
+};
+
+bool WithinSpikeLimit(double reading, float current) {
+  return std::fabs(reading - double(current)) <= double(kSpikeLimit);
+}
+
+}  // namespace
+
+SamplingScheduler::SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
+                                     ISensorReaders& readers, ISchedulerShell& shell, ITimerHost& timers)
+    : records_(records), run_(run), settings_(settings), readers_(readers), shell_(shell), timers_(timers) {}
+
+int SamplingScheduler::PeriodicCleanPeriodMs(int32_t memManagerTime) {
+  return memManagerTime < 1 ? kMillisecondsPerMinute
+                            : (memManagerTime > 35791 ? 35791 : memManagerTime) * kMillisecondsPerMinute;
+}
+
+void SamplingScheduler::ArmFloatWindowTimer() { timers_.ArmTimer(kTimerFloatWindow, 1000); }
+
+void SamplingScheduler::ArmSamplingTimers() {
+  for (const auto& timer : kSamplingTimers) timers_.ArmTimer(timer.id, timer.periodMs);
+  timers_.ArmTimer(kTimerMemCleanPeriodic, PeriodicCleanPeriodMs(settings_.memManagerTime));
+}
+
+void SamplingScheduler::ArmTaskbarTimer() { timers_.ArmTimer(kTimerTaskbar, 50); }
+
+void SamplingScheduler::OnTimer(int id) {
+  switch (id) {
+    case kTimerCpu: SampleCpu(); break;
+    case kTimerGpu: SampleGpu(); break;
+    case kTimerMemory: SampleMemory(); break;
+    case kTimerUsage: SampleUsage(); break;
+    case kTimerTaskbar: if (settings_.taskWindow) shell_.TaskbarTick(); break;
+    case kTimerHistory: RecordHistory(); break;
+    case kTimerGraph: shell_.InvalidateGraph(); break;
+    case kTimerMemCleanPeriodic: PeriodicMemoryClean(); break;
+    case kTimerMemCleanThreshold: ThresholdMemoryClean(); break;
+    case kTimerFloatWindow: ApplyFloatWindowRule(); break;
+    default: break;
+  }
+}
+
+void SamplingScheduler::OnMemCleanReschedule() {
+  if (settings_.memManagerType == 1) {
+    timers_.KillTimer(kTimerMemCleanPeriodic);
+    timers_.ArmTimer(kTimerMemCleanPeriodic, PeriodicCleanPeriodMs(settings_.memManagerTime));
+  } else if (settings_.memManagerType == 2) {
+    timers_.KillTimer(kTimerMemCleanThreshold);
+    timers_.ArmTimer(kTimerMemCleanThreshold, kThresholdCleanPeriodMs);
+  }
+}
+
+void SamplingScheduler::AcceptCoreReading(CoreRecord& core, double t) {
+  if (WithinSpikeLimit(t, core.current)) UpdateStat(Fields(core), float(t), false);
+}
+
+void SamplingScheduler::SampleCpu() {
+  auto& cores = records_.cores;
+  if (cores.empty()) return;
+  if (cores.size() == 1 || records_.cpuVendor.get() == "AuthenticAMD") {
+    // One package reading: AMD reports per package, so only core 0 follows it.
+    double t = 0;
+    readers_.ReadCpuTemperature(0, t);
+    AcceptCoreReading(*cores[0], t);
+    return;
+  }
+  readers_.SampleCoreTemperatures(int(cores.size()), [&](int core, double t) {
+    if (core >= 0 && std::size_t(core) < cores.size()) AcceptCoreReading(*cores[core], t);
+  });
+}
+
+void SamplingScheduler::SampleGpu() {
+  double t = 0;
+  if (run_.gpuSource == kGpuSourceAmd) {
+    if (run_.adlAvailable == 0) return;
+    readers_.ReadAdlTemperature(t);
+    if (!(t > 0 && t < 150)) return;
+  } else {
+    int current = 0, minimum = 0, maximum = 0;
+    readers_.ReadNvidiaTemperature(current, minimum, maximum);
+    if (current < 1 || current > 149) return;
+    t = current;
+  }
+  records_.flags.gpuValid = true;
+  SensorStat& gpu = records_.gpu;
+  const float current = gpu.current;
+  // A record still at 0 had no reading at discovery: the first one is taken as is.
+  const bool accept = current == 0.0f || (current > 0.0f && WithinSpikeLimit(t, current));
+  if (accept) UpdateStat(Fields(gpu), float(t), false);
+}
+
+void SamplingScheduler::SampleMemory() {
+  const MemoryStatus status = readers_.ReadMemoryStatus();
+  records_.memory.store(status);
+  if (!firstCrossingCleaned_ && status.load >= settings_.memManagerPercent) {
+    firstCrossingCleaned_ = true;
+    shell_.CleanMemory();
+    timers_.ArmTimer(kTimerMemCleanThreshold, kThresholdCleanPeriodMs);
+  }
+}
+
+void SamplingScheduler::SampleUsage() {
+  if (records_.cores.empty()) return;
+  records_.cores[0]->usage = readers_.GetCpuUsage();
+}
+
+void SamplingScheduler::RecordHistory() {
+  if (!run_.discoveryDone) return;
+  const HistorySample sample = MakeHistorySample(records_);
+  AppendHistory(records_.history, sample);
+  const int32_t warning = settings_.mostTemp;
+  const bool alarm = sample.cpu >= warning || sample.gpu >= warning || sample.disk >= warning ||
+                     sample.board >= warning || records_.memory.load >= settings_.usageMost;
+  shell_.OnAlarmState(alarm);
+  shell_.SendSensorFeed();
+}
+
+void SamplingScheduler::PeriodicMemoryClean() {
+  if (settings_.openMemManager && settings_.memManagerType == 1) shell_.CleanMemory();
+}
+
+void SamplingScheduler::ThresholdMemoryClean() {
+  if (settings_.memManagerType != 2) return;
+  if (settings_.openMemManager || records_.memory.load < settings_.memManagerPercent) shell_.CleanMemory();
+}
+
+void SamplingScheduler::ApplyFloatWindowRule() {
+  if (!shell_.FloatWindowExists()) return;
+  if (settings_.hideFloatWhenFullScreen) {
+    if (shell_.IsFullScreenAppActive()) shell_.ShowFloatWindow(false);
+    else if (settings_.floatWindow) shell_.ShowFloatWindow(true);
+    return;
+  }
+  if (!settings_.floatWindow) return;
+  if (!shell_.FloatWindowVisible()) shell_.ShowFloatWindow(true);
+  if (settings_.showFloatWindowAll) shell_.RaiseFloatWindowTopmost();
+}
+
+}  // namespace caldera

@@ -1,0 +1,364 @@
+#include "app/sampling_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace caldera {
+namespace {
+
+// Readers that hand out queued values and otherwise leave outputs unchanged,
+// as the real readers do when nothing could be read.
+struct QueuedReaders : ISensorReaders {
+  std::deque<double> cpu;           // one value per core read; missing = read failed
+  std::deque<double> adl;
+  std::deque<int> nvidia;
+  int usage = 0;
+  MemoryStatus memory;
+  std::vector<std::string> calls;
+
+  void Next(std::deque<double>& q, double& value) {
+    if (q.empty()) return;
+    value = q.front();
+    q.pop_front();
+  }
+  void ReadCpuTemperature(int core, double& value) override {
+    calls.push_back("single" + std::to_string(core));
+    Next(cpu, value);
+  }
+  void SampleCoreTemperatures(int coreCount, const std::function<void(int, double)>& perCore) override {
+    calls.push_back("pass");
+    double value = 0;
+    for (int i = 0; i < coreCount; ++i) {
+      Next(cpu, value);
+      perCore(i, value);
+    }
+  }
+  void ReadAdlTemperature(double& celsius) override { Next(adl, celsius); }
+  void ReadNvidiaTemperature(int& current, int&, int&) override {
+    if (nvidia.empty()) return;
+    current = nvidia.front();
+    nvidia.pop_front();
+  }
+  int GetCpuUsage() override { return usage; }
+  MemoryStatus ReadMemoryStatus() override { return memory; }
+};
+
+struct RecordingShell : ISchedulerShell {
+  int cleanups = 0;
+  bool fullScreen = false;
+  bool floatExists = true;
+  bool floatVisible = false;
+  std::vector<std::string> floatActions;
+  std::vector<bool> alarms;
+  int feeds = 0, graphRepaints = 0, taskbarTicks = 0;
+
+  void CleanMemory() override { ++cleanups; }
+  bool IsFullScreenAppActive() override { return fullScreen; }
+  bool FloatWindowExists() override { return floatExists; }
+  bool FloatWindowVisible() override { return floatVisible; }
+  void ShowFloatWindow(bool show) override { floatActions.push_back(show ? "show" : "hide"); floatVisible = show; }
+  void RaiseFloatWindowTopmost() override { floatActions.push_back("topmost"); }
+  void OnAlarmState(bool on) override { alarms.push_back(on); }
+  void SendSensorFeed() override { ++feeds; }
+  void InvalidateGraph() override { ++graphRepaints; }
+  void TaskbarTick() override { ++taskbarTicks; }
+};
+
+struct TimerLog : ITimerHost {
+  std::vector<std::pair<int, int>> armed;
+  std::vector<int> killed;
+  void ArmTimer(int id, int periodMs) override { armed.emplace_back(id, periodMs); }
+  void KillTimer(int id) override { killed.push_back(id); }
+};
+
+struct SchedulerFixture : ::testing::Test {
+  SensorRecords records;
+  RunState run;
+  Settings settings;
+  QueuedReaders readers;
+  RecordingShell shell;
+  TimerLog timers;
+  SamplingScheduler scheduler{records, run, settings, readers, shell, timers};
+
+  void AddCores(std::initializer_list<float> currents) {
+    for (float c : currents) {
+      records.cores.push_back(std::make_unique<CoreRecord>());
+      InitStat(Fields(*records.cores.back()), c);
+    }
+  }
+  float Core(int i) { return records.cores[i]->current; }
+};
+
+using SpikeFilter = SchedulerFixture;
+
+TEST_F(SpikeFilter, DropsJumpsAboveFifteenDegrees) {
+  records.cpuVendor.set("GenuineIntel");
+  AddCores({50});
+  readers.cpu = {66.0};
+  scheduler.OnTimer(kTimerCpu);
+  EXPECT_FLOAT_EQ(Core(0), 50.0f);
+  EXPECT_EQ(records.cores[0]->count.get(), 1);
+  readers.cpu = {65.0};
+  scheduler.OnTimer(kTimerCpu);
+  EXPECT_FLOAT_EQ(Core(0), 65.0f);
+  EXPECT_EQ(readers.calls, (std::vector<std::string>{"single0", "single0"}));
+}
+
+TEST_F(SpikeFilter, PassRepeatsPreviousCoreWhenReadFails) {
+  records.cpuVendor.set("GenuineIntel");
+  AddCores({40, 41, 90});
+  readers.cpu = {42.0};  // core 0 reads 42, cores 1 and 2 fail and repeat it
+  scheduler.OnTimer(kTimerCpu);
+  EXPECT_EQ(readers.calls, (std::vector<std::string>{"pass"}));
+  EXPECT_FLOAT_EQ(Core(0), 42.0f);
+  EXPECT_FLOAT_EQ(Core(1), 42.0f);
+  EXPECT_FLOAT_EQ(Core(2), 90.0f);  // 48 degrees away: dropped
+}
+
+TEST_F(SpikeFilter, AmdReadsOnceIntoCoreZeroOnly) {
+  records.cpuVendor.set("AuthenticAMD");
+  AddCores({50, 50});
+  readers.cpu = {55.0};
+  scheduler.OnTimer(kTimerCpu);
+  EXPECT_EQ(readers.calls, (std::vector<std::string>{"single0"}));
+  EXPECT_FLOAT_EQ(Core(0), 55.0f);
+  EXPECT_FLOAT_EQ(Core(1), 50.0f);
+}
+
+TEST_F(SpikeFilter, FailedReadOfZeroIsDroppedUnlessRecordIsLow) {
+  records.cpuVendor.set("GenuineIntel");
+  AddCores({20});
+  scheduler.OnTimer(kTimerCpu);  // nothing read: t stays 0
+  EXPECT_FLOAT_EQ(Core(0), 20.0f);
+  records.cores[0]->current = 10;
+  scheduler.OnTimer(kTimerCpu);
+  EXPECT_FLOAT_EQ(Core(0), 0.0f);
+}
+
+struct GpuCase {
+  const char* name;
+  int32_t source;
+  int32_t adlAvailable;
+  double adl;
+  int nvidia;
+  float recordCurrent;
+  bool wantValid;
+  float wantCurrent;
+};
+
+class GpuAcceptance : public SchedulerFixture, public ::testing::WithParamInterface<GpuCase> {};
+
+TEST_P(GpuAcceptance, AppliesRangeAndSpikeRules) {
+  const GpuCase& c = GetParam();
+  run.gpuSource = c.source;
+  run.adlAvailable = c.adlAvailable;
+  readers.adl = {c.adl};
+  readers.nvidia = {c.nvidia};
+  records.gpu.current = c.recordCurrent;
+  scheduler.OnTimer(kTimerGpu);
+  EXPECT_EQ(records.flags.gpuValid.get(), c.wantValid);
+  EXPECT_FLOAT_EQ(records.gpu.current, c.wantCurrent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GpuAcceptance,
+    ::testing::Values(
+        GpuCase{"nvidia_first_reading_after_failed_discovery", kGpuSourceNvidia, 0, 0, 70, 0, true, 70},
+        GpuCase{"nvidia_zero_invalid", kGpuSourceNvidia, 0, 0, 0, 50, false, 50},
+        GpuCase{"nvidia_150_invalid", kGpuSourceNvidia, 0, 0, 150, 50, false, 50},
+        GpuCase{"nvidia_149_valid", kGpuSourceNvidia, 0, 0, 149, 140, true, 149},
+        GpuCase{"nvidia_spike_dropped_but_valid", kGpuSourceNvidia, 0, 0, 70, 50, true, 50},
+        GpuCase{"unset_source_reads_nvidia", kGpuSourceUnset, 0, 0, 60, 55, true, 60},
+        GpuCase{"negative_record_drops", kGpuSourceNvidia, 0, 0, 5, -1, true, -1},
+        GpuCase{"adl_150_invalid", kGpuSourceAmd, 1, 150.0, 0, 140, false, 140},
+        GpuCase{"adl_zero_invalid", kGpuSourceAmd, 1, 0.0, 0, 0, false, 0},
+        GpuCase{"adl_149_9_valid", kGpuSourceAmd, 1, 149.9, 0, 140, true, 149.9f},
+        GpuCase{"adl_0_1_valid", kGpuSourceAmd, 1, 0.1, 0, 0, true, 0.1f},
+        GpuCase{"adl_unavailable_does_nothing", kGpuSourceAmd, 0, 60.0, 0, 0, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AlarmCase {
+  const char* name;
+  HistorySample sample;
+  int32_t memoryLoad;
+  bool want;
+};
+
+class AlarmDecision : public SchedulerFixture, public ::testing::WithParamInterface<AlarmCase> {};
+
+TEST_P(AlarmDecision, ComparesWholeNumbersAgainstWarningLevels) {
+  const AlarmCase& c = GetParam();
+  run.discoveryDone = true;
+  AddCores({float(c.sample.cpu) + 0.9f});
+  records.gpu.current = float(c.sample.gpu);
+  records.disks.diskCount = 1;
+  records.disks.current[0] = float(c.sample.disk);
+  records.board.current = float(c.sample.board);
+  records.memory.load = c.memoryLoad;
+  scheduler.OnTimer(kTimerHistory);
+  ASSERT_EQ(records.history.size(), 1u);
+  EXPECT_EQ(records.history.back(), c.sample);
+  EXPECT_EQ(shell.alarms, std::vector<bool>{c.want});
+  EXPECT_EQ(shell.feeds, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlarmDecision,
+    ::testing::Values(AlarmCase{"cpu_below_gpu_at_warning", {89, 90, 0, 0}, 0, true},
+                      AlarmCase{"all_below", {89, 89, 89, 89}, 89, false},
+                      AlarmCase{"memory_at_warning", {0, 0, 0, 0}, 90, true},
+                      AlarmCase{"board_at_warning", {0, 0, 0, 95}, 0, true},
+                      AlarmCase{"cpu_89_9_truncates_to_89", {89, 0, 0, 0}, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SchedulerFixture, HistoryWaitsForDiscoveryAndReportsStateEveryTick) {
+  scheduler.OnTimer(kTimerHistory);
+  EXPECT_TRUE(records.history.empty());
+  EXPECT_TRUE(shell.alarms.empty());
+  run.discoveryDone = true;
+  for (int i = 0; i < 3; ++i) scheduler.OnTimer(kTimerHistory);
+  EXPECT_EQ(shell.alarms, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(records.history.size(), 3u);
+}
+
+TEST_F(SchedulerFixture, ArmsTimersInOrderAndIgnoresUnknownIds) {
+  settings.memManagerTime = 45;
+  scheduler.ArmFloatWindowTimer();
+  scheduler.ArmSamplingTimers();
+  scheduler.ArmTaskbarTimer();
+  EXPECT_EQ(timers.armed, (std::vector<std::pair<int, int>>{
+                              {13, 1000}, {1, 5000}, {2, 5000}, {5, 3000}, {6, 1000},
+                              {9, 3000}, {8, 2000}, {10, 45 * 60000}, {7, 50}}));
+  scheduler.OnTimer(3);
+  scheduler.OnTimer(12);
+  EXPECT_EQ(shell.cleanups + shell.feeds + shell.graphRepaints, 0);
+}
+
+TEST_F(SchedulerFixture, CleanupIntervalBelowOneMinuteIsBounded) {
+  for (int32_t minutes : {0, -5}) {
+    EXPECT_EQ(SamplingScheduler::PeriodicCleanPeriodMs(minutes), 60000) << minutes;
+  }
+  EXPECT_GT(SamplingScheduler::PeriodicCleanPeriodMs(2000000000), 0);
+}
+
+TEST_F(SchedulerFixture, FirstThresholdCrossingCleansOnceAndArmsTimer11) {
+  settings.openMemManager = false;  // the first crossing ignores the switch
+  readers.memory = {85, 16000, 2400};
+  scheduler.OnTimer(kTimerMemory);
+  EXPECT_EQ(records.memory.load.get(), 85);
+  EXPECT_DOUBLE_EQ(records.memory.totalMiB, 16000);
+  EXPECT_EQ(shell.cleanups, 1);
+  EXPECT_EQ(timers.armed, (std::vector<std::pair<int, int>>{{11, 1800000}}));
+  scheduler.OnTimer(kTimerMemory);
+  readers.memory.load = 95;
+  scheduler.OnTimer(kTimerMemory);
+  EXPECT_EQ(shell.cleanups, 1);
+  EXPECT_TRUE(scheduler.firstCrossingCleaned());
+}
+
+TEST_F(SchedulerFixture, BelowThresholdDoesNotClean) {
+  readers.memory = {79, 16000, 3400};
+  scheduler.OnTimer(kTimerMemory);
+  EXPECT_EQ(shell.cleanups, 0);
+  EXPECT_TRUE(timers.armed.empty());
+}
+
+struct CleanCase {
+  const char* name;
+  int timer;
+  int32_t mode;
+  bool on;
+  int32_t load;
+  bool wantClean;
+};
+
+class MemoryCleanTimers : public SchedulerFixture, public ::testing::WithParamInterface<CleanCase> {};
+
+TEST_P(MemoryCleanTimers, FollowModeSwitchAndLoad) {
+  const CleanCase& c = GetParam();
+  settings.memManagerType = c.mode;
+  settings.openMemManager = c.on;
+  records.memory.load = c.load;
+  scheduler.OnTimer(c.timer);
+  EXPECT_EQ(shell.cleanups, c.wantClean ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryCleanTimers,
+    ::testing::Values(CleanCase{"t10_on_mode1", kTimerMemCleanPeriodic, 1, true, 50, true},
+                      CleanCase{"t10_off_mode1", kTimerMemCleanPeriodic, 1, false, 50, false},
+                      CleanCase{"t10_on_mode2", kTimerMemCleanPeriodic, 2, true, 50, false},
+                      CleanCase{"t11_mode2_off_low_load", kTimerMemCleanThreshold, 2, false, 50, true},
+                      CleanCase{"t11_mode2_off_high_load", kTimerMemCleanThreshold, 2, false, 85, false},
+                      CleanCase{"t11_mode2_on_high_load", kTimerMemCleanThreshold, 2, true, 85, true},
+                      CleanCase{"t11_mode1", kTimerMemCleanThreshold, 1, true, 50, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SchedulerFixture, RescheduleRearmsTheTimerOfTheMode) {
+  settings.memManagerType = 1;
+  settings.memManagerTime = 5;
+  scheduler.OnMemCleanReschedule();
+  settings.memManagerType = 2;
+  scheduler.OnMemCleanReschedule();
+  EXPECT_EQ(timers.killed, (std::vector<int>{10, 11}));
+  EXPECT_EQ(timers.armed, (std::vector<std::pair<int, int>>{{10, 300000}, {11, 1800000}}));
+}
+
+TEST_F(SchedulerFixture, UsageGoesToCoreZero) {
+  scheduler.OnTimer(kTimerUsage);  // no cores: nothing to write
+  AddCores({40, 40});
+  readers.usage = 37;
+  scheduler.OnTimer(kTimerUsage);
+  EXPECT_EQ(records.cores[0]->usage.get(), 37);
+  EXPECT_EQ(records.cores[1]->usage.get(), 0);
+}
+
+TEST_F(SchedulerFixture, TaskbarAndGraphTicks) {
+  scheduler.OnTimer(kTimerTaskbar);
+  settings.taskWindow = true;
+  scheduler.OnTimer(kTimerTaskbar);
+  scheduler.OnTimer(kTimerGraph);
+  EXPECT_EQ(shell.taskbarTicks, 1);
+  EXPECT_EQ(shell.graphRepaints, 1);
+}
+
+struct FloatCase {
+  const char* name;
+  bool hideInFullScreen, fullScreen, floatOn, visible, topmost, exists;
+  std::vector<std::string> want;
+};
+
+class FloatWindowRule : public SchedulerFixture, public ::testing::WithParamInterface<FloatCase> {};
+
+TEST_P(FloatWindowRule, HidesUnderFullScreenAndKeepsTopmost) {
+  const FloatCase& c = GetParam();
+  settings.hideFloatWhenFullScreen = c.hideInFullScreen;
+  settings.floatWindow = c.floatOn;
+  settings.showFloatWindowAll = c.topmost;
+  shell.fullScreen = c.fullScreen;
+  shell.floatVisible = c.visible;
+  shell.floatExists = c.exists;
+  scheduler.OnTimer(kTimerFloatWindow);
+  EXPECT_EQ(shell.floatActions, c.want);
+  EXPECT_EQ(settings.floatWindow, c.floatOn);  // the switch itself never changes
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FloatWindowRule,
+    ::testing::Values(
+        FloatCase{"full_screen_hides", true, true, true, true, true, true, {"hide"}},
+        FloatCase{"full_screen_hides_even_when_off", true, true, false, false, true, true, {"hide"}},
+        FloatCase{"no_full_screen_shows_when_on", true, false, true, false, true, true, {"show"}},
+        FloatCase{"no_full_screen_off_stays", true, false, false, false, true, true, {}},
+        FloatCase{"rule_off_shows_and_raises", false, true, true, false, true, true, {"show", "topmost"}},
+        FloatCase{"rule_off_visible_raises_only", false, false, true, true, true, true, {"topmost"}},
+        FloatCase{"rule_off_not_topmost", false, false, true, true, false, true, {}},
+        FloatCase{"rule_off_switched_off", false, false, false, false, true, true, {}},
+        FloatCase{"no_window_yet", true, true, true, false, true, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace caldera
