@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, ReadBoardNameTest,
     ::testing::Values(MachineCase{"desktop-i7-4c8t", BoardNameSource::kSmbiosTable, "华硕 P8Z77-V LX"},
                       MachineCase{"server-2x6c-smt", BoardNameSource::kDmiAttributes, "美超微 X9DRi-LN4+/X9DR3-LN4+"},
-                      MachineCase{"container-proc-only", BoardNameSource::kNone, "unchanged"}));
+                      MachineCase{"container-proc-only", BoardNameSource::kNone, "unchanged"}),
+    [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(ReadBoardNameTest, TablePreferredOverAttributes) {
   TempTree tree;

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         // cores first, then package 1's
         MachineCase{"server-2x6c-smt", {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11}},
         MachineCase{"container-proc-only", {0, 1}},
-        MachineCase{"vm-15cpu", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}}));
+        MachineCase{"vm-15cpu", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}}),
+    [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(PhysicalCoreCpusTest, OfflineCpusDoNotCount) {
   TempTree tree(testing::FixturePath("desktop-i7-4c8t"));

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         // (16303412 - 12015836) / 16303412 = 26.3 %
         MachineCase{"desktop-i7-4c8t", {26, 16303412 / 1024.0, 12015836 / 1024.0}},
         // no MemAvailable: MemFree + Buffers + Cached = 2097152 KiB of 4194304
-        MachineCase{"container-proc-only", {50, 4096.0, 2048.0}}));
+        MachineCase{"container-proc-only", {50, 4096.0, 2048.0}}),
+    [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(ReadMemoryStatusTest, UnreadableLeavesStatusUnchanged) {
   TempTree tree;

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         MachineCase{"server-2x6c-smt", "Intel(R) Xeon(R) CPU E5-2620 0 @ 2.00GHz", 12},
         // no sysfs: the core pairs of /proc/cpuinfo
         MachineCase{"container-proc-only", "Intel(R) Pentium(R) CPU G4560 @ 3.50GHz 双核", 2},
-        MachineCase{"vm-15cpu", "Intel(R) Xeon(R) Processor @ 2.60GHz", 15}));
+        MachineCase{"vm-15cpu", "Intel(R) Xeon(R) Processor @ 2.60GHz", 15}),
+    [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(ReadProcessorNameTest, NoCpuinfoGivesEmptyNameButKeepsTopologyCount) {
   TempTree tree(testing::FixturePath("desktop-i7-4c8t"));

@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away system tree for tests that need files a recorded fixture does
 // not have: created under the temporary folder, removed with the object.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,15 @@ class TempTree {
  private:
   std::filesystem::path dir_;
 };
+
+// A fixture name as a test-name part ("desktop-i7-4c8t" -> "desktop_i7_4c8t").
+inline std::string TestName(std::string_view fixture) {
+  std::string name(fixture);
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
 
 inline SystemRoot FixtureRoot(std::string_view name) {
   return SystemRoot(std::string(CALDERA_FIXTURES) + "/identity/" + std::string(name));

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         MachineCase{"server-2x6c-smt", true, 30, 30},
         // a thermal class without zones: the query ran and found nothing
         MachineCase{"vm-15cpu", true, -1000, -1000},
-        MachineCase{"container-proc-only", false, -1000, -1000}));
+        MachineCase{"container-proc-only", false, -1000, -1000}),
+    [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(BoardFallbackTest, AcpiSkipsZonesOfOtherTypes) {
   TempTree tree;
