@@ -16,6 +16,7 @@ std::optional<BaseboardStrings> ReadTableBaseboard(const SystemRoot& root, std::
   std::string table;
   std::string reason;
   if (!ReadWholeFile(root.Path(kSmbiosTablePath), table, &reason)) {
+    if (reason == "permission denied") reason += " (readable by root only)";
     if (error != nullptr) *error = std::string(kSmbiosTablePath) + ": " + reason;
     return std::nullopt;
   }
