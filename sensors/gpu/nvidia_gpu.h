@@ -40,6 +40,7 @@ class NvidiaGpuReader {
  private:
   void ReadThroughNvml(GpuTemperatureScan& scan);
   bool EnsureNvmlSession(GpuTemperatureScan& scan);
+  void ReadNvmlDevices(GpuTemperatureScan& scan);
   void ReadNouveau(GpuTemperatureScan& scan);
 
   const SystemRoot root_;

@@ -94,29 +94,7 @@ void NvidiaGpuReader::ReadThroughNvml(GpuTemperatureScan& scan) {
     return;
   }
   if (!EnsureNvmlSession(scan)) return;
-
-  if (const auto count = library_->DeviceCount()) {
-    for (unsigned index = 0; index < *count; ++index) {
-      const auto device = library_->Device(index);
-      if (!device) continue;
-      const std::string address = library_->PciAddress(*device).value_or("");
-      if (IsRuntimeSuspended(root_, address)) {
-        scan.notes.push_back(SuspendedNote("nvml", address));
-        continue;
-      }
-      nvmlReturn_t result = NVML_SUCCESS;
-      const auto celsius = library_->Temperature(*device, result);
-      if (!celsius) {
-        scan.notes.push_back("nvml: GPU " + std::to_string(index) + ": no temperature (error " +
-                             std::to_string(result) + ")");
-        continue;
-      }
-      const int maximum = static_cast<int>(library_->ShutdownThreshold(*device).value_or(0));
-      scan.readings.push_back({address, library_->Name(*device), "nvml", double(*celsius), 0, maximum});
-    }
-  } else {
-    scan.notes.push_back("nvml: the number of GPUs is not available");
-  }
+  ReadNvmlDevices(scan);
 
   // Holding NVML open keeps the GPU awake; let one that may sleep do so.
   const bool maySleep = std::any_of(gpus.begin(), gpus.end(), [&](const std::string& address) {
@@ -125,6 +103,32 @@ void NvidiaGpuReader::ReadThroughNvml(GpuTemperatureScan& scan) {
   if (maySleep) {
     library_->Shutdown();
     initialised_ = false;
+  }
+}
+
+void NvidiaGpuReader::ReadNvmlDevices(GpuTemperatureScan& scan) {
+  const auto count = library_->DeviceCount();
+  if (!count) {
+    scan.notes.push_back("nvml: the number of GPUs is not available");
+    return;
+  }
+  for (unsigned index = 0; index < *count; ++index) {
+    const auto device = library_->Device(index);
+    if (!device) continue;
+    const std::string address = library_->PciAddress(*device).value_or("");
+    if (IsRuntimeSuspended(root_, address)) {
+      scan.notes.push_back(SuspendedNote("nvml", address));
+      continue;
+    }
+    nvmlReturn_t result = NVML_SUCCESS;
+    const auto celsius = library_->Temperature(*device, result);
+    if (!celsius) {
+      scan.notes.push_back("nvml: GPU " + std::to_string(index) + ": no temperature (error " + std::to_string(result) +
+                           ")");
+      continue;
+    }
+    const int maximum = static_cast<int>(library_->ShutdownThreshold(*device).value_or(0));
+    scan.readings.push_back({address, library_->Name(*device), "nvml", double(*celsius), 0, maximum});
   }
 }
 

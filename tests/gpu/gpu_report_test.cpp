@@ -61,5 +61,12 @@ TEST(GpuReport, MachineWithoutGraphicsSaysSo) {
   EXPECT_TRUE(HasNote(report, "drm: no graphics card"));
 }
 
+// Whatever this machine has, the report runs and says what it found.
+TEST(GpuReport, LiveSystemReportsSomething) {
+  SensorReport report;
+  AppendGpuReadings(report, SystemRoot("/"));
+  EXPECT_FALSE(report.notes.empty() && report.readings.empty());
+}
+
 }  // namespace
 }  // namespace caldera
