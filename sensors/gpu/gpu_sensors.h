@@ -20,6 +20,13 @@ class GpuSensors {
 
   // The adapter description and the number of distinct adapters.
   GpuNames ReadGpuNames() const { return caldera::ReadGpuNames(root_); }
+  // The same in the shape discovery uses: the description, and the number of
+  // distinct adapters added to adapterCount (which is unchanged without cards).
+  std::string ReadGpuNames(int& adapterCount) const {
+    GpuNames names = ReadGpuNames();
+    adapterCount += names.adapterCount;
+    return std::move(names.description);
+  }
 
   // 1 when an amdgpu/radeon adapter with a temperature sensor exists; becomes AdlAvailable.
   int LoadAdl() { return amd_.LoadAdl(); }
