@@ -23,14 +23,20 @@ class NvmlLibrary {
   NvmlLibrary(const NvmlLibrary&) = delete;
   NvmlLibrary& operator=(const NvmlLibrary&) = delete;
 
+  // nvmlInit_v2 / nvmlShutdown; NVML counts them, each init needs one shutdown.
   nvmlReturn_t Init() { return init_(); }
   void Shutdown() { shutdown_(); }
+  // The number of GPUs; nullopt when NVML cannot tell (not initialised, no driver).
   std::optional<unsigned> DeviceCount();
+  // The handle of GPU index (0 .. count - 1); nullopt when it cannot be had.
   std::optional<nvmlDevice_t> Device(unsigned index);
   // The device's PCI address in sysfs form; nullopt when the library cannot tell.
   std::optional<std::string> PciAddress(nvmlDevice_t device);
-  std::string Name(nvmlDevice_t device);  // empty when unknown
+  // The marketing name, "NVIDIA GeForce RTX 3090"; empty when unknown.
+  std::string Name(nvmlDevice_t device);
+  // The GPU die temperature in whole degrees; nullopt with NVML's code in result.
   std::optional<unsigned> Temperature(nvmlDevice_t device, nvmlReturn_t& result);
+  // The temperature at which the GPU shuts down; nullopt when not reported.
   std::optional<unsigned> ShutdownThreshold(nvmlDevice_t device);
 
  private:
