@@ -1,0 +1,18 @@
+#include "sensors/superio/board_sensor_linux.h"
+
+#include "sensors/hw/ols_api_linux.h"
+
+namespace caldera {
+
+BoardSensor DiscoverBoardSensor(OlsApi* api, const SystemRoot& root) {
+  BoardSensor::Inputs inputs;
+  inputs.api = api;
+  const std::string problem = LinuxOlsApi::AccessProblem(root.Path("/dev/port"), true);
+  inputs.portsAccessible = problem.empty();
+  if (!problem.empty()) inputs.portsProblem = "/dev/port not accessible (" + problem + ")";
+  inputs.claims = IoPortClaims::Load(root);
+  inputs.scanSuperIOHwmon = [root] { return ScanSuperIOHwmon(root); };
+  return BoardSensor::Discover(std::move(inputs));
+}
+
+}  // namespace caldera
