@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "sensors/system_root.h"
+
 namespace caldera {
 
 inline constexpr std::string_view kIntelVendor = "GenuineIntel";
@@ -28,6 +30,10 @@ CpuIdentity IdentifyCpu();
 // "cpu family", "model", "stepping"), for recorded machines; fields missing
 // from the text stay at their defaults.
 CpuIdentity ParseCpuinfoIdentity(std::string_view cpuinfo);
+
+// The processor the root describes: the CPUID instruction on the live
+// system, /proc/cpuinfo of a recorded tree (empty identity without one).
+CpuIdentity IdentifyCpuOf(const SystemRoot& root);
 
 // Case-insensitive vendor comparison.
 bool IsVendor(const CpuIdentity& cpu, std::string_view vendor);

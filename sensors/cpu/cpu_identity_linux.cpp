@@ -4,6 +4,9 @@
 #include <cpuid.h>
 #endif
 
+#include <fstream>
+#include <sstream>
+
 namespace caldera {
 
 CpuIdentity IdentifyCpu() {
@@ -16,6 +19,15 @@ CpuIdentity IdentifyCpu() {
 #else
   return {};
 #endif
+}
+
+CpuIdentity IdentifyCpuOf(const SystemRoot& root) {
+  if (root.IsLive()) return IdentifyCpu();
+  std::ifstream in(root.Path("/proc/cpuinfo"));
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseCpuinfoIdentity(text.str());
 }
 
 }  // namespace caldera

@@ -1,8 +1,6 @@
 #include "sensors/cpu/cpu_report.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "sensors/cpu/amd_northbridge_temperature.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
@@ -13,17 +11,6 @@
 namespace caldera {
 namespace {
 
-// The identity of the processor the root describes: the CPUID instruction on
-// the live system, /proc/cpuinfo of a recorded tree.
-CpuIdentity IdentifyCpuOf(const SystemRoot& root) {
-  if (root.IsLive()) return IdentifyCpu();
-  std::ifstream in(root.Path("/proc/cpuinfo"));
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseCpuinfoIdentity(text.str());
-}
-
 bool HasNorthbridgeSensor(int family) { return family >= 0x0F && family <= 0x15 && family != 0x13; }
 
 void NoteRegisterAccess(SensorReport& report, LinuxOlsApi& api, const CpuIdentity& cpu,
@@ -31,7 +18,8 @@ void NoteRegisterAccess(SensorReport& report, LinuxOlsApi& api, const CpuIdentit
   if (IsVendor(cpu, kIntelVendor)) {
     const std::string path = api.MsrPath(LogicalCpuForCore(cores, 0));
     const std::string problem = LinuxOlsApi::AccessProblem(path, false);
-    if (!problem.empty()) report.notes.push_back("msr: " + path + ": " + problem + " (needs root and the msr module)");
+    const char* hint = problem == "no such file" ? " (load the msr module)" : " (needs root)";
+    if (!problem.empty()) report.notes.push_back("msr: " + path + ": " + problem + hint);
   } else if (IsVendor(cpu, kAmdVendor)) {
     char family[8];
     std::snprintf(family, sizeof family, "0x%02X", cpu.family);

@@ -9,13 +9,14 @@ namespace caldera {
 
 CpuTemperatureReader::CpuTemperatureReader(Sources sources) : sources_(std::move(sources)) {}
 
-HwmonCpuTemperatures CpuTemperatureReader::ScanHwmon() const {
+HwmonCpuTemperatures CpuTemperatureReader::ScanKernelSensors() const {
   return HwmonCpuTemperatures(sources_.scanHwmon ? sources_.scanHwmon() : std::vector<HwmonDevice>{},
                               sources_.cores);
 }
 
 std::string CpuTemperatureReader::ReadCore(int coreIndex, double& value,
                                            std::optional<HwmonCpuTemperatures>& hwmon) {
+  if (coreIndex < 0) return {};
   const bool intel = IsVendor(sources_.cpu, kIntelVendor);
   if (intel && MsrPathReady()) {
     const int cpu = LogicalCpuForCore(sources_.cores, coreIndex);
@@ -25,7 +26,7 @@ std::string CpuTemperatureReader::ReadCore(int coreIndex, double& value,
     if (ReadAmdTemperature(*sources_.api, sources_.cpu.family, sources_.cpu.model, value)) return "pci";
   }
 
-  if (!hwmon) hwmon.emplace(ScanHwmon());  // scanned on first need only
+  if (!hwmon) hwmon.emplace(ScanKernelSensors());  // scanned on first need only
   if (const auto reading = hwmon->ForCore(coreIndex)) {
     value = reading->celsius;
     return reading->source;

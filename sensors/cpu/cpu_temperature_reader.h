@@ -59,10 +59,16 @@ class CpuTemperatureReader {
  private:
   bool MsrPathReady() const { return sources_.api != nullptr && sources_.driverReady != 0; }
   float TjMax(int core) const { return sources_.tjmax ? sources_.tjmax(core) : 100.0f; }
-  HwmonCpuTemperatures ScanHwmon() const;
+  HwmonCpuTemperatures ScanKernelSensors() const;
   std::string ReadCore(int coreIndex, double& value, std::optional<HwmonCpuTemperatures>& hwmon);
 
   Sources sources_;
 };
+
+// The sources of the running system (or of a recorded tree below root): its
+// core topology and its coretemp/k10temp/zenpower devices. TjMax and the
+// message sink are the caller's to add.
+CpuTemperatureReader::Sources SystemCpuSources(const SystemRoot& root, OlsApi* api, int32_t driverReady,
+                                               CpuIdentity cpu);
 
 }  // namespace caldera

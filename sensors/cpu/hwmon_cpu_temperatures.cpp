@@ -7,23 +7,26 @@
 namespace caldera {
 namespace {
 
+std::optional<double> Labelled(const HwmonDevice& device, std::string_view label) {
+  for (const auto& t : device.temperatures) {
+    if (t.label == label) return t.celsius;
+  }
+  return std::nullopt;
+}
+
 // The package temperature of an AMD device: Tdie is the die itself; Tctl may
 // carry a fan-control offset, so it comes second; an unlabelled input (older
 // kernels) last.
 std::optional<double> PackageTemperature(const HwmonDevice& device) {
   constexpr std::array<std::string_view, 2> preferred = {"Tdie", "Tctl"};
   for (const auto label : preferred) {
-    if (const auto t = TemperatureByLabel(device, label)) return t;
+    if (const auto t = Labelled(device, label)) return t;
   }
   if (!device.temperatures.empty()) return device.temperatures.front().celsius;
   return std::nullopt;
 }
 
 }  // namespace
-
-std::vector<HwmonDevice> ScanCpuHwmon(const SystemRoot& root) {
-  return FindHwmonByName(root, {"coretemp", "k10temp", "zenpower"});
-}
 
 HwmonCpuTemperatures::HwmonCpuTemperatures(std::vector<HwmonDevice> devices, std::vector<PhysicalCore> cores)
     : cores_(std::move(cores)) {
@@ -54,7 +57,7 @@ const HwmonDevice* HwmonCpuTemperatures::CoretempForPackage(int packageId) const
   if (coretemp_.empty()) return nullptr;
   const std::string label = "Package id " + std::to_string(packageId);
   for (const auto& device : coretemp_) {
-    if (TemperatureByLabel(device, label)) return &device;
+    if (Labelled(device, label)) return &device;
   }
   if (coretemp_.size() == 1) return &coretemp_.front();
   // No package labels: the devices come in package order.
@@ -71,7 +74,7 @@ const HwmonDevice* HwmonCpuTemperatures::PackageSensorFor(int packageId) const {
 std::optional<HwmonCpuReading> HwmonCpuTemperatures::ForCore(int index) const {
   const PhysicalCore core = CoreAt(index);
   if (const HwmonDevice* device = CoretempForPackage(core.packageId)) {
-    if (const auto t = TemperatureByLabel(*device, "Core " + std::to_string(core.coreId))) {
+    if (const auto t = Labelled(*device, "Core " + std::to_string(core.coreId))) {
       return HwmonCpuReading{*t, "hwmon:coretemp"};
     }
   }

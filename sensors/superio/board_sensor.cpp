@@ -28,18 +28,12 @@ bool IsSuperIOHwmonName(std::string_view name) {
   return false;
 }
 
-std::vector<HwmonDevice> ScanSuperIOHwmon(const SystemRoot& root) {
-  std::vector<HwmonDevice> found;
-  for (auto& device : ScanHwmon(root)) {
-    if (IsSuperIOHwmonName(device.name)) found.push_back(std::move(device));
-  }
-  return found;
-}
-
 std::vector<float> HwmonBoardChannels(const HwmonDevice& device) {
   std::vector<float> labelled;
   for (const auto label : kBoardLabels) {
-    if (const auto t = TemperatureByLabel(device, label)) labelled.push_back(Plausible(*t));
+    for (const auto& t : device.temperatures) {
+      if (t.label == label) labelled.push_back(Plausible(t.celsius));
+    }
   }
   if (!labelled.empty()) return labelled;
   std::vector<float> first3;

@@ -4,6 +4,14 @@
 
 namespace caldera {
 
+std::vector<HwmonDevice> ScanSuperIOHwmon(const SystemRoot& root) {
+  std::vector<HwmonDevice> found;
+  for (auto& device : ScanHwmon(root)) {
+    if (IsSuperIOHwmonName(device.name)) found.push_back(std::move(device));
+  }
+  return found;
+}
+
 BoardSensor DiscoverBoardSensor(OlsApi* api, const SystemRoot& root) {
   BoardSensor::Inputs inputs;
   inputs.api = api;
