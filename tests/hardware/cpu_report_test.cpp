@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sensors/cpu/cpu_report.h"
+#include "sensors/cpu/cpu_temperature_reader.h"
 
 namespace caldera::test {
 namespace {
@@ -43,6 +44,21 @@ TEST(CpuReport, EmptyMachineSaysWhatIsMissing) {
   EXPECT_TRUE(report.readings.empty());
   EXPECT_TRUE(HasNote(report, "hwmon: no coretemp, k10temp or zenpower device"));
   EXPECT_TRUE(HasNote(report, "cpu: no temperature source could be read"));
+}
+
+}  // namespace
+}  // namespace caldera::test
+
+namespace caldera::test {
+namespace {
+
+TEST(SystemCpuSources, TopologyAndKernelSensorsOfTheRoot) {
+  const SystemRoot root(CALDERA_FIXTURES "/cpu/amd-zen2");
+  CpuTemperatureReader reader(SystemCpuSources(root, nullptr, 0, IdentifyCpuOf(root)));
+  EXPECT_EQ(reader.cpu().family, 23);
+  std::vector<double> values;
+  reader.SampleCoreTemperatures(4, [&](int, double v) { values.push_back(v); });
+  EXPECT_EQ(values, (std::vector<double>{55.25, 55.25, 55.25, 55.25}));
 }
 
 }  // namespace

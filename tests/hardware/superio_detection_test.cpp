@@ -115,6 +115,21 @@ TEST(Detection, ExitKeyOnlyWhenSomethingAnswered) {
   EXPECT_FALSE(chip.inConfigMode());
 }
 
+TEST(Detection, IteKeyIsSentOnlyToPort2E) {
+  SimulatedOlsApi api;
+  DetectSuperIO(api, NoWait());
+  auto iteKeyAt = [&api](uint16_t port) {
+    for (size_t i = 0; i + 1 < api.portLog.size(); ++i) {
+      const auto& a = api.portLog[i];
+      const auto& b = api.portLog[i + 1];
+      if (a.write && b.write && a.port == port && b.port == port && a.value == 0x87 && b.value == 0x01) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(iteKeyAt(0x2E));
+  EXPECT_FALSE(iteKeyAt(0x4E));
+}
+
 TEST(Detection, BothPairsCanHoldAChip) {
   SimulatedOlsApi api;
   SuperIOChipEmulator first(Ite(0x2E, 0x8721, 0x0A30, 0x0A40));
