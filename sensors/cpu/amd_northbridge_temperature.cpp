@@ -49,6 +49,14 @@ bool ReadAmdFamily10hTemperature(OlsApi& api, int family, double& value) {
   return true;
 }
 
+bool HasNorthbridgeSensor(int family) {
+  if (family == 0x0F) return true;
+  for (const auto& entry : kFamily10hDevices) {
+    if (entry.family == family) return true;
+  }
+  return false;
+}
+
 bool ReadAmdTemperature(OlsApi& api, int family, int model, double& value) {
   if (family == 0x0F) return ReadAmdK8Temperature(api, model, value);
   for (const auto& entry : kFamily10hDevices) {

@@ -7,6 +7,10 @@ namespace caldera {
 
 inline constexpr uint32_t kAmdMiscControlAddress = PciAddress(0, 24, 3);  // 0xC3
 
+// True for the families with a northbridge temperature: 0x0F, 0x10, 0x11,
+// 0x12, 0x14, 0x15.
+bool HasNorthbridgeSensor(int family);
+
 // Dispatches by family: 0x0F -> K8 reader; 0x10, 0x11, 0x12, 0x14, 0x15 ->
 // family-10h reader; any other family leaves value unchanged. True when a
 // reader stored a value.

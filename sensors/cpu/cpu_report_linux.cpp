@@ -11,8 +11,6 @@
 namespace caldera {
 namespace {
 
-bool HasNorthbridgeSensor(int family) { return family >= 0x0F && family <= 0x15 && family != 0x13; }
-
 void NoteRegisterAccess(SensorReport& report, LinuxOlsApi& api, const CpuIdentity& cpu,
                         const std::vector<PhysicalCore>& cores) {
   if (IsVendor(cpu, kIntelVendor)) {
