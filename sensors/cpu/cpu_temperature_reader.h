@@ -1,0 +1,74 @@
+#pragma once
+// The CPU temperature the sampling timers and discovery read. Sources, in
+// order, for each physical core:
+//   1. Intel: MSR 0x19C of one logical CPU of the core (TjMax - readout);
+//      AMD families 0Fh-15h: the northbridge register, one value per package;
+//   2. when that source leaves the value unchanged (no access to the device,
+//      AMD family 17h and later, any other vendor): the kernel's coretemp
+//      "Core N" input for the core, else the k10temp/zenpower package value.
+// The process affinity is never changed: each MSR read names its CPU.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sensors/cpu/core_topology.h"
+#include "sensors/cpu/cpu_identity.h"
+#include "sensors/cpu/hwmon_cpu_temperatures.h"
+#include "sensors/hw/ols_api.h"
+#include "sensors/hw/user_message.h"
+
+namespace caldera {
+
+inline constexpr std::string_view kDriverLoadFailedText = "驱动加载失败";
+inline constexpr std::string_view kDriverLoadFailedCaption = "Kestrel温控";
+
+class CpuTemperatureReader {
+ public:
+  using HwmonScan = std::function<std::vector<HwmonDevice>()>;
+  using TjMaxOfCore = std::function<float(int core)>;
+
+  struct Sources {
+    OlsApi* api = nullptr;             // null: no hardware access at all
+    int32_t driverReady = 0;           // result of InitHardwareAccess
+    CpuIdentity cpu;
+    std::vector<PhysicalCore> cores;   // EnumeratePhysicalCores
+    TjMaxOfCore tjmax;                 // the core record's TjMax; null: 100
+    HwmonScan scanHwmon;               // ScanCpuHwmon over the system root; null: none
+    ShowUserMessage showMessage;       // "驱动加载失败" when the MSR path is not ready
+  };
+
+  explicit CpuTemperatureReader(Sources sources);
+
+  // One reading of core coreIndex into value; value is unchanged when no
+  // source has one. On Intel with hardware access not ready and no kernel
+  // reading either, shows "驱动加载失败" / "Kestrel温控".
+  void ReadCpuTemperature(int coreIndex, double& value);
+
+  // Reads cores 0..coreCount-1 into one shared value (0 before core 0), so a
+  // core no source can read repeats the previous core's value, and hands each
+  // core's value to perCore. The kernel's sensors are scanned once per pass.
+  void SampleCoreTemperatures(int coreCount, const std::function<void(int core, double value)>& perCore);
+
+  // As ReadCpuTemperature, naming the source that gave the value ("msr",
+  // "pci", "hwmon:coretemp", ...), or empty when value was left unchanged.
+  std::string ReadWithSource(int coreIndex, double& value);
+
+  const CpuIdentity& cpu() const { return sources_.cpu; }
+
+ private:
+  bool MsrPathReady() const { return sources_.api != nullptr && sources_.driverReady != 0; }
+  float TjMax(int core) const { return sources_.tjmax ? sources_.tjmax(core) : 100.0f; }
+  HwmonCpuTemperatures ScanKernelSensors() const;
+  std::string ReadCore(int coreIndex, double& value, std::optional<HwmonCpuTemperatures>& hwmon);
+
+  Sources sources_;
+};
+
+// The sources of the running system (or of a recorded tree below root): its
+// core topology and its coretemp/k10temp/zenpower devices. TjMax and the
+// message sink are the caller's to add.
+CpuTemperatureReader::Sources SystemCpuSources(const SystemRoot& root, OlsApi* api, int32_t driverReady,
+                                               CpuIdentity cpu);
+
+}  // namespace caldera

@@ -1,0 +1,87 @@
+#include "sensors/cpu/hwmon_cpu_temperatures.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace caldera {
+namespace {
+
+std::optional<double> Labelled(const HwmonDevice& device, std::string_view label) {
+  for (const auto& t : device.temperatures) {
+    if (t.label == label) return t.celsius;
+  }
+  return std::nullopt;
+}
+
+// The package temperature of an AMD device: Tdie is the die itself; Tctl may
+// carry a fan-control offset, so it comes second; an unlabelled input (older
+// kernels) last.
+std::optional<double> PackageTemperature(const HwmonDevice& device) {
+  constexpr std::array<std::string_view, 2> preferred = {"Tdie", "Tctl"};
+  for (const auto label : preferred) {
+    if (const auto t = Labelled(device, label)) return t;
+  }
+  if (!device.temperatures.empty()) return device.temperatures.front().celsius;
+  return std::nullopt;
+}
+
+}  // namespace
+
+HwmonCpuTemperatures::HwmonCpuTemperatures(std::vector<HwmonDevice> devices, std::vector<PhysicalCore> cores)
+    : cores_(std::move(cores)) {
+  for (auto& device : devices) {
+    if (device.name == "coretemp") coretemp_.push_back(std::move(device));
+    else if (device.name == "k10temp" || device.name == "zenpower") package_.push_back(std::move(device));
+  }
+  // The AMD devices sit on the northbridge function of each node; their PCI
+  // addresses order them like the packages.
+  std::stable_sort(package_.begin(), package_.end(),
+                   [](const HwmonDevice& a, const HwmonDevice& b) { return a.deviceName < b.deviceName; });
+  for (const auto& core : cores_) packageIds_.push_back(core.packageId);
+  std::sort(packageIds_.begin(), packageIds_.end());
+  packageIds_.erase(std::unique(packageIds_.begin(), packageIds_.end()), packageIds_.end());
+}
+
+PhysicalCore HwmonCpuTemperatures::CoreAt(int index) const {
+  if (index >= 0 && index < static_cast<int>(cores_.size())) return cores_[index];
+  return PhysicalCore{index, 0, 0, index};
+}
+
+int HwmonCpuTemperatures::PackageRank(int packageId) const {
+  const auto it = std::find(packageIds_.begin(), packageIds_.end(), packageId);
+  return it == packageIds_.end() ? 0 : static_cast<int>(it - packageIds_.begin());
+}
+
+const HwmonDevice* HwmonCpuTemperatures::CoretempForPackage(int packageId) const {
+  if (coretemp_.empty()) return nullptr;
+  const std::string label = "Package id " + std::to_string(packageId);
+  for (const auto& device : coretemp_) {
+    if (Labelled(device, label)) return &device;
+  }
+  if (coretemp_.size() == 1) return &coretemp_.front();
+  // No package labels: the devices come in package order.
+  const size_t rank = PackageRank(packageId);
+  return rank < coretemp_.size() ? &coretemp_[rank] : nullptr;
+}
+
+const HwmonDevice* HwmonCpuTemperatures::PackageSensorFor(int packageId) const {
+  if (package_.empty()) return nullptr;
+  if (package_.size() == packageIds_.size()) return &package_[PackageRank(packageId)];
+  return &package_.front();  // one device for the machine, or nodes we cannot pair
+}
+
+std::optional<HwmonCpuReading> HwmonCpuTemperatures::ForCore(int index) const {
+  const PhysicalCore core = CoreAt(index);
+  if (const HwmonDevice* device = CoretempForPackage(core.packageId)) {
+    if (const auto t = Labelled(*device, "Core " + std::to_string(core.coreId))) {
+      return HwmonCpuReading{*t, "hwmon:coretemp"};
+    }
+  }
+  if (const HwmonDevice* device = PackageSensorFor(core.packageId)) {
+    if (const auto t = PackageTemperature(*device)) return HwmonCpuReading{*t, "hwmon:" + device->name};
+  }
+  return std::nullopt;
+}
+
+}  // namespace caldera
