@@ -39,7 +39,7 @@ void NoteRegisterAccess(SensorReport& report, LinuxOlsApi& api, const CpuIdentit
 
 void AppendCpuReadings(SensorReport& report, const SystemRoot& root) {
   const CpuIdentity cpu = IdentifyCpuOf(root);
-  const std::vector<PhysicalCore> cores = EnumeratePhysicalCores(root);
+  const std::vector<PhysicalCore> cores = ReadPhysicalCores(root);
   const int coreCount = cores.empty() ? 1 : static_cast<int>(cores.size());
 
   LinuxOlsApi api(root);

@@ -8,7 +8,7 @@ CpuTemperatureReader::Sources SystemCpuSources(const SystemRoot& root, OlsApi* a
   sources.api = api;
   sources.driverReady = driverReady;
   sources.cpu = std::move(cpu);
-  sources.cores = EnumeratePhysicalCores(root);
+  sources.cores = ReadPhysicalCores(root);
   sources.scanHwmon = [root] { return ScanCpuHwmon(root); };
   return sources;
 }

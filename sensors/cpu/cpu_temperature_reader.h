@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sensors/cpu/core_topology.h"
+#include "sensors/identity/cpu_topology.h"
 #include "sensors/cpu/cpu_identity.h"
 #include "sensors/cpu/hwmon_cpu_temperatures.h"
 #include "sensors/hw/ols_api.h"
@@ -32,7 +32,7 @@ class CpuTemperatureReader {
     OlsApi* api = nullptr;             // null: no hardware access at all
     int32_t driverReady = 0;           // result of InitHardwareAccess
     CpuIdentity cpu;
-    std::vector<PhysicalCore> cores;   // EnumeratePhysicalCores
+    std::vector<PhysicalCore> cores;   // ReadPhysicalCores
     TjMaxOfCore tjmax;                 // the core record's TjMax; null: 100
     HwmonScan scanHwmon;               // ScanCpuHwmon over the system root; null: none
     ShowUserMessage showMessage;       // "驱动加载失败" when the MSR path is not ready

@@ -7,20 +7,13 @@
 namespace caldera {
 namespace {
 
-std::optional<double> Labelled(const HwmonDevice& device, std::string_view label) {
-  for (const auto& t : device.temperatures) {
-    if (t.label == label) return t.celsius;
-  }
-  return std::nullopt;
-}
-
 // The package temperature of an AMD device: Tdie is the die itself; Tctl may
 // carry a fan-control offset, so it comes second; an unlabelled input (older
 // kernels) last.
 std::optional<double> PackageTemperature(const HwmonDevice& device) {
   constexpr std::array<std::string_view, 2> preferred = {"Tdie", "Tctl"};
   for (const auto label : preferred) {
-    if (const auto t = Labelled(device, label)) return t;
+    if (const auto t = TemperatureByLabel(device, label)) return t;
   }
   if (!device.temperatures.empty()) return device.temperatures.front().celsius;
   return std::nullopt;
@@ -38,14 +31,14 @@ HwmonCpuTemperatures::HwmonCpuTemperatures(std::vector<HwmonDevice> devices, std
   // addresses order them like the packages.
   std::stable_sort(package_.begin(), package_.end(),
                    [](const HwmonDevice& a, const HwmonDevice& b) { return a.deviceName < b.deviceName; });
-  for (const auto& core : cores_) packageIds_.push_back(core.packageId);
+  for (const auto& core : cores_) packageIds_.push_back(core.package);
   std::sort(packageIds_.begin(), packageIds_.end());
   packageIds_.erase(std::unique(packageIds_.begin(), packageIds_.end()), packageIds_.end());
 }
 
 PhysicalCore HwmonCpuTemperatures::CoreAt(int index) const {
   if (index >= 0 && index < static_cast<int>(cores_.size())) return cores_[index];
-  return PhysicalCore{index, 0, 0, index};
+  return PhysicalCore{.package = 0, .die = 0, .core = index, .firstCpu = index};
 }
 
 int HwmonCpuTemperatures::PackageRank(int packageId) const {
@@ -57,7 +50,7 @@ const HwmonDevice* HwmonCpuTemperatures::CoretempForPackage(int packageId) const
   if (coretemp_.empty()) return nullptr;
   const std::string label = "Package id " + std::to_string(packageId);
   for (const auto& device : coretemp_) {
-    if (Labelled(device, label)) return &device;
+    if (TemperatureByLabel(device, label)) return &device;
   }
   if (coretemp_.size() == 1) return &coretemp_.front();
   // No package labels: the devices come in package order.
@@ -73,12 +66,12 @@ const HwmonDevice* HwmonCpuTemperatures::PackageSensorFor(int packageId) const {
 
 std::optional<HwmonCpuReading> HwmonCpuTemperatures::ForCore(int index) const {
   const PhysicalCore core = CoreAt(index);
-  if (const HwmonDevice* device = CoretempForPackage(core.packageId)) {
-    if (const auto t = Labelled(*device, "Core " + std::to_string(core.coreId))) {
+  if (const HwmonDevice* device = CoretempForPackage(core.package)) {
+    if (const auto t = TemperatureByLabel(*device, "Core " + std::to_string(core.core))) {
       return HwmonCpuReading{*t, "hwmon:coretemp"};
     }
   }
-  if (const HwmonDevice* device = PackageSensorFor(core.packageId)) {
+  if (const HwmonDevice* device = PackageSensorFor(core.package)) {
     if (const auto t = PackageTemperature(*device)) return HwmonCpuReading{*t, "hwmon:" + device->name};
   }
   return std::nullopt;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sensors/cpu/core_topology.h"
+#include "sensors/identity/cpu_topology.h"
 #include "sensors/hwmon/hwmon.h"
 
 namespace caldera {

@@ -69,14 +69,6 @@ std::vector<HwmonDevice> ListHwmon(const SystemRoot& root) {
 
 }  // namespace
 
-std::optional<double> ParseMillidegrees(std::string_view text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
-  long long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return double(value) / 1000.0;
-}
-
 void ReadHwmonTemperatures(HwmonDevice& device) {
   const fs::path folder = device.path;
   device.temperatures.clear();
@@ -113,13 +105,6 @@ std::vector<HwmonDevice> FindHwmonByName(const SystemRoot& root, std::initialize
   std::vector<HwmonDevice> found = ListHwmonByName(root, names);
   for (auto& device : found) ReadHwmonTemperatures(device);
   return found;
-}
-
-std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label) {
-  for (const auto& t : device.temperatures) {
-    if (t.label == label) return t.celsius;
-  }
-  return std::nullopt;
 }
 
 }  // namespace caldera

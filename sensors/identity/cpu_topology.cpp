@@ -95,4 +95,9 @@ std::vector<LogicalCpu> ParseCpuinfoTopology(std::string_view cpuinfo) {
   return cpus;
 }
 
+int LogicalCpuForCore(const std::vector<PhysicalCore>& cores, int index) {
+  if (index >= 0 && index < static_cast<int>(cores.size())) return cores[index].firstCpu;
+  return index;
+}
+
 }  // namespace caldera

@@ -53,4 +53,8 @@ int CountPhysicalCores(const SystemRoot& root);
 // entry i is the CPU to address for "core i" (e.g. /dev/cpu/N/msr).
 std::vector<int> PhysicalCoreCpus(const SystemRoot& root);
 
+// The logical CPU to address for physical core index: from the list when it
+// has that core, else index itself.
+int LogicalCpuForCore(const std::vector<PhysicalCore>& cores, int index);
+
 }  // namespace caldera

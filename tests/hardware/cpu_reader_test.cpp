@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sensors/cpu/core_topology.h"
+#include "sensors/identity/cpu_topology.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
 #include "tests/hardware/simulated_ols_api.h"
 
@@ -20,7 +20,7 @@ CpuIdentity Intel() { return {"GenuineIntel", 6, 0x55, 4}; }
 uint64_t ThermalStatus(int readout) { return 0x80000000u | uint32_t(readout) << 16; }
 
 // Three cores with hyper-threading: cores 0, 1, 2 on logical CPUs 0, 2, 4.
-std::vector<PhysicalCore> ThreeCores() { return {{0, 0, 0, 0}, {2, 0, 0, 1}, {4, 0, 0, 2}}; }
+std::vector<PhysicalCore> ThreeCores() { return {{.package = 0, .core = 0, .firstCpu = 0}, {.package = 0, .core = 1, .firstCpu = 2}, {.package = 0, .core = 2, .firstCpu = 4}}; }
 
 struct Recorded {
   std::vector<std::pair<int, double>> values;
@@ -82,14 +82,14 @@ TEST(KernelSensors, CoretempPerCoreWhenTheRegistersAreRefused) {
   SimulatedOlsApi api;  // no MSR answers, as for a user without root
   Recorded recorded;
   auto sources = Base(api, recorded);
-  sources.cores = EnumeratePhysicalCores(kIntel2Socket);
+  sources.cores = ReadPhysicalCores(kIntel2Socket);
   int scans = 0;
   sources.scanHwmon = [&scans] { ++scans; return ScanCpuHwmon(kIntel2Socket); };
   CpuTemperatureReader reader(sources);
   Pass(reader, 6, recorded);
   // Package 0 cores 0, 4, 8 read 41, 42, 43; package 1 cores 0, 4, 8 read 51, 52, 53.
   EXPECT_EQ(recorded.values,
-            (std::vector<std::pair<int, double>>{{0, 41}, {1, 42}, {2, 51}, {3, 52}, {4, 43}, {5, 53}}));
+            (std::vector<std::pair<int, double>>{{0, 41}, {1, 42}, {2, 43}, {3, 51}, {4, 52}, {5, 53}}));
   EXPECT_EQ(scans, 1) << "one scan of the kernel sensors per pass";
   EXPECT_EQ(recorded.messages, 0);
 }
@@ -99,7 +99,7 @@ TEST(KernelSensors, NoMessageWhenTheKernelHasAReadingEvenIfAccessIsNotReady) {
   Recorded recorded;
   auto sources = Base(api, recorded);
   sources.driverReady = 0;
-  sources.cores = EnumeratePhysicalCores(kIntel2Socket);
+  sources.cores = ReadPhysicalCores(kIntel2Socket);
   sources.scanHwmon = [] { return ScanCpuHwmon(kIntel2Socket); };
   CpuTemperatureReader reader(sources);
   double value = 0;
@@ -132,7 +132,7 @@ TEST(KernelSensors, AmdZenPackageValueForEveryCore) {
   Recorded recorded;
   auto sources = Base(api, recorded);
   sources.cpu = {"AuthenticAMD", 0x17, 0x71, 0};
-  sources.cores = EnumeratePhysicalCores(kAmdZen2);
+  sources.cores = ReadPhysicalCores(kAmdZen2);
   sources.scanHwmon = [] { return ScanCpuHwmon(kAmdZen2); };
   CpuTemperatureReader reader(sources);
   Pass(reader, 4, recorded);
@@ -165,7 +165,7 @@ TEST(KernelSensors, OtherVendorsUseWhateverTheKernelHas) {
   Recorded recorded;
   auto sources = Base(api, recorded);
   sources.cpu = {"HygonGenuine", 0x18, 0, 0};
-  sources.cores = EnumeratePhysicalCores(kAmdZen2);
+  sources.cores = ReadPhysicalCores(kAmdZen2);
   sources.scanHwmon = [] { return ScanCpuHwmon(kAmdZen2); };
   CpuTemperatureReader reader(sources);
   double value = 0;
@@ -200,7 +200,7 @@ TEST(HwmonCpuTemperatures, PackageTemperatureChoice) {
 }
 
 TEST(HwmonCpuTemperatures, OneAmdDevicePerPackageInPciOrder) {
-  const std::vector<PhysicalCore> cores = {{0, 0, 0, 0}, {1, 1, 0, 0}};
+  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 0, .firstCpu = 0}, {.package = 1, .core = 0, .firstCpu = 1}};
   HwmonCpuTemperatures temps({Device("k10temp", "0000:00:19.3", {{1, "Tctl", 60}}),
                               Device("k10temp", "0000:00:18.3", {{1, "Tctl", 40}})},
                              cores);
@@ -209,28 +209,29 @@ TEST(HwmonCpuTemperatures, OneAmdDevicePerPackageInPciOrder) {
 }
 
 TEST(HwmonCpuTemperatures, CoreWithoutItsLabelHasNoCoretempReading) {
-  const std::vector<PhysicalCore> cores = {{0, 0, 0, 0}, {1, 0, 0, 1}};
+  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 0, .firstCpu = 0}, {.package = 0, .core = 1, .firstCpu = 1}};
   HwmonCpuTemperatures temps({Device("coretemp", "coretemp.0", {{1, "Package id 0", 50}, {2, "Core 0", 45}})}, cores);
   EXPECT_DOUBLE_EQ(temps.ForCore(0)->celsius, 45);
   EXPECT_FALSE(temps.ForCore(1));
 }
 
-TEST(CoreTopology, OneEntryPerPhysicalCoreInCpuOrder) {
-  const std::vector<PhysicalCore> cores = EnumeratePhysicalCores(kIntel2Socket);
+TEST(CoreTopology, OneEntryPerPhysicalCoreByPackageAndCore) {
+  const std::vector<PhysicalCore> cores = ReadPhysicalCores(kIntel2Socket);
   std::vector<int> cpus, packages, coreIds;
   for (const auto& c : cores) {
-    cpus.push_back(c.logicalCpu);
-    packages.push_back(c.packageId);
-    coreIds.push_back(c.coreId);
+    cpus.push_back(c.firstCpu);
+    packages.push_back(c.package);
+    coreIds.push_back(c.core);
   }
-  // cpu4 is cpu0's sibling, cpu5 is offline, cpu11 is cpu10's sibling; cpu10 sorts after cpu6.
-  EXPECT_EQ(cpus, (std::vector<int>{0, 1, 2, 3, 6, 10}));
-  EXPECT_EQ(packages, (std::vector<int>{0, 0, 1, 1, 0, 1}));
-  EXPECT_EQ(coreIds, (std::vector<int>{0, 4, 0, 4, 8, 8}));
+  // Ordered by package, then core; cpu4 is cpu0's sibling, cpu5 is offline,
+  // cpu11 is cpu10's sibling.
+  EXPECT_EQ(cpus, (std::vector<int>{0, 1, 6, 2, 3, 10}));
+  EXPECT_EQ(packages, (std::vector<int>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(coreIds, (std::vector<int>{0, 4, 8, 0, 4, 8}));
   EXPECT_EQ(LogicalCpuForCore(cores, 5), 10);
   EXPECT_EQ(LogicalCpuForCore(cores, 9), 9);
-  EXPECT_EQ(EnumeratePhysicalCores(kAmdZen2).size(), 4u);
-  EXPECT_TRUE(EnumeratePhysicalCores(SystemRoot("/nonexistent-root")).empty());
+  EXPECT_EQ(ReadPhysicalCores(kAmdZen2).size(), 4u);
+  EXPECT_TRUE(ReadPhysicalCores(SystemRoot("/nonexistent-root")).empty());
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The parts of the hwmon model that need no file access.
+#include <charconv>
+
+#include "sensors/hwmon/hwmon.h"
+
+namespace caldera {
+
+std::optional<double> ParseMillidegrees(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return double(value) / 1000.0;
+}
+
+std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label) {
+  for (const auto& t : device.temperatures) {
+    if (t.label == label) return t.celsius;
+  }
+  return std::nullopt;
+}
+
+}  // namespace caldera
