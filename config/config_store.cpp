@@ -98,6 +98,7 @@ void ConfigStore::Load() {
   opened_ = true;
   current_ = nullptr;
   document_.reset();
+  unsaved_.clear();
   const FileContents file = files_->ReadFile(path_, kMaxSettingsFileBytes);
   if (file.status == FileReadStatus::kMissing) {
     BuildNewFile();
@@ -137,6 +138,7 @@ bool ConfigStore::Save() {
   const std::optional<std::string> text = PrettyPrintSettingsXml(*document_);
   if (!text) return false;
   if (keepCopyBeforeWrite_) {
+    // Probe with a zero bound: anything but "missing" means there is a file to keep.
     const bool gone = files_->ReadFile(path_, 0).status == FileReadStatus::kMissing;
     if (!gone && !files_->KeepCopy(path_)) return false;
     keepCopyBeforeWrite_ = false;
