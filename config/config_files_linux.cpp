@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace caldera {
@@ -103,7 +104,24 @@ FileContents LinuxConfigFiles::ReadFile(const std::string& path, size_t maxBytes
   return result;
 }
 
-bool LinuxConfigFiles::WriteFileAtomic(const std::string& path, const std::string& bytes) const {
+namespace {
+
+// A settings file that is a symbolic link is replaced where the link points,
+// so the link itself survives the rename.
+std::string ReplacementTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+}  // namespace
+
+bool LinuxConfigFiles::WriteFileAtomic(const std::string& linkOrPath, const std::string& bytes) const {
+  const std::string path = ReplacementTarget(linkOrPath);
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return false;
   std::string temp = path + ".tmp-XXXXXX";
@@ -120,7 +138,8 @@ bool LinuxConfigFiles::WriteFileAtomic(const std::string& path, const std::strin
   return true;
 }
 
-bool LinuxConfigFiles::KeepCopy(const std::string& path) const {
+bool LinuxConfigFiles::KeepCopy(const std::string& linkOrPath) const {
+  const std::string path = ReplacementTarget(linkOrPath);  // the file a rewrite replaces
   for (int i = 0; i < kMaxCopyNames; ++i) {
     const std::string name = path + ".broken" + (i == 0 ? std::string() : "." + std::to_string(i));
     if (PathExists(name)) continue;

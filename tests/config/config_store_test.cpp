@@ -197,6 +197,17 @@ TEST(ConfigStoreTest, FileModeIsKeptAcrossRewrites) {
   EXPECT_EQ(FileMode(disk.path), 0600u);
 }
 
+TEST(ConfigStoreTest, ASymbolicLinkToTheFileStaysALink) {
+  TempFolder folder;
+  WriteBytes(folder.File("elsewhere/caldera.xml"), kEmptyFile);
+  std::filesystem::create_directories(folder.File("config"));
+  std::filesystem::create_symlink(folder.File("elsewhere/caldera.xml"), folder.File("config/caldera.xml"));
+  StoreOnDisk disk(folder);
+  ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "5"));
+  EXPECT_TRUE(std::filesystem::is_symlink(disk.path));
+  EXPECT_NE(ReadBytes(folder.File("elsewhere/caldera.xml")).find("XPosition=\"5\""), std::string::npos);
+}
+
 TEST(ConfigStoreTest, FailedWriteKeepsTheChangeInMemoryAndWritesItWithTheNextChange) {
   TempFolder folder;
   StoreOnDisk disk(folder);
