@@ -141,7 +141,8 @@ bool LinuxConfigFiles::WriteFileAtomic(const std::string& linkOrPath, const std:
 bool LinuxConfigFiles::KeepCopy(const std::string& linkOrPath) const {
   const std::string path = ReplacementTarget(linkOrPath);  // the file a rewrite replaces
   for (int i = 0; i < kMaxCopyNames; ++i) {
-    const std::string name = path + ".broken" + (i == 0 ? std::string() : "." + std::to_string(i));
+    std::string name = path + ".broken";
+    if (i > 0) name.append(".").append(std::to_string(i));
     if (PathExists(name)) continue;
     // A second link keeps the old contents once the rewrite renames a new file
     // over the path; copy only where the file system has no hard links.

@@ -131,9 +131,10 @@ RegistryFile RegistryFile::Parse(const std::string& text) {
 std::string RegistryFile::Serialize() const {
   std::string text = "; per-user registry values of Caldera\n";
   for (const Key& key : keys_) {
-    text += "[" + EscapeName(key.name) + "]\n";
+    text.append("[").append(EscapeName(key.name)).append("]\n");
     for (const RegistryValue& value : key.values) {
-      text += EscapeName(value.name) + "=" + std::to_string(value.type) + ":" + ToHex(value.data) + "\n";
+      text.append(EscapeName(value.name)).append("=").append(std::to_string(value.type));
+      text.append(":").append(ToHex(value.data)).append("\n");
     }
   }
   return text;
