@@ -28,6 +28,10 @@ class IConfigFiles {
   // Keeps a copy of the file beside it under a name not yet in use
   // ("<name>.broken", "<name>.broken.1", ...). False when no copy was made.
   virtual bool KeepCopy(const std::string& path) const = 0;
+
+  // Deletes temporary files that an interrupted WriteFileAtomic of this path
+  // left beside it. Call only while no write of the path is under way.
+  virtual void RemoveLeftoverTemporaries(const std::string& path) const = 0;
 };
 
 }  // namespace caldera

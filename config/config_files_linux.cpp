@@ -1,5 +1,6 @@
 #include "config/config_files_linux.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 namespace caldera {
 namespace {
 
+constexpr char kTemporaryInfix[] = ".tmp-";
+constexpr size_t kTemporarySuffixLength = 6;  // the XXXXXX of mkostemp
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kNewFolderMode = 0755;
 constexpr int kMaxCopyNames = 100;
@@ -124,7 +127,7 @@ bool LinuxConfigFiles::WriteFileAtomic(const std::string& linkOrPath, const std:
   const std::string path = ReplacementTarget(linkOrPath);
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return false;
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = path + kTemporaryInfix + std::string(kTemporarySuffixLength, 'X');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, ReplacementMode(path)) == 0;
@@ -152,6 +155,21 @@ bool LinuxConfigFiles::KeepCopy(const std::string& linkOrPath) const {
     return original.status == FileReadStatus::kRead && WriteFileAtomic(name, original.bytes);
   }
   return false;
+}
+
+void LinuxConfigFiles::RemoveLeftoverTemporaries(const std::string& linkOrPath) const {
+  const std::string path = ReplacementTarget(linkOrPath);
+  const std::string folder = FolderOf(path);
+  const std::string prefix = path.substr(path.find_last_of('/') + 1) + kTemporaryInfix;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix.size() + kTemporarySuffixLength && name.compare(0, prefix.size(), prefix) == 0) {
+      ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+  }
+  ::closedir(dir);
 }
 
 }  // namespace caldera

@@ -10,6 +10,7 @@ class LinuxConfigFiles final : public IConfigFiles {
   FileContents ReadFile(const std::string& path, size_t maxBytes) const override;
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) const override;
   bool KeepCopy(const std::string& path) const override;
+  void RemoveLeftoverTemporaries(const std::string& path) const override;
 };
 
 // Creates the folder and any missing parents. True when it exists afterwards.

@@ -99,6 +99,7 @@ void ConfigStore::Load() {
   current_ = nullptr;
   document_.reset();
   unsaved_.clear();
+  files_->RemoveLeftoverTemporaries(path_);  // from a write cut short by a crash
   const FileContents file = files_->ReadFile(path_, kMaxSettingsFileBytes);
   if (file.status == FileReadStatus::kMissing) {
     BuildNewFile();

@@ -43,6 +43,7 @@ LoadedStore LoadStore(const IConfigFiles& files, const std::string& path) {
 // Unreadable lines are dropped by a rewrite, so the old file is kept first.
 bool StoreBack(const IConfigFiles& files, const std::string& path, const LoadedStore& store) {
   if (store.hadUnreadableLines && !files.KeepCopy(path)) return false;
+  files.RemoveLeftoverTemporaries(path);  // no other write runs while the store lock is held
   return files.WriteFileAtomic(path, store.file->Serialize());
 }
 

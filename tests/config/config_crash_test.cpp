@@ -59,6 +59,7 @@ TEST(ConfigCrashTest, KillDuringWritesNeverLeavesATruncatedFile) {
     const std::string value = reread.store.GetString("Set", "Path");
     ASSERT_TRUE(value == kLongA || value == kLongB) << "round " << round;
     EXPECT_FALSE(testing::Exists(folder.File("config/caldera.xml.broken")));
+    EXPECT_EQ(CountTemporaryFiles(folder.File("config")), 0) << "a new store removes what a crash left";
   }
 }
 

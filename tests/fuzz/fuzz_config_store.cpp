@@ -34,6 +34,8 @@ class MemoryFiles final : public IConfigFiles {
     return true;
   }
 
+  void RemoveLeftoverTemporaries(const std::string&) const override {}
+
   mutable std::map<std::string, std::string> files;
   mutable int writes = 0;
 };
