@@ -1,0 +1,36 @@
+#pragma once
+// Where the program keeps its settings, and the stores the program opens.
+#include <string>
+
+#include "config/config_files.h"
+#include "config/config_store.h"
+#include "config/registry_key.h"
+
+namespace caldera {
+
+// The settings file relative to the program folder.
+inline constexpr char kProgramConfigRelativePath[] = "config/caldera.xml";
+
+// The per-user settings folder: $XDG_CONFIG_HOME/caldera, or ~/.config/caldera
+// when XDG_CONFIG_HOME is unset or not absolute.
+std::string UserConfigFolder();
+
+// "config/caldera.xml" in the program folder when a file can be created there
+// (portable use); otherwise caldera.xml in UserConfigFolder().
+std::string ChooseConfigFilePath(const std::string& programFolder);
+
+// The real file system behind every store of the process.
+const IConfigFiles& SystemConfigFiles();
+
+// The store every owner (main window, floating window, notice pop-up) opens:
+// the file chosen by ChooseConfigFilePath, root "Caldera", loaded at once.
+ConfigStore OpenProgramConfig(const std::string& programFolder, ShowMessageFn showMessage);
+
+// The per-user file that holds the registry values: registry.ini in
+// UserConfigFolder(), both roots kept apart inside it.
+std::string RegistryFilePath();
+
+// A registry key on that file (root HKEY_CURRENT_USER, no sub-key open yet).
+RegistryKey MakeRegistryKey();
+
+}  // namespace caldera

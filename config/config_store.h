@@ -1,0 +1,104 @@
+#pragma once
+// The settings file: an XML document whose root element holds one element per
+// section and one attribute per key. The store keeps no typed values; every
+// change is written through to disk at once (pretty-printed, atomically).
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config_files.h"
+#include "config/settings_xml.h"
+
+namespace caldera {
+
+// Shows a short message to the user (information icon, no caption, no owner).
+using ShowMessageFn = std::function<void(const std::string& text)>;
+
+inline constexpr char kConfigRootName[] = "Caldera";
+inline constexpr char kConfigLoadErrorText[] = "Error:ConfigLoad";
+
+// The init text of a flag: "false" for every key of "FreeMemSet" and for the
+// keys "Lock" and "CanOverTaskWindow"; "true" otherwise.
+std::string InitFlagText(const std::string& section, const std::string& key);
+
+// strtol-style reading of a number text: leading blanks, optional sign, digits
+// up to the first non-digit; no digits gives 0. Out-of-range values saturate.
+int32_t ParseConfigInt(const std::string& text);
+
+class ConfigStore {
+ public:
+  // Remembers the file and loads it at once (creating it when missing). The
+  // file system object must outlive the store.
+  ConfigStore(std::string path, std::string rootName, const IConfigFiles& files, ShowMessageFn showMessage);
+  ConfigStore(ConfigStore&&) noexcept;
+  ConfigStore& operator=(ConfigStore&&) noexcept;
+  ~ConfigStore();
+
+  // (Re)reads the file into a fresh document; a missing file is created with the
+  // declaration and an empty root. An unreadable file leaves the document empty.
+  void Load();
+
+  // Writes the whole document (pretty-printed) and reads it back. False, with
+  // the file left as it was, when it could not be written.
+  bool Save();
+
+  // Makes the root element current, creating it when the document has none.
+  bool SelectRoot();
+
+  // Moves down the section path ("A/B" or "A\B"); true when every element
+  // already existed. With create, missing elements are added in memory.
+  bool SelectPath(const std::string& sectionPath, bool create);
+
+  // The current element carries the attribute with non-empty text.
+  bool HasValue(const std::string& key) const;
+
+  // Stores one value and writes the file; true when the text differed from the
+  // stored one (exact comparison) and the write was attempted.
+  bool SetValue(const std::string& section, const std::string& key, const std::string& text);
+
+  std::string GetString(const std::string& section, const std::string& key);
+  bool GetBool(const std::string& section, const std::string& key);      // "true" in any case
+  int32_t GetInt(const std::string& section, const std::string& key);    // ParseConfigInt
+
+  // As the readers above, but an absent or empty value first receives its init
+  // text: "" for text (which writes nothing), "0" for numbers, InitFlagText for flags.
+  std::string GetStringOrInit(const std::string& section, const std::string& key);
+  bool GetBoolOrInit(const std::string& section, const std::string& key);
+  int32_t GetIntOrInit(const std::string& section, const std::string& key);
+
+  // Takes over the file's contents when another store (or the user) changed it
+  // since this store last read or wrote it. Changes this store could not write
+  // are applied again on top. Called before every change.
+  void RefreshIfChangedOnDisk();
+
+  const std::string& path() const { return path_; }
+  bool opened() const { return opened_; }
+
+ private:
+  struct PendingChange {
+    std::string section, key, text;
+  };
+
+  void TakeOverFile(const FileContents& file);
+  void BuildNewFile();
+  void ApplyInMemory(const PendingChange& change);
+  void RememberUnsaved(PendingChange change);
+  bool InitIfMissing(const std::string& section, const std::string& key, const std::string& initText);
+
+  std::string path_;
+  std::string rootName_;
+  const IConfigFiles* files_;
+  ShowMessageFn showMessage_;
+  XmlDocument document_;
+  xmlNode* current_ = nullptr;
+  bool opened_ = false;
+  bool keepCopyBeforeWrite_ = false;     // the file on disk could not be read
+  std::string lastSyncedBytes_;          // the file as this store last read or wrote it
+  bool lastSyncedPresent_ = false;
+  std::vector<PendingChange> unsaved_;   // changes whose write failed
+};
+
+}  // namespace caldera

@@ -1,0 +1,65 @@
+// Cost of one settings change written through: a complete pretty-print, the
+// atomic write (temporary file, flush, rename) and the re-read of the file.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/run_state.h"
+#include "config/apply_config.h"
+#include "config/config_files_linux.h"
+#include "config/config_store.h"
+
+namespace {
+
+using namespace caldera;
+
+std::string MakeTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "caldera-bench-XXXXXX").string();
+  return ::mkdtemp(pattern.data());
+}
+
+// A file holding every key, as after the first start.
+void SetValueWriteThrough(benchmark::State& state) {
+  const std::string folder = MakeTempFolder();
+  LinuxConfigFiles files;
+  ConfigStore store(folder + "/config/caldera.xml", kConfigRootName, files, nullptr);
+  Settings settings;
+  ApplyConfig(store, RunState{}, settings);
+  int x = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store.SetValue("Set", "XPosition", std::to_string(++x % 1000)));
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(SetValueWriteThrough)->Unit(benchmark::kMicrosecond);
+
+// The same text again: the comparison alone, no write.
+void SetValueUnchanged(benchmark::State& state) {
+  const std::string folder = MakeTempFolder();
+  LinuxConfigFiles files;
+  ConfigStore store(folder + "/config/caldera.xml", kConfigRootName, files, nullptr);
+  Settings settings;
+  ApplyConfig(store, RunState{}, settings);
+  for (auto _ : state) benchmark::DoNotOptimize(store.SetValue("Set", "XPosition", "0"));
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(SetValueUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A first start: every key written with its init text, one write each.
+void FirstStartApplyConfig(benchmark::State& state) {
+  const std::string folder = MakeTempFolder();
+  LinuxConfigFiles files;
+  for (auto _ : state) {
+    std::filesystem::remove_all(folder + "/config");
+    ConfigStore store(folder + "/config/caldera.xml", kConfigRootName, files, nullptr);
+    Settings settings;
+    ApplyConfig(store, RunState{}, settings);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(FirstStartApplyConfig)->Unit(benchmark::kMillisecond);
+
+}  // namespace

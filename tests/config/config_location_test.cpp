@@ -1,0 +1,70 @@
+// Where the settings file and the registry file lie.
+#include "config/config_location.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "config_test_support.h"
+
+namespace caldera {
+namespace {
+
+using testing::Exists;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// Points XDG_CONFIG_HOME at a folder for the life of the object.
+class ScopedConfigHome {
+ public:
+  explicit ScopedConfigHome(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~ScopedConfigHome() {
+    if (saved_.empty()) {
+      ::unsetenv("XDG_CONFIG_HOME");
+    } else {
+      ::setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+    }
+  }
+
+ private:
+  std::string saved_;
+};
+
+TEST(ConfigLocationTest, WritableProgramFolderHoldsTheFile) {
+  TempFolder program, home;
+  ScopedConfigHome scoped(home.path());
+  EXPECT_EQ(ChooseConfigFilePath(program.path() + "/"), program.path() + "/config/caldera.xml");
+  EXPECT_EQ(ChooseConfigFilePath(program.path()), program.path() + "/config/caldera.xml");
+  ConfigStore store = OpenProgramConfig(program.path() + "/", nullptr);
+  EXPECT_TRUE(Exists(program.File("config/caldera.xml")));
+  EXPECT_FALSE(Exists(home.File("caldera")));
+}
+
+TEST(ConfigLocationTest, UnwritableProgramFolderFallsBackToTheUserConfigFolder) {
+  TempFolder blocked, home;
+  ScopedConfigHome scoped(home.path());
+  // A plain file where the program folder's "config" folder would be, and a
+  // program folder on a file system that takes no new files.
+  WriteBytes(blocked.File("config"), "a file, not a folder");
+  for (const std::string& programFolder : {blocked.path() + "/", std::string("/proc/")}) {
+    SCOPED_TRACE(programFolder);
+    EXPECT_EQ(ChooseConfigFilePath(programFolder), home.path() + "/caldera/caldera.xml");
+  }
+  ConfigStore store = OpenProgramConfig(blocked.path() + "/", nullptr);
+  EXPECT_TRUE(store.SetValue("Set", "XPosition", "4"));
+  EXPECT_TRUE(Exists(home.File("caldera/caldera.xml")));
+  EXPECT_EQ(RegistryFilePath(), home.path() + "/caldera/registry.ini");
+}
+
+TEST(ConfigLocationTest, RelativeConfigHomeIsIgnored) {
+  ScopedConfigHome scoped("relative/path");
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(UserConfigFolder(), std::string(home) + "/.config/caldera");
+}
+
+}  // namespace
+}  // namespace caldera
