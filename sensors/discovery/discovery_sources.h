@@ -5,13 +5,9 @@
 #include <string>
 
 #include "app/sensor_records.h"
+#include "sensors/cpu/cpu_identity.h"
 
 namespace caldera {
-
-struct CpuIdentity {
-  std::string vendor;  // "GenuineIntel", "AuthenticAMD", ...
-  int family = 0, model = 0, stepping = 0;
-};
 
 class IDiscoverySources {
  public:
