@@ -1,0 +1,76 @@
+#pragma once
+// The disk reader: enumerates the whole disks, reads each one's SMART data
+// (ATA attributes or the NVMe health log), names them, and folds temperatures
+// and power-on hours into the DiskTable. One instance for the process; its
+// calls must not overlap (the callers take turns, as discovery, rescan and the
+// board-and-disk loop do).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sensor_records.h"
+#include "sensors/disk/block_disks.h"
+#include "sensors/disk/disk_device.h"
+#include "sensors/disk/disk_probe.h"
+#include "sensors/disk/smart_attribute_names.h"
+#include "sensors/system_root.h"
+
+namespace caldera {
+
+// One enumerated disk after a pass.
+struct DiskState {
+  BlockDisk disk;
+  std::string displayName;  // model name + size text, no separator
+  DiskProbe probe;
+};
+
+// A temperature from the kernel's drive sensors, for one enumerated disk.
+struct DiskSensorReading {
+  double celsius = 0;   // 0 when the disk has no sensor
+  int powerOnHours = 0; // the kernel sensors give none
+  std::string source;   // "hwmon:drivetemp", "hwmon:nvme"; empty without a sensor
+};
+
+class SmartReader {
+ public:
+  // Device nodes are opened below root through opener; the attribute names
+  // come from attributeNamesPath (missing file: empty table).
+  SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> opener, const std::string& attributeNamesPath);
+
+  // The live system: real transports, names from the INI beside the executable.
+  static std::unique_ptr<SmartReader> ForSystem(const SystemRoot& root);
+
+  // Enumerates and probes every whole disk (devices opened and closed on each
+  // call). The list is kept for the names and the sensor fallback.
+  const std::vector<DiskState>& EnumerateDisks();
+
+  // Enumerates, replaces the table's names and count (the first kMaxDisks
+  // disks), and folds every in-range temperature sample (1-149) of each
+  // recorded disk into its entry (zero minimum unset) and its power-on hours.
+  // lastRaw receives the last temperature value seen, in range or not (left
+  // unchanged when there was none). True when a temperature was stored or any
+  // disk gave SMART data; false means no SMART data at all, and the caller
+  // asks ReadSensorTemperatures.
+  bool ReadDiskTemperatures(DiskTable& table, int& lastRaw);
+
+  // The drivetemp / nvme hwmon temperature of each disk of the latest
+  // enumeration, by the same index as the table.
+  std::vector<DiskSensorReading> ReadSensorTemperatures() const;
+
+  const std::vector<DiskState>& disks() const { return disks_; }
+  const SmartAttributeNames& attributeNames() const { return attributeNames_; }
+
+ private:
+  DiskProbe Probe(const BlockDisk& disk);
+  std::string DisplayName(const BlockDisk& disk, const DiskProbe& probe);
+
+  SystemRoot root_;
+  std::unique_ptr<IDiskDeviceOpener> opener_;
+  SmartAttributeNames attributeNames_;
+  std::vector<DiskState> disks_;
+  // IDENTIFY models by disk, so a disk in standby keeps its full name.
+  std::map<std::string, std::string> identifiedModels_;
+};
+
+}  // namespace caldera
