@@ -34,8 +34,9 @@ struct BlockDisk {
 // gives an empty list.
 std::vector<BlockDisk> EnumerateBlockDisks(const SystemRoot& root);
 
-// Kernel naming order: letter runs by length, then alphabetically, digit runs
-// by value: sda < sdb < sdz < sdaa, nvme0n1 < nvme1n1 < nvme10n1, sd* < nvme*.
+// Kernel naming order: by kind (sd, hd, vd, xvd, nvme, mmcblk, then others),
+// then letter runs by length and alphabetically, digit runs by value:
+// sda < sdz < sdaa < vda < nvme0n1 < nvme1n1 < nvme10n1 < mmcblk0.
 bool DiskNameLess(std::string_view a, std::string_view b);
 
 // True for names of devices that are never physical disks.

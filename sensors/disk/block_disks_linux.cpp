@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kVirtualPrefixes[] = {"loop", "ram", "zram", "dm-", "md", "nbd", "sr", "fd", "drbd"};
+// Disk kinds in listing order; each kind's own names follow after its prefix.
+constexpr std::string_view kDiskKinds[] = {"sd", "hd", "vd", "xvd", "nvme", "mmcblk"};
 constexpr std::string_view kLibataVendor = "ATA";
 constexpr uint64_t kSectorBytes = 512;
 
@@ -133,6 +135,13 @@ int CompareRuns(std::string_view a, std::string_view b) {
   return a.compare(b);
 }
 
+std::size_t KindOf(std::string_view name) {
+  for (std::size_t k = 0; k < std::size(kDiskKinds); ++k) {
+    if (name.starts_with(kDiskKinds[k])) return k;
+  }
+  return std::size(kDiskKinds);
+}
+
 }  // namespace
 
 bool IsVirtualDiskName(std::string_view name) {
@@ -141,6 +150,13 @@ bool IsVirtualDiskName(std::string_view name) {
 }
 
 bool DiskNameLess(std::string_view a, std::string_view b) {
+  const std::size_t ka = KindOf(a), kb = KindOf(b);
+  if (ka != kb) return ka < kb;
+  if (ka < std::size(kDiskKinds)) {
+    a.remove_prefix(kDiskKinds[ka].size());
+    b.remove_prefix(kDiskKinds[kb].size());
+  }
+  if (a.empty() || b.empty()) return a.size() < b.size();
   const auto ra = Runs(a), rb = Runs(b);
   for (std::size_t i = 0; i < ra.size() && i < rb.size(); ++i) {
     const int c = CompareRuns(ra[i], rb[i]);
