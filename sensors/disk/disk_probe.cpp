@@ -1,5 +1,6 @@
 #include "sensors/disk/disk_probe.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -25,13 +26,15 @@ bool InStandby(IAtaDevice& device, DiskProbe& probe) {
   return result.hasOutput && IsStandbyPowerMode(result.output.count);
 }
 
-void EnableAndIdentify(IAtaDevice& device, DiskProbe& probe) {
+bool EnableSmart(IAtaDevice& device, DiskProbe& probe) {
   const AtaResult enabled = device.Execute(kSmartEnable, {});
-  if (enabled.error != DeviceError::kNone) {
-    NoteFailure(probe, enabled);
-    probe.errorText = "Error " + std::to_string(enabled.systemError) + " in reading SMART Enabled flag";
-    return;
-  }
+  if (enabled.error == DeviceError::kNone) return true;
+  NoteFailure(probe, enabled);
+  probe.errorText = "Error " + std::to_string(enabled.systemError) + " in reading SMART Enabled flag";
+  return false;
+}
+
+void IdentifyDisk(IAtaDevice& device, DiskProbe& probe) {
   Block identify{};
   const AtaResult identified = device.Execute(kIdentifyDevice, identify);
   if (identified.error == DeviceError::kNone) {
@@ -41,7 +44,7 @@ void EnableAndIdentify(IAtaDevice& device, DiskProbe& probe) {
   }
 }
 
-void ReadAttributes(IAtaDevice& device, DiskProbe& probe) {
+void ReadSmartAttributes(IAtaDevice& device, DiskProbe& probe) {
   Block data{};
   const AtaResult read = device.Execute(kSmartReadData, data);
   if (read.error == DeviceError::kNone) {
@@ -68,8 +71,8 @@ DiskProbe ProbeAtaDisk(IAtaDevice& device) {
   }
   // A driver that takes no pass-through requests will not take the next ones either.
   if (probe.error == DeviceError::kUnsupported) return probe;
-  EnableAndIdentify(device, probe);
-  ReadAttributes(device, probe);
+  if (EnableSmart(device, probe)) IdentifyDisk(device, probe);
+  ReadSmartAttributes(device, probe);  // asked for even when enabling failed
   probe.reading = ReadTemperatureAttributes(probe.attributes);
   if (probe.reading.idSum > 0) {
     probe.status = DiskProbeStatus::kRead;

@@ -7,9 +7,9 @@ namespace {
 
 constexpr const char* kKind = "disk";
 
-std::string Label(const DiskState& state) { return state.disk.name + " " + state.displayName; }
+std::string Label(const DiskSmartEntry& state) { return state.disk.name + " " + state.displayName; }
 
-std::string ProblemNote(const DiskState& state) {
+std::string ProblemNote(const DiskSmartEntry& state) {
   const DiskProbe& probe = state.probe;
   const std::string node = state.disk.deviceNode.empty() ? state.disk.name : state.disk.deviceNode;
   switch (probe.status) {
@@ -26,7 +26,7 @@ std::string ProblemNote(const DiskState& state) {
   return note;
 }
 
-void AppendSmartReadings(SensorReport& report, const DiskState& state) {
+void AppendSmartReadings(SensorReport& report, const DiskSmartEntry& state) {
   const DiskAttributeReading& r = state.probe.reading;
   if (!r.temperatures.empty()) report.readings.push_back({kKind, Label(state), double(r.temperatures.back()), "°C", state.probe.source});
   if (r.hasPowerOnHours) report.readings.push_back({kKind, Label(state), double(r.powerOnHours), "h", state.probe.source});
@@ -39,7 +39,7 @@ void AppendDiskReadings(SensorReport& report, SmartReader& reader) {
   int lastRaw = 0;
   const bool smart = reader.ReadDiskTemperatures(table, lastRaw);
   const auto& disks = reader.disks();
-  const auto sensors = smart ? std::vector<DiskSensorReading>() : reader.ReadSensorTemperatures();
+  const auto sensors = smart ? std::vector<DiskSensorReading>() : reader.ReadDiskTemperatureHwmon();
   for (std::size_t d = 0; d < disks.size(); ++d) {
     AppendSmartReadings(report, disks[d]);
     if (d < sensors.size() && sensors[d].celsius > 0) {

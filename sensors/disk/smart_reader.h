@@ -19,7 +19,7 @@
 namespace caldera {
 
 // One enumerated disk after a pass.
-struct DiskState {
+struct DiskSmartEntry {
   BlockDisk disk;
   std::string displayName;  // model name + size text, no separator
   DiskProbe probe;
@@ -43,7 +43,7 @@ class SmartReader {
 
   // Enumerates and probes every whole disk (devices opened and closed on each
   // call). The list is kept for the names and the sensor fallback.
-  const std::vector<DiskState>& EnumerateDisks();
+  const std::vector<DiskSmartEntry>& EnumerateDisks();
 
   // Enumerates, replaces the table's names and count (the first kMaxDisks
   // disks), and folds every in-range temperature sample (1-149) of each
@@ -51,24 +51,28 @@ class SmartReader {
   // lastRaw receives the last temperature value seen, in range or not (left
   // unchanged when there was none). True when a temperature was stored or any
   // disk gave SMART data; false means no SMART data at all, and the caller
-  // asks ReadSensorTemperatures.
+  // asks ReadDiskTemperatureHwmon.
   bool ReadDiskTemperatures(DiskTable& table, int& lastRaw);
 
   // The drivetemp / nvme hwmon temperature of each disk of the latest
   // enumeration, by the same index as the table.
-  std::vector<DiskSensorReading> ReadSensorTemperatures() const;
+  std::vector<DiskSensorReading> ReadDiskTemperatureHwmon() const;
 
-  const std::vector<DiskState>& disks() const { return disks_; }
+  const std::vector<DiskSmartEntry>& disks() const { return disks_; }
   const SmartAttributeNames& attributeNames() const { return attributeNames_; }
 
  private:
-  DiskProbe Probe(const BlockDisk& disk);
-  std::string DisplayName(const BlockDisk& disk, const DiskProbe& probe);
+  // Opens the disk's device node and runs its transport's request sequence.
+  DiskProbe ProbeDisk(const BlockDisk& disk);
+  // The IDENTIFY model (this pass's or an earlier one's), else sysfs vendor +
+  // model, else the kernel name; with the maker translations and brand prefix.
+  std::string ReadDiskModelName(const BlockDisk& disk, const DiskProbe& probe);
+  static std::string ReadDiskSizeText(const BlockDisk& disk);
 
   SystemRoot root_;
   std::unique_ptr<IDiskDeviceOpener> opener_;
   SmartAttributeNames attributeNames_;
-  std::vector<DiskState> disks_;
+  std::vector<DiskSmartEntry> disks_;
   // IDENTIFY models by disk, so a disk in standby keeps its full name.
   std::map<std::string, std::string> identifiedModels_;
 };

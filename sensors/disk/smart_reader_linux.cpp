@@ -49,7 +49,7 @@ std::unique_ptr<SmartReader> SmartReader::ForSystem(const SystemRoot& root) {
   return std::make_unique<SmartReader>(root, MakeSystemDiskDeviceOpener(), AttributeNamesPath(ExecutablePath()));
 }
 
-DiskProbe SmartReader::Probe(const BlockDisk& disk) {
+DiskProbe SmartReader::ProbeDisk(const BlockDisk& disk) {
   const std::string node = root_.Path(disk.deviceNode);
   switch (disk.transport) {
     case DiskTransport::kAta: {
@@ -67,25 +67,25 @@ DiskProbe SmartReader::Probe(const BlockDisk& disk) {
   return none;
 }
 
-std::string SmartReader::DisplayName(const BlockDisk& disk, const DiskProbe& probe) {
+std::string SmartReader::ReadDiskModelName(const BlockDisk& disk, const DiskProbe& probe) {
   const std::string key = DiskKey(disk);
   if (probe.identity && !probe.identity->model.empty()) identifiedModels_[key] = probe.identity->model;
-  std::string model;
   if (const auto known = identifiedModels_.find(key); known != identifiedModels_.end()) {
-    model = MakeDiskModelName("", known->second);  // IDENTIFY has the full model; libata's is cut at 16
-  } else if (!disk.vendor.empty() || !disk.model.empty()) {
-    model = MakeDiskModelName(disk.vendor, disk.model);
-  } else {
-    model = disk.name;
+    return MakeDiskModelName("", known->second);  // IDENTIFY has the full model; libata's is cut at 16
   }
-  return model + MakeDiskSizeText(disk.sizeBytes);
+  if (!disk.vendor.empty() || !disk.model.empty()) return MakeDiskModelName(disk.vendor, disk.model);
+  return disk.name;
 }
 
-const std::vector<DiskState>& SmartReader::EnumerateDisks() {
+std::string SmartReader::ReadDiskSizeText(const BlockDisk& disk) {
+  return disk.sizeBytes == 0 ? std::string() : MakeDiskSizeText(disk.sizeBytes);
+}
+
+const std::vector<DiskSmartEntry>& SmartReader::EnumerateDisks() {
   disks_.clear();
   for (auto& disk : EnumerateBlockDisks(root_)) {
-    DiskProbe probe = Probe(disk);
-    std::string name = DisplayName(disk, probe);
+    DiskProbe probe = ProbeDisk(disk);
+    std::string name = ReadDiskModelName(disk, probe) + ReadDiskSizeText(disk);
     disks_.push_back({std::move(disk), std::move(name), std::move(probe)});
   }
   return disks_;
@@ -115,7 +115,7 @@ bool SmartReader::ReadDiskTemperatures(DiskTable& table, int& lastRaw) {
   return stored || anySmartData;
 }
 
-std::vector<DiskSensorReading> SmartReader::ReadSensorTemperatures() const {
+std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() const {
   std::vector<DiskSensorReading> readings(disks_.size());
   const auto sensors = ScanHwmon(root_);
   for (std::size_t d = 0; d < disks_.size(); ++d) {

@@ -148,7 +148,7 @@ TEST_F(DesktopDisks, WithoutPermissionThereIsNoSmartDataAndTheKernelSensorsStand
   EXPECT_EQ(lastRaw_, -1);
   EXPECT_EQ(table_.diskCount, 5);  // names still come from sysfs
   EXPECT_EQ(reader_->disks()[0].probe.error, DeviceError::kPermissionDenied);
-  const auto sensors = reader_->ReadSensorTemperatures();
+  const auto sensors = reader_->ReadDiskTemperatureHwmon();
   ASSERT_EQ(sensors.size(), 5u);
   EXPECT_DOUBLE_EQ(sensors[0].celsius, 36.0);
   EXPECT_EQ(sensors[0].source, "hwmon:drivetemp");
