@@ -38,7 +38,7 @@ void AppendDiskReadings(SensorReport& report, SmartReader& reader) {
   DiskTable table;
   int lastRaw = 0;
   const bool smart = reader.ReadDiskTemperatures(table, lastRaw);
-  const auto& disks = reader.disks();
+  const auto disks = reader.disks();
   const auto sensors = smart ? std::vector<DiskSensorReading>() : reader.ReadDiskTemperatureHwmon();
   for (std::size_t d = 0; d < disks.size(); ++d) {
     AppendSmartReadings(report, disks[d]);

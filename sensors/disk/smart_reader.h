@@ -1,10 +1,12 @@
 #pragma once
 // The disk reader: enumerates the whole disks, reads each one's SMART data
 // (ATA attributes or the NVMe health log), names them, and folds temperatures
-// and power-on hours into the DiskTable. One instance for the process; its
-// calls must not overlap (the callers take turns, as discovery, rescan and the
-// board-and-disk loop do).
+// and power-on hours into the DiskTable. One instance for the process, used by
+// the worker threads only: the board-and-disk loop and a rescan may call it at
+// the same time, so each pass holds the reader's lock (never taken by the UI
+// thread).
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ class SmartReader {
 
   // Enumerates and probes every whole disk (devices opened and closed on each
   // call). The list is kept for the names and the sensor fallback.
-  const std::vector<DiskSmartEntry>& EnumerateDisks();
+  std::vector<DiskSmartEntry> EnumerateDisks();
 
   // Enumerates, replaces the table's names and count (the first kMaxDisks
   // disks), and folds every in-range temperature sample (1-149) of each
@@ -58,11 +60,13 @@ class SmartReader {
   // enumeration, by the same index as the table.
   std::vector<DiskSensorReading> ReadDiskTemperatureHwmon() const;
 
-  const std::vector<DiskSmartEntry>& disks() const { return disks_; }
+  // The disks of the latest enumeration.
+  std::vector<DiskSmartEntry> disks() const;
   const SmartAttributeNames& attributeNames() const { return attributeNames_; }
 
  private:
   // Opens the disk's device node and runs its transport's request sequence.
+  void EnumerateLocked();
   DiskProbe ProbeDisk(const BlockDisk& disk);
   // The IDENTIFY model (this pass's or an earlier one's), else sysfs vendor +
   // model, else the kernel name; with the maker translations and brand prefix.
@@ -72,6 +76,7 @@ class SmartReader {
   SystemRoot root_;
   std::unique_ptr<IDiskDeviceOpener> opener_;
   SmartAttributeNames attributeNames_;
+  mutable std::mutex mutex_;  // one pass at a time; guards disks_ and identifiedModels_
   std::vector<DiskSmartEntry> disks_;
   // IDENTIFY models by disk, so a disk in standby keeps its full name.
   std::map<std::string, std::string> identifiedModels_;

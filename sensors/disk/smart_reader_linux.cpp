@@ -81,18 +81,29 @@ std::string SmartReader::ReadDiskSizeText(const BlockDisk& disk) {
   return disk.sizeBytes == 0 ? std::string() : MakeDiskSizeText(disk.sizeBytes);
 }
 
-const std::vector<DiskSmartEntry>& SmartReader::EnumerateDisks() {
+std::vector<DiskSmartEntry> SmartReader::EnumerateDisks() {
+  std::lock_guard lock(mutex_);
+  EnumerateLocked();
+  return disks_;
+}
+
+std::vector<DiskSmartEntry> SmartReader::disks() const {
+  std::lock_guard lock(mutex_);
+  return disks_;
+}
+
+void SmartReader::EnumerateLocked() {
   disks_.clear();
   for (auto& disk : EnumerateBlockDisks(root_)) {
     DiskProbe probe = ProbeDisk(disk);
     std::string name = ReadDiskModelName(disk, probe) + ReadDiskSizeText(disk);
     disks_.push_back({std::move(disk), std::move(name), std::move(probe)});
   }
-  return disks_;
 }
 
 bool SmartReader::ReadDiskTemperatures(DiskTable& table, int& lastRaw) {
-  EnumerateDisks();
+  std::lock_guard lock(mutex_);
+  EnumerateLocked();
   const int recorded = std::min<int>(int(disks_.size()), kMaxDisks);
   std::vector<std::string> names;
   for (int d = 0; d < recorded; ++d) names.push_back(disks_[std::size_t(d)].displayName);
@@ -116,6 +127,7 @@ bool SmartReader::ReadDiskTemperatures(DiskTable& table, int& lastRaw) {
 }
 
 std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() const {
+  std::lock_guard lock(mutex_);
   std::vector<DiskSensorReading> readings(disks_.size());
   const auto sensors = ScanHwmon(root_);
   for (std::size_t d = 0; d < disks_.size(); ++d) {

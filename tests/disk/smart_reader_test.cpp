@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -128,7 +129,7 @@ TEST_F(DesktopDisks, OutOfRangeTemperaturesAreDroppedButTheDataStillCounts) {
 TEST_F(DesktopDisks, EnableFailureIsNotedAndAttributesAreStillRead) {
   opener_->ata["/dev/sda"].smartEnableFails = true;
   reader_->ReadDiskTemperatures(table_, lastRaw_);
-  const DiskProbe& probe = reader_->disks()[0].probe;
+  const DiskProbe probe = reader_->disks()[0].probe;
   EXPECT_EQ(probe.errorText, "Error 5 in reading SMART Enabled flag");
   EXPECT_EQ(opener_->commands["/dev/sda"], (std::vector<uint8_t>{kPowerCheck, kEnable, kReadData, kReadThresholds}));
   EXPECT_EQ(table_.current[0], 40.0f);
@@ -158,6 +159,25 @@ TEST_F(DesktopDisks, WithoutPermissionThereIsNoSmartDataAndTheKernelSensorsStand
   EXPECT_DOUBLE_EQ(sensors[3].celsius, 47.85);  // sensor hung on the PCI device, as older kernels do
   EXPECT_EQ(sensors[4].celsius, 0.0);
   EXPECT_EQ(sensors[4].source, "");
+}
+
+TEST_F(DesktopDisks, TheLoopAndARescanMayReadAtTheSameTime) {
+  DiskTable rescanTable;
+  std::thread rescan([&] {
+    for (int i = 0; i < 20; ++i) {
+      int lastRaw = 0;
+      reader_->ReadDiskTemperatures(rescanTable, lastRaw);
+      reader_->ReadDiskTemperatureHwmon();
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    reader_->ReadDiskTemperatures(table_, lastRaw_);
+    EXPECT_EQ(reader_->disks().size(), 5u);
+  }
+  rescan.join();
+  EXPECT_EQ(table_.count[0], 20);
+  EXPECT_EQ(rescanTable.count[0], 20);
+  EXPECT_EQ(opener_->commands["/dev/sdc"].size(), 40u);  // one power check per pass
 }
 
 TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
