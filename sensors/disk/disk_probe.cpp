@@ -69,8 +69,9 @@ DiskProbe ProbeAtaDisk(IAtaDevice& device) {
     probe.status = DiskProbeStatus::kStandby;
     return probe;
   }
-  // A driver that takes no pass-through requests will not take the next ones either.
-  if (probe.error == DeviceError::kUnsupported) return probe;
+  // A driver that takes no pass-through requests, or a user who may not send
+  // them, will not get further with the next ones either.
+  if (probe.error == DeviceError::kUnsupported || probe.error == DeviceError::kPermissionDenied) return probe;
   if (EnableSmart(device, probe)) IdentifyDisk(device, probe);
   ReadSmartAttributes(device, probe);  // asked for even when enabling failed
   probe.reading = ReadTemperatureAttributes(probe.attributes);

@@ -136,11 +136,15 @@ TEST_F(DesktopDisks, EnableFailureIsNotedAndAttributesAreStillRead) {
   EXPECT_EQ(table_.names()[0], "希捷 ST2000DM008-2FR1(2000GB)");  // never identified: sysfs model
 }
 
-TEST_F(DesktopDisks, ADriverWithoutPassThroughGetsOneRequestOnly) {
-  opener_->ata["/dev/sda"].transportError = DeviceError::kUnsupported;
-  reader_->ReadDiskTemperatures(table_, lastRaw_);
-  EXPECT_EQ(opener_->commands["/dev/sda"], std::vector<uint8_t>{kPowerCheck});
-  EXPECT_EQ(reader_->disks()[0].probe.status, DiskProbeStatus::kNoSmartData);
+TEST_F(DesktopDisks, ADriverWithoutPassThroughOrAUserWithoutRawAccessGetsOneRequestOnly) {
+  for (const DeviceError refusal : {DeviceError::kUnsupported, DeviceError::kPermissionDenied}) {
+    opener_->ata["/dev/sda"].transportError = refusal;
+    opener_->commands.clear();
+    reader_->ReadDiskTemperatures(table_, lastRaw_);
+    EXPECT_EQ(opener_->commands["/dev/sda"], std::vector<uint8_t>{kPowerCheck});
+    EXPECT_EQ(reader_->disks()[0].probe.status, DiskProbeStatus::kNoSmartData);
+    EXPECT_EQ(reader_->disks()[0].probe.error, refusal);
+  }
 }
 
 TEST_F(DesktopDisks, WithoutPermissionThereIsNoSmartDataAndTheKernelSensorsStandIn) {
