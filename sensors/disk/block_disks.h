@@ -28,6 +28,9 @@ struct BlockDisk {
   // device or the NVMe controller (and the controller's PCI device, where older
   // kernels hang the nvme sensor).
   std::vector<std::string> sensorDevices;
+  // The same devices by their kernel names ("0:0:0:0", "nvme0", "0000:3d:00.0"),
+  // for trees whose links cannot be followed to the end.
+  std::vector<std::string> sensorDeviceNames;
 };
 
 // Whole disks in kernel naming order (see DiskNameLess). A missing /sys/block

@@ -62,21 +62,27 @@ std::string NvmeController(const fs::path& block, std::string_view name) {
   return {};
 }
 
-std::vector<std::string> SensorDevices(const SystemRoot& root, const fs::path& block, const BlockDisk& disk,
-                                       const std::string& controller) {
-  std::vector<std::string> devices;
-  const auto add = [&](const fs::path& p) {
-    const std::string real = RealPath(p);
-    if (!real.empty() && std::find(devices.begin(), devices.end(), real) == devices.end()) devices.push_back(real);
-  };
-  if (disk.transport == DiskTransport::kNvme && !controller.empty()) {
+std::string LinkName(const fs::path& link) {
+  std::error_code ec;
+  const fs::path target = fs::read_symlink(link, ec);
+  return ec ? std::string() : target.filename().string();
+}
+
+void AddUnique(std::vector<std::string>& list, std::string value) {
+  if (!value.empty() && std::find(list.begin(), list.end(), value) == list.end()) list.push_back(std::move(value));
+}
+
+void FindSensorDevices(const SystemRoot& root, const fs::path& block, const std::string& controller, BlockDisk& disk) {
+  if (disk.transport == DiskTransport::kNvme) {
     const fs::path ctrl = root.Path("/sys/class/nvme/" + controller);
-    add(ctrl);
-    add(ctrl / "device");
+    AddUnique(disk.sensorDevices, RealPath(ctrl));
+    AddUnique(disk.sensorDevices, RealPath(ctrl / "device"));
+    AddUnique(disk.sensorDeviceNames, controller);
+    AddUnique(disk.sensorDeviceNames, LinkName(ctrl / "device"));
   } else {
-    add(block / "device");
+    AddUnique(disk.sensorDevices, RealPath(block / "device"));
+    AddUnique(disk.sensorDeviceNames, LinkName(block / "device"));
   }
-  return devices;
 }
 
 bool IsVirtualDevice(const fs::path& block, std::string_view name) {
@@ -108,7 +114,7 @@ std::optional<BlockDisk> ReadDisk(const SystemRoot& root, const fs::path& block)
     disk.transport = DiskTransport::kAta;
     disk.deviceNode = "/dev/" + disk.name;
   }
-  disk.sensorDevices = SensorDevices(root, block, disk, controller);
+  FindSensorDevices(root, block, controller, disk);
   return disk;
 }
 

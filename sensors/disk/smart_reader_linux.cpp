@@ -39,6 +39,20 @@ double SensorTemperature(const HwmonDevice& device, std::string_view preferredLa
   return device.temperatures.empty() ? 0 : device.temperatures.front().celsius;
 }
 
+template <typename List>
+bool Contains(const List& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The sensor's device is the disk's SCSI device or NVMe controller: the same
+// real folder, or, where the link cannot be followed, the same kernel name.
+bool BelongsTo(const HwmonDevice& sensor, const BlockDisk& disk) {
+  std::error_code ec;
+  const std::string owner = fs::canonical(fs::path(sensor.path) / "device", ec).string();
+  if (!ec && Contains(disk.sensorDevices, owner)) return true;
+  return !sensor.deviceName.empty() && Contains(disk.sensorDeviceNames, sensor.deviceName);
+}
+
 }  // namespace
 
 SmartReader::SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> opener,
@@ -131,14 +145,11 @@ std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() const {
   std::vector<DiskSensorReading> readings(disks_.size());
   const auto sensors = ScanHwmon(root_);
   for (std::size_t d = 0; d < disks_.size(); ++d) {
-    const auto& owners = disks_[d].disk.sensorDevices;
     for (const auto& sensor : sensors) {
       const auto driver = std::find_if(std::begin(kSensorDrivers), std::end(kSensorDrivers),
                                        [&](const auto& k) { return k.hwmonName == sensor.name; });
       if (driver == std::end(kSensorDrivers) || sensor.temperatures.empty()) continue;
-      std::error_code ec;
-      const std::string owner = fs::canonical(fs::path(sensor.path) / "device", ec).string();
-      if (ec || std::find(owners.begin(), owners.end(), owner) == owners.end()) continue;
+      if (!BelongsTo(sensor, disks_[d].disk)) continue;
       readings[d] = {SensorTemperature(sensor, driver->preferredLabel), 0, std::string(driver->source)};
       break;
     }

@@ -184,6 +184,23 @@ TEST_F(DesktopDisks, TheLoopAndARescanMayReadAtTheSameTime) {
   EXPECT_EQ(opener_->commands["/dev/sdc"].size(), 40u);  // one power check per pass
 }
 
+// Folders copied out of sysfs: the links to the device tree lead nowhere, so
+// sensors are matched to disks by the devices' kernel names.
+TEST(SmartReader, MatchesSensorsByDeviceNameWhenLinksLeadNowhere) {
+  const std::string root = CALDERA_FIXTURES "/disk/copied";
+  SmartReader reader(SystemRoot(root), std::make_unique<ReplayDeviceOpener>(root), "");
+  DiskTable table;
+  int lastRaw = 0;
+  EXPECT_FALSE(reader.ReadDiskTemperatures(table, lastRaw));
+  EXPECT_EQ(table.names(), (std::vector<std::string>{"sda(500GB)", "nvme0n1(512GB)"}));
+  const auto sensors = reader.ReadDiskTemperatureHwmon();
+  ASSERT_EQ(sensors.size(), 2u);
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 29.0);
+  EXPECT_EQ(sensors[0].source, "hwmon:drivetemp");
+  EXPECT_DOUBLE_EQ(sensors[1].celsius, 35.85);
+  EXPECT_EQ(sensors[1].source, "hwmon:nvme");
+}
+
 TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("caldera-disks-" + std::to_string(::getpid()));
