@@ -74,7 +74,7 @@ TEST_F(DesktopDisks, NamesEveryDiskAndFoldsTheReadableOnes) {
   EXPECT_EQ(lastRaw_, 44);
 }
 
-TEST_F(DesktopDisks, SendsTheSpecifiedSequenceAndNothingButThePowerCheckToASleepingDisk) {
+TEST_F(DesktopDisks, SendsTheSmartSequenceAndNothingButThePowerCheckToASleepingDisk) {
   reader_->ReadDiskTemperatures(table_, lastRaw_);
   EXPECT_EQ(opener_->commands["/dev/sda"], (std::vector<uint8_t>{kPowerCheck, kEnable, kIdentify, kReadData, kReadThresholds}));
   EXPECT_EQ(opener_->commands["/dev/sdc"], std::vector<uint8_t>{kPowerCheck});
