@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk pci.ids
   xvfb xauth xdotool imagemagick x11-utils
   python3
+  qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
 )
 
 missing=()

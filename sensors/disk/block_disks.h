@@ -1,0 +1,48 @@
+#pragma once
+// The machine's whole disks as the kernel lists them in /sys/block, without
+// loop, RAM, compressed-RAM, device-mapper, software-RAID, network, optical and
+// floppy devices, removable media and empty slots.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sensors/system_root.h"
+
+namespace caldera {
+
+enum class DiskTransport {
+  kAta,   // a SCSI disk (sdX): SATA through libata, or a bridge that passes ATA commands on
+  kNvme,  // an NVMe namespace; SMART comes from its controller
+  kNone,  // no SMART transport (virtio, MMC, ...)
+};
+
+struct BlockDisk {
+  std::string name;          // "sda", "nvme0n1"
+  DiskTransport transport = DiskTransport::kNone;
+  std::string deviceNode;    // system path SMART requests go to: "/dev/sda", "/dev/nvme0"; empty for kNone
+  std::string vendor;        // device/vendor, trimmed; empty when absent or libata's "ATA" placeholder
+  std::string model;         // device/model, trimmed
+  uint64_t sizeBytes = 0;    // "size" (512-byte units) x 512
+  // Real paths of the devices whose hwmon sensor belongs to this disk: the SCSI
+  // device or the NVMe controller (and the controller's PCI device, where older
+  // kernels hang the nvme sensor).
+  std::vector<std::string> sensorDevices;
+  // The same devices by their kernel names ("0:0:0:0", "nvme0", "0000:3d:00.0"),
+  // for trees whose links cannot be followed to the end.
+  std::vector<std::string> sensorDeviceNames;
+};
+
+// Whole disks in kernel naming order (see DiskNameLess). A missing /sys/block
+// gives an empty list.
+std::vector<BlockDisk> EnumerateBlockDisks(const SystemRoot& root);
+
+// Kernel naming order: by kind (sd, hd, vd, xvd, nvme, mmcblk, then others),
+// then letter runs by length and alphabetically, digit runs by value:
+// sda < sdz < sdaa < vda < nvme0n1 < nvme1n1 < nvme10n1 < mmcblk0.
+bool DiskNameLess(std::string_view a, std::string_view b);
+
+// True for names of devices that are never physical disks.
+bool IsVirtualDiskName(std::string_view name);
+
+}  // namespace caldera

@@ -1,0 +1,85 @@
+#pragma once
+// The disk reader: enumerates the whole disks, reads each one's SMART data
+// (ATA attributes or the NVMe health log), names them, and folds temperatures
+// and power-on hours into the DiskTable. One instance for the process, used by
+// the worker threads only: the board-and-disk loop and a rescan may call it at
+// the same time, so each pass holds the reader's lock (never taken by the UI
+// thread).
+#include <map>
+#include <mutex>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sensor_records.h"
+#include "sensors/disk/block_disks.h"
+#include "sensors/disk/disk_device.h"
+#include "sensors/disk/disk_probe.h"
+#include "sensors/disk/smart_attribute_names.h"
+#include "sensors/system_root.h"
+
+namespace caldera {
+
+// One enumerated disk after a pass.
+struct DiskSmartEntry {
+  BlockDisk disk;
+  std::string displayName;  // model name + size text, no separator
+  DiskProbe probe;
+};
+
+// A temperature from the kernel's drive sensors, for one enumerated disk.
+struct DiskSensorReading {
+  double celsius = 0;   // 0 when the disk has no sensor
+  int powerOnHours = 0; // the kernel sensors give none
+  std::string source;   // "hwmon:drivetemp", "hwmon:nvme"; empty without a sensor
+};
+
+class SmartReader {
+ public:
+  // Device nodes are opened below root through opener; the attribute names
+  // come from attributeNamesPath (missing file: empty table).
+  SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> opener, const std::string& attributeNamesPath);
+
+  // The live system: real transports, names from the INI beside the executable.
+  static std::unique_ptr<SmartReader> ForSystem(const SystemRoot& root);
+
+  // Enumerates and probes every whole disk (devices opened and closed on each
+  // call). The list is kept for the names and the sensor fallback.
+  std::vector<DiskSmartEntry> EnumerateDisks();
+
+  // Enumerates, replaces the table's names and count (the first kMaxDisks
+  // disks), and folds every in-range temperature sample (1-149) of each
+  // recorded disk into its entry (zero minimum unset) and its power-on hours.
+  // lastRaw receives the last temperature value seen, in range or not (left
+  // unchanged when there was none). True when a temperature was stored or any
+  // disk gave SMART data; false means no SMART data at all, and the caller
+  // asks ReadDiskTemperatureHwmon.
+  bool ReadDiskTemperatures(DiskTable& table, int& lastRaw);
+
+  // The drivetemp / nvme hwmon temperature of each disk of the latest
+  // enumeration, by the same index as the table.
+  std::vector<DiskSensorReading> ReadDiskTemperatureHwmon() const;
+
+  // The disks of the latest enumeration.
+  std::vector<DiskSmartEntry> disks() const;
+  const SmartAttributeNames& attributeNames() const { return attributeNames_; }
+
+ private:
+  // Opens the disk's device node and runs its transport's request sequence.
+  void EnumerateLocked();
+  DiskProbe ProbeDisk(const BlockDisk& disk);
+  // The IDENTIFY model (this pass's or an earlier one's), else sysfs vendor +
+  // model, else the kernel name; with the maker translations and brand prefix.
+  std::string ReadDiskModelName(const BlockDisk& disk, const DiskProbe& probe);
+  static std::string ReadDiskSizeText(const BlockDisk& disk);
+
+  SystemRoot root_;
+  std::unique_ptr<IDiskDeviceOpener> opener_;
+  SmartAttributeNames attributeNames_;
+  mutable std::mutex mutex_;  // one pass at a time; guards disks_ and identifiedModels_
+  std::vector<DiskSmartEntry> disks_;
+  // IDENTIFY models by disk, so a disk in standby keeps its full name.
+  std::map<std::string, std::string> identifiedModels_;
+};
+
+}  // namespace caldera

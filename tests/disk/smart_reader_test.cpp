@@ -1,0 +1,237 @@
+#include "sensors/disk/smart_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/disk/replay_disk_devices.h"
+#include "tests/disk/smart_block_builder.h"
+
+namespace caldera {
+namespace {
+
+using testing::IdentifyBlock;
+using testing::NvmeHealthBlock;
+using testing::ReadBlock;
+using testing::RecordedAtaDrive;
+using testing::ReplayDeviceOpener;
+using testing::SmartDataBlock;
+
+const std::string kDesktop = CALDERA_FIXTURES "/disk/desktop";
+constexpr uint8_t kPowerCheck = 0xE5, kEnable = 0xD8, kIdentify = 0xEC, kReadData = 0xD0, kReadThresholds = 0xD1;
+
+RecordedAtaDrive ActiveDrive(std::vector<uint8_t> smartData, const std::string& model = "ST2000DM008-2FR102") {
+  RecordedAtaDrive drive;
+  drive.identify = IdentifyBlock(model, 3907029168ull);
+  drive.smartData = std::move(smartData);
+  drive.smartThresholds = ReadBlock("qemu-harddisk.smart-thresholds.bin");
+  return drive;
+}
+
+// The desktop tree: sda active, sdc spun down, nvme0 answering its health
+// log, nvme1 without a device node, mmcblk0 without a SMART transport.
+class DesktopDisks : public ::testing::Test {
+ protected:
+  DesktopDisks() {
+    auto opener = std::make_unique<ReplayDeviceOpener>(kDesktop);
+    opener_ = opener.get();
+    opener_->ata["/dev/sda"] = ActiveDrive(SmartDataBlock({{9, {0x8F, 0x4B}}, {194, {0x28, 0x00, 0x14, 0x00, 0x3C, 0x00}}}));
+    RecordedAtaDrive asleep = ActiveDrive(SmartDataBlock({{194, {30}}}), "WDC WD10EZEX-08WN4A0");
+    asleep.powerMode = 0x00;
+    opener_->ata["/dev/sdc"] = asleep;
+    opener_->nvme["/dev/nvme0"].healthLog = NvmeHealthBlock(317, 5321);
+    opener_->nvme["/dev/nvme1"].healthLog = NvmeHealthBlock(320, 1);  // never reached: no node
+    reader_ = std::make_unique<SmartReader>(SystemRoot(kDesktop), std::move(opener), "/nonexistent/caldera.ini");
+  }
+
+  ReplayDeviceOpener* opener_;
+  std::unique_ptr<SmartReader> reader_;
+  DiskTable table_;
+  int lastRaw_ = -1;
+};
+
+TEST_F(DesktopDisks, NamesEveryDiskAndFoldsTheReadableOnes) {
+  ASSERT_TRUE(reader_->ReadDiskTemperatures(table_, lastRaw_));
+  EXPECT_EQ(table_.diskCount, 5);
+  EXPECT_EQ(table_.names(), (std::vector<std::string>{
+                                "希捷 ST2000DM008-2FR102(2000GB)",  // full IDENTIFY model, not sysfs's 16 characters
+                                "西部数据 WDC WD10EZEX-08W(1000GB)", // asleep: sysfs model
+                                "Samsung SSD 970 EVO Plus 1TB(1000GB)",
+                                "三星 MZQL23T8HCLS-00A07(3840GB)",
+                                "mmcblk0(31GB)",
+                            }));
+  EXPECT_EQ(table_.current[0], 40.0f);  // raw bytes 0-1 of 28 00 14 00 3C 00
+  EXPECT_EQ(table_.count[0], 1);
+  EXPECT_EQ(table_.powerOnHours[0], 19343);
+  EXPECT_EQ(table_.current[1], 0.0f);   // left asleep
+  EXPECT_EQ(table_.current[2], 44.0f);  // 317 K
+  EXPECT_EQ(table_.powerOnHours[2], 5321);
+  EXPECT_EQ(table_.current[3], 0.0f);
+  EXPECT_EQ(lastRaw_, 44);
+}
+
+TEST_F(DesktopDisks, SendsTheSmartSequenceAndNothingButThePowerCheckToASleepingDisk) {
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  EXPECT_EQ(opener_->commands["/dev/sda"], (std::vector<uint8_t>{kPowerCheck, kEnable, kIdentify, kReadData, kReadThresholds}));
+  EXPECT_EQ(opener_->commands["/dev/sdc"], std::vector<uint8_t>{kPowerCheck});
+  EXPECT_EQ(reader_->disks()[1].probe.status, DiskProbeStatus::kStandby);
+  EXPECT_EQ(reader_->disks()[3].probe.status, DiskProbeStatus::kUnreadable);
+  EXPECT_EQ(reader_->disks()[3].probe.error, DeviceError::kNoDevice);
+}
+
+TEST_F(DesktopDisks, KeepsTheIdentifiedNameWhileTheDiskSleeps) {
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  opener_->ata["/dev/sda"].powerMode = 0x01;
+  opener_->commands.clear();
+  ASSERT_TRUE(reader_->ReadDiskTemperatures(table_, lastRaw_));  // nvme0 still reads
+  EXPECT_EQ(table_.names()[0], "希捷 ST2000DM008-2FR102(2000GB)");
+  EXPECT_EQ(opener_->commands["/dev/sda"], std::vector<uint8_t>{kPowerCheck});
+  EXPECT_EQ(table_.count[0], 1);  // no new sample
+}
+
+TEST_F(DesktopDisks, SuccessiveReadsFoldIntoTheStatistics) {
+  opener_->ata["/dev/sda"].smartData = SmartDataBlock({{194, {40}}});
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  opener_->ata["/dev/sda"].smartData = SmartDataBlock({{194, {38}}});
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  EXPECT_EQ(table_.current[0], 38.0f);
+  EXPECT_EQ(table_.maximum[0], 40.0f);
+  EXPECT_EQ(table_.minimum[0], 38.0f);
+  EXPECT_EQ(table_.average[0], 39.0f);
+  EXPECT_EQ(table_.count[0], 2);
+}
+
+TEST_F(DesktopDisks, EveryTemperatureAttributeIsOneSample) {
+  opener_->ata["/dev/sda"].smartData = SmartDataBlock({{190, {35}}, {194, {37}}});
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  EXPECT_EQ(table_.count[0], 2);
+  EXPECT_EQ(table_.current[0], 37.0f);
+  EXPECT_EQ(table_.minimum[0], 35.0f);
+}
+
+TEST_F(DesktopDisks, OutOfRangeTemperaturesAreDroppedButTheDataStillCounts) {
+  opener_->nvme.clear();
+  for (const uint8_t raw : {0, 150}) {
+    opener_->ata["/dev/sda"].smartData = SmartDataBlock({{194, {raw}}});
+    int lastRaw = -1;
+    DiskTable table;
+    EXPECT_TRUE(reader_->ReadDiskTemperatures(table, lastRaw)) << int(raw);
+    EXPECT_EQ(table.count[0], 0);
+    EXPECT_EQ(table.current[0], 0.0f);
+    EXPECT_EQ(lastRaw, raw);
+  }
+}
+
+TEST_F(DesktopDisks, EnableFailureIsNotedAndAttributesAreStillRead) {
+  opener_->ata["/dev/sda"].smartEnableFails = true;
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  const DiskProbe probe = reader_->disks()[0].probe;
+  EXPECT_EQ(probe.errorText, "Error 5 in reading SMART Enabled flag");
+  EXPECT_EQ(opener_->commands["/dev/sda"], (std::vector<uint8_t>{kPowerCheck, kEnable, kReadData, kReadThresholds}));
+  EXPECT_EQ(table_.current[0], 40.0f);
+  EXPECT_EQ(table_.names()[0], "希捷 ST2000DM008-2FR1(2000GB)");  // never identified: sysfs model
+}
+
+TEST_F(DesktopDisks, ADriverWithoutPassThroughOrAUserWithoutRawAccessGetsOneRequestOnly) {
+  for (const DeviceError refusal : {DeviceError::kUnsupported, DeviceError::kPermissionDenied}) {
+    opener_->ata["/dev/sda"].transportError = refusal;
+    opener_->commands.clear();
+    reader_->ReadDiskTemperatures(table_, lastRaw_);
+    EXPECT_EQ(opener_->commands["/dev/sda"], std::vector<uint8_t>{kPowerCheck});
+    EXPECT_EQ(reader_->disks()[0].probe.status, DiskProbeStatus::kNoSmartData);
+    EXPECT_EQ(reader_->disks()[0].probe.error, refusal);
+  }
+}
+
+TEST_F(DesktopDisks, WithoutPermissionThereIsNoSmartDataAndTheKernelSensorsStandIn) {
+  opener_->openError = DeviceError::kPermissionDenied;
+  EXPECT_FALSE(reader_->ReadDiskTemperatures(table_, lastRaw_));
+  EXPECT_EQ(lastRaw_, -1);
+  EXPECT_EQ(table_.diskCount, 5);  // names still come from sysfs
+  EXPECT_EQ(reader_->disks()[0].probe.error, DeviceError::kPermissionDenied);
+  const auto sensors = reader_->ReadDiskTemperatureHwmon();
+  ASSERT_EQ(sensors.size(), 5u);
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 36.0);
+  EXPECT_EQ(sensors[0].source, "hwmon:drivetemp");
+  EXPECT_DOUBLE_EQ(sensors[1].celsius, 33.0);
+  EXPECT_DOUBLE_EQ(sensors[2].celsius, 41.85);  // "Composite", not "Sensor 1"
+  EXPECT_EQ(sensors[2].source, "hwmon:nvme");
+  EXPECT_DOUBLE_EQ(sensors[3].celsius, 47.85);  // sensor hung on the PCI device, as older kernels do
+  EXPECT_EQ(sensors[4].celsius, 0.0);
+  EXPECT_EQ(sensors[4].source, "");
+}
+
+TEST_F(DesktopDisks, TheLoopAndARescanMayReadAtTheSameTime) {
+  DiskTable rescanTable;
+  std::thread rescan([&] {
+    for (int i = 0; i < 20; ++i) {
+      int lastRaw = 0;
+      reader_->ReadDiskTemperatures(rescanTable, lastRaw);
+      reader_->ReadDiskTemperatureHwmon();
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    reader_->ReadDiskTemperatures(table_, lastRaw_);
+    EXPECT_EQ(reader_->disks().size(), 5u);
+  }
+  rescan.join();
+  EXPECT_EQ(table_.count[0], 20);
+  EXPECT_EQ(rescanTable.count[0], 20);
+  EXPECT_EQ(opener_->commands["/dev/sdc"].size(), 40u);  // one power check per pass
+}
+
+// Folders copied out of sysfs: the links to the device tree lead nowhere, so
+// sensors are matched to disks by the devices' kernel names.
+TEST(SmartReader, MatchesSensorsByDeviceNameWhenLinksLeadNowhere) {
+  const std::string root = CALDERA_FIXTURES "/disk/copied";
+  SmartReader reader(SystemRoot(root), std::make_unique<ReplayDeviceOpener>(root), "");
+  DiskTable table;
+  int lastRaw = 0;
+  EXPECT_FALSE(reader.ReadDiskTemperatures(table, lastRaw));
+  EXPECT_EQ(table.names(), (std::vector<std::string>{"sda(500GB)", "nvme0n1(512GB)"}));
+  const auto sensors = reader.ReadDiskTemperatureHwmon();
+  ASSERT_EQ(sensors.size(), 2u);
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 29.0);
+  EXPECT_EQ(sensors[0].source, "hwmon:drivetemp");
+  EXPECT_DOUBLE_EQ(sensors[1].celsius, 35.85);
+  EXPECT_EQ(sensors[1].source, "hwmon:nvme");
+}
+
+TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("caldera-disks-" + std::to_string(::getpid()));
+  auto opener = std::make_unique<ReplayDeviceOpener>(root.string());
+  fs::create_directories(root / "dev");
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = std::string("sd") + char('a' + i);
+    const fs::path device = root / "sys/devices/pci0000:00/0000:00:17.0" / ("ata" + std::to_string(i + 1)) / "host0/target0:0:0/0:0:0:0";
+    fs::create_directories(device / "block" / name);
+    std::ofstream(device / "block" / name / "size") << 1000000 << '\n';
+    std::ofstream(device / "block" / name / "removable") << "0\n";
+    std::ofstream(device / "model") << "DISK " << i << '\n';
+    fs::create_directories(root / "sys/block");
+    fs::create_directory_symlink(device / "block" / name, root / "sys/block" / name);
+    fs::create_directory_symlink("../../..", device / "block" / name / "device");
+    std::ofstream(root / "dev" / name);
+    opener->ata["/dev/" + name] = ActiveDrive(SmartDataBlock({{194, {uint8_t(30 + i)}}}), "DISK " + std::to_string(i));
+  }
+  auto* log = opener.get();
+  SmartReader reader(SystemRoot(root.string()), std::move(opener), "");
+  DiskTable table;
+  int lastRaw = 0;
+  EXPECT_TRUE(reader.ReadDiskTemperatures(table, lastRaw));
+  EXPECT_EQ(table.diskCount, kMaxDisks);
+  ASSERT_EQ(table.names().size(), std::size_t(kMaxDisks));
+  EXPECT_EQ(table.names()[9], "DISK 9(0GB)");
+  EXPECT_EQ(table.current[9], 39.0f);
+  EXPECT_EQ(lastRaw, 41);                     // the twelfth disk was read
+  EXPECT_FALSE(log->commands["/dev/sdl"].empty());
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace caldera
