@@ -19,17 +19,28 @@ double ReadBoard(IDiscoverySources& sources) {
   return b;
 }
 
-// SMART first; the fallback only when no disk answered at all. Returns
-// whether a disk temperature (or any SMART data) was obtained.
+// The fallback readings in range, by table index.
+template <typename Apply>
+bool ForEachFallbackReading(IDiscoverySources& sources, Apply apply) {
+  const std::vector<double> readings = sources.ReadDiskTemperatureFallback();
+  bool any = false;
+  for (std::size_t i = 0; i < readings.size() && i < std::size_t(kMaxDisks); ++i) {
+    if (!DiskInRange(readings[i])) continue;
+    apply(int(i), float(readings[i]));
+    any = true;
+  }
+  return any;
+}
+
+// SMART first; the kernel's drive sensors only when no disk answered at all.
+// Returns whether a disk temperature (or any SMART data) was obtained.
 bool ReadDisksWithFallback(DiskTable& disks, IDiscoverySources& sources) {
   if (sources.ReadDiskTemperatures(disks)) return true;
-  double t = 0;
-  int hours = 0;
-  if (sources.ReadDiskTemperatureFallback(t, hours) == 0 || !DiskInRange(t)) return false;
-  disks.current[0] = float(t);
-  disks.minimum[0] = float(t);
-  disks.maximum[0] = float(t);
-  return true;
+  return ForEachFallbackReading(sources, [&](int i, float t) {
+    disks.current[i] = t;
+    disks.minimum[i] = t;
+    disks.maximum[i] = t;
+  });
 }
 
 void ResetDiskAverages(DiskTable& disks) {
@@ -130,12 +141,7 @@ void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& s
 void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {
   DiskTable& disks = records.disks;
   if (!sources.ReadDiskTemperatures(disks)) {
-    double t = 0;
-    int hours = 0;
-    if (sources.ReadDiskTemperatureFallback(t, hours) != 0 && DiskInRange(t)) {
-      UpdateStat(DiskFields(disks, 0), float(t), true);
-      disks.powerOnHours[0] = hours;
-    }
+    ForEachFallbackReading(sources, [&](int i, float t) { UpdateStat(DiskFields(disks, i), t, true); });
   }
   const double b = ReadBoard(sources);
   if (!BoardInRange(b)) return;

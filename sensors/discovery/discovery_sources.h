@@ -3,6 +3,7 @@
 // besides the fast readers of ISensorReaders. Each returns "no reading" as a
 // value of 0 or less and leaves its outputs unchanged when nothing was read.
 #include <string>
+#include <vector>
 
 #include "app/sensor_records.h"
 #include "sensors/cpu/cpu_identity.h"
@@ -22,8 +23,9 @@ class IDiscoverySources {
   // every temperature in 1..149 into it. False when no disk gave any SMART
   // attribute at all, so the caller tries the fallback.
   virtual bool ReadDiskTemperatures(DiskTable& disks) = 0;
-  // Fallback for disk 0 when no SMART data could be read. Nonzero when it ran.
-  virtual int ReadDiskTemperatureFallback(double& celsius, int& powerOnHours) = 0;
+  // The kernel's drive sensors, asked when no SMART data could be read: one
+  // temperature per table index (0 or less: none), for as many disks as it knows.
+  virtual std::vector<double> ReadDiskTemperatureFallback() = 0;
 
   // Finds the board's monitor chip once; true when a driver was found.
   virtual bool DetectBoardChip() = 0;

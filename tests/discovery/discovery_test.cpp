@@ -13,8 +13,7 @@ struct FakeSources : IDiscoverySources {
   float tjmax = 98;
   bool smartAnswered = true;         // some disk gave attributes
   float smartTemperature = 0;        // 0: no temperature attribute
-  int fallbackRan = 1;
-  double fallbackTemperature = 0;
+  std::vector<double> fallback;
   int fallbackCalls = 0;
   double chip = 0, probe = 0, zone = 0;
   int probeCalls = 0;
@@ -30,10 +29,9 @@ struct FakeSources : IDiscoverySources {
     if (smartTemperature > 0) UpdateStat(DiskFields(disks, 0), smartTemperature, true);
     return true;
   }
-  int ReadDiskTemperatureFallback(double& t, int& hours) override {
+  std::vector<double> ReadDiskTemperatureFallback() override {
     ++fallbackCalls;
-    if (fallbackTemperature > 0) { t = fallbackTemperature; hours = 1234; }
-    return fallbackRan;
+    return fallback;
   }
   bool DetectBoardChip() override { return chip != 0; }
   double ReadBoardTemperature() override { return chip; }
@@ -93,24 +91,31 @@ TEST_F(DiscoveryTest, SingleCoreReadsWithoutPass) {
 }
 
 TEST_F(DiscoveryTest, SmartWithoutTemperatureStillCountsAndSkipsFallback) {
-  sources.fallbackTemperature = 40;
+  sources.fallback = {40};
   Discover();
   EXPECT_TRUE(records.flags.diskValid);
   EXPECT_EQ(sources.fallbackCalls, 0);
 }
 
-TEST_F(DiscoveryTest, FallbackFillsDiskZeroWhenNoSmartAtAll) {
+TEST_F(DiscoveryTest, KernelSensorsFillEachDiskWhenNoSmartAtAll) {
   sources.smartAnswered = false;
-  sources.fallbackTemperature = 150;  // out of range
+  sources.fallback = {150, 0};  // out of range, none
   Discover();
   EXPECT_FALSE(records.flags.diskValid);
-  sources.fallbackTemperature = 41;
+  sources.fallback = {0, 41, 36};
   SensorRecords fresh;
   DiscoverSensors(fresh, run, sources, readers);
   EXPECT_TRUE(fresh.flags.diskValid);
-  EXPECT_FLOAT_EQ(fresh.disks.current[0], 41);
-  EXPECT_FLOAT_EQ(fresh.disks.average[0], 41);
+  EXPECT_FLOAT_EQ(fresh.disks.current[0], 0);
+  EXPECT_FLOAT_EQ(fresh.disks.current[1], 41);
+  EXPECT_FLOAT_EQ(fresh.disks.minimum[2], 36);
+  EXPECT_FLOAT_EQ(fresh.disks.average[2], 36);
   EXPECT_EQ(fresh.disks.count[9].get(), 1);
+  sources.fallback = {0, 43, 149.5};
+  SampleBoardAndDisks(fresh, sources);
+  EXPECT_FLOAT_EQ(fresh.disks.current[1], 43);
+  EXPECT_FLOAT_EQ(fresh.disks.average[1], 42);
+  EXPECT_FLOAT_EQ(fresh.disks.current[2], 36);  // 149.5 is out of range
 }
 
 struct BoardCase {
