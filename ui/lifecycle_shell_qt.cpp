@@ -44,11 +44,8 @@ void QtLifecycleShell::ReleaseTaskbarSpace() {}
 void QtLifecycleShell::ShowGraphicsTip() {}
 
 void QtLifecycleShell::StartDiscoveryWorker() {
-  QObject* app = QCoreApplication::instance();
   workers_.StartDiscovery(bodies_.discovery, [this] { if (onDiscoveryDone_) onDiscoveryDone_(); },
-                          [app](UiHandoff::Job job) {
-                            QMetaObject::invokeMethod(app, std::move(job), Qt::QueuedConnection);
-                          });
+                          [this](UiHandoff::Job job) { ui_.Post(std::move(job)); });
 }
 
 void QtLifecycleShell::StartBoardAndDiskWorker() { workers_.StartBoardAndDisk(bodies_.boardAndDiskRound); }

@@ -9,6 +9,7 @@
 #include "app/lifecycle_workers.h"
 #include "app/sampling_scheduler.h"
 #include "ui/main_window_qt.h"
+#include "ui/ui_dispatcher_qt.h"
 
 namespace caldera {
 
@@ -65,6 +66,7 @@ class QtLifecycleShell : public ILifecycleShell, public ISchedulerShell {
   LifecycleWorkers& workers_;
   WorkerBodies bodies_;
   std::function<void()> onDiscoveryDone_;
+  UiDispatcherQt ui_;
 };
 
 }  // namespace caldera

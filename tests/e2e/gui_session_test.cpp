@@ -172,10 +172,11 @@ TEST_F(ChannelActivationTest, SecondStartShowsHiddenMainWindow) {
   ASSERT_FALSE(session.window().isVisible());
 
   std::optional<int64_t> activateReply, unknownReply;
+  UiDispatcherQt ui;
   std::thread second([&] {
     activateReply = SendChannelMessage(path_, {UM_ACTIVATE_INSTANCE, 0, 0, {}}, 5s);
     unknownReply = SendChannelMessage(path_, {4242, 1, 2, {}}, 5s);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    ui.Post([] { QCoreApplication::exit(0); });
   });
   GuardLoop();
   EXPECT_EQ(session.Run(), 0);
