@@ -9,9 +9,27 @@ enum class DisplayStatus {
   kUnreachable,  // DISPLAY is set but no X server answers there
 };
 
-// Arguments are the values of DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
-// (null or empty: unset). An explicitly chosen Qt platform other than xcb is
-// left to Qt.
-DisplayStatus ProbeDisplay(const char* display, const char* waylandDisplay, const char* qtPlatform);
+// Holds its test connection to the X server until Release (or destruction):
+// an X server resets when its last client leaves and refuses connections
+// meanwhile, so the probe stays until Qt's own connection is up.
+class DisplayProbe {
+ public:
+  DisplayProbe() = default;
+  DisplayProbe(const DisplayProbe&) = delete;
+  DisplayProbe& operator=(const DisplayProbe&) = delete;
+  ~DisplayProbe() { Release(); }
+
+  // Arguments are the values of DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+  // (null or empty: unset). An explicitly chosen Qt platform other than xcb
+  // is left to Qt.
+  DisplayStatus Probe(const char* display, const char* waylandDisplay, const char* qtPlatform);
+  void Release();
+
+ private:
+  bool ConnectX11(const char* display);
+
+  void* library_ = nullptr;
+  void* connection_ = nullptr;
+};
 
 }  // namespace caldera

@@ -32,9 +32,9 @@ class NoSensorReaders : public ISensorReaders {
 // discovery finds nothing and a round reads nothing.
 WorkerBodies MakeWorkerBodies() { return {[] {}, [] {}}; }
 
-bool ReportMissingDisplay() {
+bool ReportMissingDisplay(DisplayProbe& probe) {
   const char* display = std::getenv("DISPLAY");
-  switch (ProbeDisplay(display, std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+  switch (probe.Probe(display, std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
     case DisplayStatus::kAvailable:
       return false;
     case DisplayStatus::kNone:
@@ -59,7 +59,8 @@ int RunGui(int argc, char** argv) {
     const InstancePaths paths = InstancePathsFor(folder, userName, kInstanceNameSuffix);
     if (CheckSingleInstance(paths, lock, server) != InstanceCheck::kFirst) return 0;
   }
-  if (ReportMissingDisplay()) return 1;
+  DisplayProbe probe;
+  if (ReportMissingDisplay(probe)) return 1;
 
   RunState run;
   ApplyCommandLine(ParseCommandLine(ParseConsoleOptions(argc, argv).guiCommandLine), run);
@@ -69,6 +70,7 @@ int RunGui(int argc, char** argv) {
   NoSensorReaders readers;
 
   QApplication app(argc, argv);
+  probe.Release();
   GuiSession session(run, settings, records, services, readers, MakeWorkerBodies());
   server.SetHandler([&session](const ChannelMessage& message) { return session.HandleMessage(message); });
   ChannelNotifierQt notifier(server);

@@ -123,6 +123,14 @@ class ProgramTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
     chmod(runtime_.path().c_str(), 0700);
   }
+  void TearDown() override {
+    if (!HasFailure()) return;
+    for (int i = 1; i <= started_; ++i) {
+      std::stringstream text;
+      text << std::ifstream(runtime_.File("stderr-" + std::to_string(i))).rdbuf();
+      std::fprintf(stderr, "--- stderr of start %d:\n%s\n", i, text.str().c_str());
+    }
+  }
 
   std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
     return std::make_unique<Program>(args, Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
