@@ -29,8 +29,16 @@ struct HwmonDevice {
 // skipped; an absent /sys/class/hwmon gives an empty list.
 std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root);
 
-// The devices whose name is one of names, ordered by N.
+// The devices whose name is one of names, ordered by N. Only those devices'
+// inputs are read (reading a GPU's input can wake it from runtime suspend).
 std::vector<HwmonDevice> FindHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names);
+
+// Like FindHwmonByName, but reads no input: temperatures stay empty, so the
+// caller can check the device's power state before touching its sensors.
+std::vector<HwmonDevice> ListHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names);
+
+// Reads the temperature inputs of a listed device, replacing device.temperatures.
+void ReadHwmonTemperatures(HwmonDevice& device);
 
 // The temperature with this label, if the device has one.
 std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label);

@@ -40,7 +40,7 @@ int HwmonNumber(std::string_view folder) {
   return number;
 }
 
-HwmonDevice ReadDevice(const fs::path& folder, int number) {
+HwmonDevice ReadIdentity(const fs::path& folder, int number) {
   HwmonDevice device;
   device.number = number;
   device.path = folder.string();
@@ -51,19 +51,20 @@ HwmonDevice ReadDevice(const fs::path& folder, int number) {
     device.deviceLink = link.string();
     device.deviceName = link.filename().string();
   }
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string file = entry.path().filename().string();
-    const int index = TemperatureInputIndex(file);
-    if (index == 0) continue;
-    const auto text = ReadAttribute(entry.path());
-    const auto celsius = text ? ParseMillidegrees(*text) : std::nullopt;
-    if (!celsius) continue;
-    const std::string stem = "temp" + std::to_string(index);
-    device.temperatures.push_back({index, ReadAttribute(folder / (stem + "_label")).value_or(""), *celsius});
-  }
-  std::sort(device.temperatures.begin(), device.temperatures.end(),
-            [](const auto& a, const auto& b) { return a.index < b.index; });
   return device;
+}
+
+// Every hwmonN folder with its identity, ordered by N; no input is read.
+std::vector<HwmonDevice> ListHwmon(const SystemRoot& root) {
+  std::vector<HwmonDevice> devices;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root.Path("/sys/class/hwmon"), ec)) {
+    const int number = HwmonNumber(entry.path().filename().string());
+    if (number < 0) continue;
+    devices.push_back(ReadIdentity(entry.path(), number));
+  }
+  std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+  return devices;
 }
 
 }  // namespace
@@ -76,23 +77,41 @@ std::optional<double> ParseMillidegrees(std::string_view text) {
   return double(value) / 1000.0;
 }
 
-std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root) {
-  std::vector<HwmonDevice> devices;
+void ReadHwmonTemperatures(HwmonDevice& device) {
+  const fs::path folder = device.path;
+  device.temperatures.clear();
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root.Path("/sys/class/hwmon"), ec)) {
-    const int number = HwmonNumber(entry.path().filename().string());
-    if (number < 0) continue;
-    devices.push_back(ReadDevice(entry.path(), number));
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    const int index = TemperatureInputIndex(file);
+    if (index == 0) continue;
+    const auto text = ReadAttribute(entry.path());
+    const auto celsius = text ? ParseMillidegrees(*text) : std::nullopt;
+    if (!celsius) continue;
+    const std::string stem = "temp" + std::to_string(index);
+    device.temperatures.push_back({index, ReadAttribute(folder / (stem + "_label")).value_or(""), *celsius});
   }
-  std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+  std::sort(device.temperatures.begin(), device.temperatures.end(),
+            [](const auto& a, const auto& b) { return a.index < b.index; });
+}
+
+std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root) {
+  std::vector<HwmonDevice> devices = ListHwmon(root);
+  for (auto& device : devices) ReadHwmonTemperatures(device);
   return devices;
 }
 
-std::vector<HwmonDevice> FindHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names) {
+std::vector<HwmonDevice> ListHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names) {
   std::vector<HwmonDevice> found;
-  for (auto& device : ScanHwmon(root)) {
+  for (auto& device : ListHwmon(root)) {
     if (std::find(names.begin(), names.end(), device.name) != names.end()) found.push_back(std::move(device));
   }
+  return found;
+}
+
+std::vector<HwmonDevice> FindHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names) {
+  std::vector<HwmonDevice> found = ListHwmonByName(root, names);
+  for (auto& device : found) ReadHwmonTemperatures(device);
   return found;
 }
 

@@ -1,0 +1,177 @@
+#include "sensors/discovery/discovery.h"
+
+#include <chrono>
+
+namespace caldera {
+namespace {
+
+constexpr auto kBoardAndDiskPeriod = std::chrono::milliseconds(10000);
+
+bool BoardInRange(double b) { return b > 0 && b <= 100; }
+bool DiskInRange(double t) { return t >= 1 && t <= 149; }
+
+// Board priority: the monitor chip, then the temperature probe, then the
+// thermal zone. A chip answering 200 (no positive channel) is not replaced.
+double ReadBoard(IDiscoverySources& sources) {
+  double b = sources.ReadBoardTemperature();
+  if (b <= 0) sources.ReadTemperatureProbe(b);
+  if (b <= 0) sources.ReadAcpiThermalZone(b);
+  return b;
+}
+
+// SMART first; the fallback only when no disk answered at all. Returns
+// whether a disk temperature (or any SMART data) was obtained.
+bool ReadDisksWithFallback(DiskTable& disks, IDiscoverySources& sources) {
+  if (sources.ReadDiskTemperatures(disks)) return true;
+  double t = 0;
+  int hours = 0;
+  if (sources.ReadDiskTemperatureFallback(t, hours) == 0 || !DiskInRange(t)) return false;
+  disks.current[0] = float(t);
+  disks.minimum[0] = float(t);
+  disks.maximum[0] = float(t);
+  return true;
+}
+
+void ResetDiskAverages(DiskTable& disks) {
+  for (int i = 0; i < kMaxDisks; ++i) {
+    disks.average[i] = disks.current[i].get();
+    disks.count[i] = 1;
+  }
+}
+
+// Graphics reading by source. minimumNvidia is 1 at discovery and 2 at rescan.
+bool ReadGpu(RunState& run, ISensorReaders& readers, int minimumNvidia, double& t) {
+  if (run.gpuSource == kGpuSourceAmd) {
+    if (run.adlAvailable == 0) return false;
+    double adl = 0;
+    readers.ReadAdlTemperature(adl);
+    if (!(adl > 1 && adl < 150)) return false;
+    t = adl;
+    return true;
+  }
+  int current = 0, minimum = 0, maximum = 0;
+  readers.ReadNvidiaTemperature(current, minimum, maximum);
+  if (current < minimumNvidia || current > 149) return false;
+  t = current;
+  return true;
+}
+
+void CountKind(SensorRecords& records) { records.flags.sensorKindCount = records.flags.sensorKindCount + 1; }
+
+void DiscoverCpu(SensorRecords& records, IDiscoverySources& sources, ISensorReaders& readers) {
+  const CpuIdentity cpu = sources.IdentifyCpu();
+  records.cpuVendor.set(cpu.vendor);
+  int coreCount = 1;
+  records.cpuName.set(sources.ReadProcessorName(coreCount));
+  if (coreCount < 1) coreCount = 1;
+  const float tjmax = sources.GetTjMax(cpu, coreCount);
+  for (int i = 0; i < coreCount; ++i) {
+    auto core = std::make_unique<CoreRecord>();
+    core->tjmax = tjmax;
+    records.cores.push_back(std::move(core));
+  }
+  auto store = [&](int i, double v) {
+    if (i >= 0 && i < coreCount) {
+      InitStat(Fields(*records.cores[i]), float(v));
+    }
+  };
+  if (coreCount == 1) {
+    double v = 0;
+    readers.ReadCpuTemperature(0, v);
+    store(0, v);
+  } else {
+    readers.SampleCoreTemperatures(coreCount, store);
+  }
+  if (records.cores[0]->current > 0) {
+    records.flags.cpuValid = true;
+    CountKind(records);
+  }
+}
+
+void DiscoverBoard(SensorRecords& records, IDiscoverySources& sources) {
+  sources.DetectBoardChip();
+  const double b = ReadBoard(sources);
+  if (!BoardInRange(b)) return;
+  records.flags.boardValid = true;
+  InitStat(Fields(records.board), float(b));
+  CountKind(records);
+}
+
+}  // namespace
+
+void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers) {
+  records.flags.sensorKindCount = 0;
+  DiscoverCpu(records, sources, readers);
+
+  double t = 0;
+  records.flags.gpuValid = ReadGpu(run, readers, 1, t);
+  if (records.flags.gpuValid) {
+    InitStat(Fields(records.gpu), float(t));
+    CountKind(records);
+  }
+
+  records.flags.diskValid = ReadDisksWithFallback(records.disks, sources);
+  ResetDiskAverages(records.disks);
+  if (records.flags.diskValid) CountKind(records);
+
+  DiscoverBoard(records, sources);
+  records.boardDescription.set(sources.ReadBoardName());
+
+  records.memory.store(readers.ReadMemoryStatus());
+  CountKind(records);
+
+  const int usage = readers.GetCpuUsage();
+  if (!records.cores.empty()) {
+    records.cores[0]->usage = usage;
+    CountKind(records);
+  }
+}
+
+void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {
+  DiskTable& disks = records.disks;
+  if (!sources.ReadDiskTemperatures(disks)) {
+    double t = 0;
+    int hours = 0;
+    if (sources.ReadDiskTemperatureFallback(t, hours) != 0 && DiskInRange(t)) {
+      UpdateStat(DiskFields(disks, 0), float(t), true);
+      disks.powerOnHours[0] = hours;
+    }
+  }
+  const double b = ReadBoard(sources);
+  if (!BoardInRange(b)) return;
+  UpdateStat(Fields(records.board), float(b), false);
+  records.flags.boardValid = true;
+}
+
+void RunBoardAndDiskLoop(SensorRecords& records, RunState& run, IDiscoverySources& sources) {
+  while (run.appState < kAppExiting && !run.stopEvent.WaitFor(kBoardAndDiskPeriod)) {
+    if (run.appState >= kAppExiting) break;
+    SampleBoardAndDisks(records, sources);
+  }
+}
+
+void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers) {
+  int adapters = 0;
+  records.gpuAdapterCount = 0;
+  records.gpuDescription.set(sources.ReadGpuNames(adapters));
+  records.gpuAdapterCount = adapters;
+
+  sources.UnloadAdl();
+  run.adlAvailable = sources.LoadAdl();
+  const bool gpuWasValid = records.flags.gpuValid;
+  run.gpuSource = run.adlAvailable ? kGpuSourceAmd : kGpuSourceNvidia;
+  records.flags.gpuValid = false;
+  double t = 0;
+  if (ReadGpu(run, readers, 2, t)) {
+    InitStat(Fields(records.gpu), float(t));
+    records.flags.gpuValid = true;
+    if (!gpuWasValid) CountKind(records);
+  }
+
+  const bool diskWasValid = records.flags.diskValid;
+  records.flags.diskValid = ReadDisksWithFallback(records.disks, sources);
+  ResetDiskAverages(records.disks);
+  if (!diskWasValid && records.flags.diskValid) CountKind(records);
+}
+
+}  // namespace caldera

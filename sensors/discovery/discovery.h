@@ -1,0 +1,29 @@
+#pragma once
+// What the discovery worker, the board-and-disk thread and the hardware rescan
+// do to the records. Threads, messages and the UI are the caller's business.
+#include <functional>
+
+#include "app/run_state.h"
+#include "app/sensor_readers.h"
+#include "app/sensor_records.h"
+#include "sensors/discovery/discovery_sources.h"
+
+namespace caldera {
+
+// Identifies the processor, creates the core list and takes the first reading
+// of every sensor kind; sets the flags and SensorKindCount. Does not set
+// DiscoveryDone: the caller does that just before it reports completion.
+void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers);
+
+// One pass of the board-and-disk thread: disks, then the motherboard.
+void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources);
+
+// Waits 10 s on the stop event between passes; returns when it is signalled
+// or the program is exiting.
+void RunBoardAndDiskLoop(SensorRecords& records, RunState& run, IDiscoverySources& sources);
+
+// Re-reads the graphics card and the disks; the core list, the board record
+// and the history stay as they are.
+void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers);
+
+}  // namespace caldera

@@ -1,0 +1,48 @@
+#pragma once
+// The sources discovery, the board-and-disk loop and the rescan read from,
+// besides the fast readers of ISensorReaders. Each returns "no reading" as a
+// value of 0 or less and leaves its outputs unchanged when nothing was read.
+#include <string>
+
+#include "app/sensor_records.h"
+
+namespace caldera {
+
+struct CpuIdentity {
+  std::string vendor;  // "GenuineIntel", "AuthenticAMD", ...
+  int family = 0, model = 0, stepping = 0;
+};
+
+class IDiscoverySources {
+ public:
+  virtual ~IDiscoverySources() = default;
+
+  virtual CpuIdentity IdentifyCpu() = 0;
+  // The processor name with its core-count suffix; sets coreCount (>= 1).
+  virtual std::string ReadProcessorName(int& coreCount) = 0;
+  virtual float GetTjMax(const CpuIdentity& cpu, int coreCount) = 0;
+
+  // Enumerates the disks, replaces the table's count and names and folds
+  // every temperature in 1..149 into it. False when no disk gave any SMART
+  // attribute at all, so the caller tries the fallback.
+  virtual bool ReadDiskTemperatures(DiskTable& disks) = 0;
+  // Fallback for disk 0 when no SMART data could be read. Nonzero when it ran.
+  virtual int ReadDiskTemperatureFallback(double& celsius, int& powerOnHours) = 0;
+
+  // Finds the board's monitor chip once; true when a driver was found.
+  virtual bool DetectBoardChip() = 0;
+  // The chip's board temperature: 0 without a chip, 200 when it has no
+  // positive channel.
+  virtual double ReadBoardTemperature() = 0;
+  // The firmware's temperature probe, then the first thermal zone.
+  virtual void ReadTemperatureProbe(double& celsius) = 0;
+  virtual void ReadAcpiThermalZone(double& celsius) = 0;
+  virtual std::string ReadBoardName() = 0;
+
+  // The graphics side, re-read by the rescan.
+  virtual std::string ReadGpuNames(int& adapterCount) = 0;
+  virtual void UnloadAdl() = 0;
+  virtual int LoadAdl() = 0;
+};
+
+}  // namespace caldera

@@ -1,0 +1,98 @@
+#include "sensors/identity/cpu_topology.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <tuple>
+
+#include "sensors/identity/identity_text.h"
+
+namespace caldera {
+namespace {
+
+// The kernel never numbers more CPUs than this; a larger range is garbage.
+constexpr int kMaxCpuNumber = 65535;
+
+std::optional<int> ParseNumber(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseCpuNumber(std::string_view text) {
+  auto value = ParseNumber(text);
+  if (!value || *value < 0 || *value > kMaxCpuNumber) return std::nullopt;
+  return value;
+}
+
+// "key\t: value" -> value, when the line's key is exactly `key`.
+std::optional<std::string_view> FieldValue(std::string_view line, std::string_view key) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  if (TrimWhitespace(line.substr(0, colon)) != key) return std::nullopt;
+  return TrimWhitespace(line.substr(colon + 1));
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> ParseCpuList(std::string_view text) {
+  std::vector<int> cpus;
+  text = TrimWhitespace(text);
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    const auto dash = item.find('-');
+    const auto first = ParseCpuNumber(item.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : ParseCpuNumber(item.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    for (int cpu = *first; cpu <= *last; ++cpu) cpus.push_back(cpu);
+  }
+  std::sort(cpus.begin(), cpus.end());
+  cpus.erase(std::unique(cpus.begin(), cpus.end()), cpus.end());
+  return cpus;
+}
+
+std::vector<PhysicalCore> GroupPhysicalCores(const std::vector<LogicalCpu>& cpus) {
+  std::map<std::tuple<int, int, int>, int> firstCpu;  // (package, die, core) -> lowest CPU
+  for (const LogicalCpu& c : cpus) {
+    auto [it, inserted] = firstCpu.try_emplace({c.package, c.die, c.core}, c.cpu);
+    if (!inserted) it->second = std::min(it->second, c.cpu);
+  }
+  std::vector<PhysicalCore> cores;
+  cores.reserve(firstCpu.size());
+  for (const auto& [key, cpu] : firstCpu) {
+    cores.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), cpu});
+  }
+  return cores;
+}
+
+std::vector<LogicalCpu> ParseCpuinfoTopology(std::string_view cpuinfo) {
+  std::vector<LogicalCpu> cpus;
+  std::optional<int> processor, package, core;
+  auto flush = [&] {
+    if (processor && package && core) cpus.push_back({*processor, *package, 0, *core});
+    processor.reset(), package.reset(), core.reset();
+  };
+  while (!cpuinfo.empty()) {
+    const auto end = cpuinfo.find('\n');
+    const std::string_view line = cpuinfo.substr(0, end);
+    cpuinfo = end == std::string_view::npos ? std::string_view{} : cpuinfo.substr(end + 1);
+    if (TrimWhitespace(line).empty()) {
+      flush();
+    } else if (auto v = FieldValue(line, "processor")) {
+      flush();  // a block without the blank separator line
+      processor = ParseCpuNumber(*v);
+    } else if (auto p = FieldValue(line, "physical id")) {
+      package = ParseNumber(*p);
+    } else if (auto k = FieldValue(line, "core id")) {
+      core = ParseNumber(*k);
+    }
+  }
+  flush();
+  return cpus;
+}
+
+}  // namespace caldera

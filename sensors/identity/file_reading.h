@@ -1,0 +1,16 @@
+#pragma once
+// Whole-file reads of small system files (/proc, /sys). Pseudo-files report
+// no useful size, so they are read to the end.
+#include <cstddef>
+#include <string>
+
+namespace caldera {
+
+inline constexpr std::size_t kMaxSystemFileBytes = 16 * 1024 * 1024;
+
+// Reads the whole file at path into contents (at most kMaxSystemFileBytes).
+// On failure returns false, leaves contents unchanged and, when error is
+// given, stores a short reason ("permission denied", "no such file").
+bool ReadWholeFile(const std::string& path, std::string& contents, std::string* error = nullptr);
+
+}  // namespace caldera

@@ -1,0 +1,53 @@
+#include "sensors/identity/file_reading.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace caldera {
+namespace {
+
+std::string ErrorText(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOENT: return "no such file";
+    default: return std::strerror(code);
+  }
+}
+
+bool Fail(std::string* error, int code) {
+  if (error != nullptr) *error = ErrorText(code);
+  return false;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& contents, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, errno);
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      return Fail(error, code);
+    }
+    if (n == 0) break;
+    if (data.size() + std::size_t(n) > kMaxSystemFileBytes) {
+      ::close(fd);
+      return Fail(error, EFBIG);
+    }
+    data.append(buffer, std::size_t(n));
+  }
+  ::close(fd);
+  contents = std::move(data);
+  return true;
+}
+
+}  // namespace caldera

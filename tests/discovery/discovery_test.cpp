@@ -1,0 +1,200 @@
+#include "sensors/discovery/discovery.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace caldera {
+namespace {
+
+struct FakeSources : IDiscoverySources {
+  CpuIdentity cpu{"GenuineIntel", 6, 0x2A, 7};
+  int coreCount = 2;
+  float tjmax = 98;
+  bool smartAnswered = true;         // some disk gave attributes
+  float smartTemperature = 0;        // 0: no temperature attribute
+  int fallbackRan = 1;
+  double fallbackTemperature = 0;
+  int fallbackCalls = 0;
+  double chip = 0, probe = 0, zone = 0;
+  int probeCalls = 0;
+  int adl = 0;
+
+  CpuIdentity IdentifyCpu() override { return cpu; }
+  std::string ReadProcessorName(int& count) override { count = coreCount; return "Test CPU 双核"; }
+  float GetTjMax(const CpuIdentity&, int) override { return tjmax; }
+  bool ReadDiskTemperatures(DiskTable& disks) override {
+    if (!smartAnswered) return false;
+    disks.diskCount = 1;
+    disks.setNames({"希捷 ST1000(1000GB)"});
+    if (smartTemperature > 0) UpdateStat(DiskFields(disks, 0), smartTemperature, true);
+    return true;
+  }
+  int ReadDiskTemperatureFallback(double& t, int& hours) override {
+    ++fallbackCalls;
+    if (fallbackTemperature > 0) { t = fallbackTemperature; hours = 1234; }
+    return fallbackRan;
+  }
+  bool DetectBoardChip() override { return chip != 0; }
+  double ReadBoardTemperature() override { return chip; }
+  void ReadTemperatureProbe(double& t) override { ++probeCalls; if (probe > 0) t = probe; }
+  void ReadAcpiThermalZone(double& t) override { if (zone > 0) t = zone; }
+  std::string ReadBoardName() override { return "华硕 P8Z77"; }
+  std::string ReadGpuNames(int& count) override { count = 1; return "GeForce GTX 1080"; }
+  void UnloadAdl() override {}
+  int LoadAdl() override { return adl; }
+};
+
+struct FakeReaders : ISensorReaders {
+  std::vector<double> perCore{45, 47, 49, 51};
+  double single = 50;
+  int nvidia = 0;
+  double adl = 0;
+  void ReadCpuTemperature(int, double& v) override { v = single; }
+  void SampleCoreTemperatures(int n, const std::function<void(int, double)>& f) override {
+    for (int i = 0; i < n; ++i) f(i, perCore[std::size_t(i) % perCore.size()]);
+  }
+  void ReadAdlTemperature(double& c) override { if (adl > 0) c = adl; }
+  void ReadNvidiaTemperature(int& c, int&, int&) override { if (nvidia > 0) c = nvidia; }
+  int GetCpuUsage() override { return 0; }
+  MemoryStatus ReadMemoryStatus() override { return {40, 8192, 4915.2}; }
+};
+
+struct DiscoveryTest : ::testing::Test {
+  SensorRecords records;
+  RunState run;
+  FakeSources sources;
+  FakeReaders readers;
+  void Discover() { DiscoverSensors(records, run, sources, readers); }
+};
+
+TEST_F(DiscoveryTest, IntelTwoCoresGetOwnReadingsAndTjMax) {
+  run.gpuSource = kGpuSourceNvidia;
+  Discover();
+  ASSERT_EQ(records.cores.size(), 2u);
+  EXPECT_FLOAT_EQ(records.cores[0]->current, 45);
+  EXPECT_FLOAT_EQ(records.cores[1]->average, 47);
+  EXPECT_FLOAT_EQ(records.cores[1]->tjmax, 98);
+  EXPECT_EQ(records.cores[1]->count.get(), 1);
+  EXPECT_TRUE(records.flags.cpuValid);
+  EXPECT_EQ(records.cpuVendor.get(), "GenuineIntel");
+  // CPU, disk (SMART answered), memory and usage; no graphics, no board.
+  EXPECT_EQ(records.flags.sensorKindCount.get(), 4);
+  EXPECT_FALSE(records.flags.gpuValid);
+  EXPECT_FALSE(records.flags.boardValid);
+}
+
+TEST_F(DiscoveryTest, SingleCoreReadsWithoutPass) {
+  sources.coreCount = 1;
+  readers.single = 0;  // nothing read
+  Discover();
+  ASSERT_EQ(records.cores.size(), 1u);
+  EXPECT_FALSE(records.flags.cpuValid);
+}
+
+TEST_F(DiscoveryTest, SmartWithoutTemperatureStillCountsAndSkipsFallback) {
+  sources.fallbackTemperature = 40;
+  Discover();
+  EXPECT_TRUE(records.flags.diskValid);
+  EXPECT_EQ(sources.fallbackCalls, 0);
+}
+
+TEST_F(DiscoveryTest, FallbackFillsDiskZeroWhenNoSmartAtAll) {
+  sources.smartAnswered = false;
+  sources.fallbackTemperature = 150;  // out of range
+  Discover();
+  EXPECT_FALSE(records.flags.diskValid);
+  sources.fallbackTemperature = 41;
+  SensorRecords fresh;
+  DiscoverSensors(fresh, run, sources, readers);
+  EXPECT_TRUE(fresh.flags.diskValid);
+  EXPECT_FLOAT_EQ(fresh.disks.current[0], 41);
+  EXPECT_FLOAT_EQ(fresh.disks.average[0], 41);
+  EXPECT_EQ(fresh.disks.count[9].get(), 1);
+}
+
+struct BoardCase {
+  const char* name;
+  double chip, probe, zone;
+  bool wantValid;
+  float want;
+  bool wantProbeAsked;
+};
+
+class BoardPriority : public DiscoveryTest, public ::testing::WithParamInterface<BoardCase> {};
+
+TEST_P(BoardPriority, ChipThenProbeThenThermalZone) {
+  const BoardCase& c = GetParam();
+  sources.chip = c.chip;
+  sources.probe = c.probe;
+  sources.zone = c.zone;
+  Discover();
+  EXPECT_EQ(records.flags.boardValid.get(), c.wantValid);
+  EXPECT_FLOAT_EQ(records.board.current, c.want);
+  EXPECT_EQ(sources.probeCalls > 0, c.wantProbeAsked);
+  EXPECT_EQ(records.boardDescription.get(), "华硕 P8Z77");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardPriority,
+    ::testing::Values(BoardCase{"chip", 38, 50, 60, true, 38, false},
+                      BoardCase{"chip_without_channels_is_not_replaced", 200, 50, 60, false, 0, false},
+                      BoardCase{"thermal_zone_last", 0, 0, 40, true, 40, true},
+                      BoardCase{"probe_before_zone", 0, 35, 40, true, 35, true},
+                      BoardCase{"above_100_rejected", 101, 0, 0, false, 0, false},
+                      BoardCase{"nothing", 0, 0, 0, false, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiscoveryTest, GraphicsRangesDifferBetweenDiscoveryAndRescan) {
+  run.gpuSource = kGpuSourceNvidia;
+  readers.nvidia = 1;
+  Discover();
+  EXPECT_TRUE(records.flags.gpuValid);  // 1 is accepted at discovery
+  const int kinds = records.flags.sensorKindCount;
+  RescanHardware(records, run, sources, readers);
+  EXPECT_FALSE(records.flags.gpuValid);  // ... but not at rescan
+  readers.nvidia = 70;
+  RescanHardware(records, run, sources, readers);
+  EXPECT_TRUE(records.flags.gpuValid);
+  EXPECT_FLOAT_EQ(records.gpu.current, 70);
+  EXPECT_EQ(records.gpuAdapterCount.get(), 1);
+  EXPECT_EQ(records.gpuDescription.get(), "GeForce GTX 1080");
+  EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
+  RescanHardware(records, run, sources, readers);  // already valid: no new kind
+  EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
+}
+
+TEST_F(DiscoveryTest, RescanPicksAmdWhenAdlLoads) {
+  sources.adl = 1;
+  readers.adl = 55.5;
+  Discover();
+  RescanHardware(records, run, sources, readers);
+  EXPECT_EQ(run.gpuSource, kGpuSourceAmd);
+  EXPECT_FLOAT_EQ(records.gpu.current, 55.5f);
+}
+
+TEST_F(DiscoveryTest, BoardAndDiskPassUpdatesAndRejects) {
+  sources.chip = 40;
+  sources.smartTemperature = 35;
+  Discover();
+  sources.chip = 44;
+  sources.smartTemperature = 37;
+  SampleBoardAndDisks(records, sources);
+  EXPECT_FLOAT_EQ(records.board.current, 44);
+  EXPECT_FLOAT_EQ(records.board.average, 42);
+  EXPECT_FLOAT_EQ(records.disks.current[0], 37);
+  sources.chip = 101;
+  SampleBoardAndDisks(records, sources);
+  EXPECT_FLOAT_EQ(records.board.current, 44);
+}
+
+TEST_F(DiscoveryTest, LoopEndsPromptlyOnStopEvent) {
+  std::thread loop([&] { RunBoardAndDiskLoop(records, run, sources); });
+  run.stopEvent.Signal();
+  loop.join();  // a hang here fails the test by its timeout
+  run.appState = kAppExiting;
+  RunBoardAndDiskLoop(records, run, sources);  // returns at once
+}
+
+}  // namespace
+}  // namespace caldera

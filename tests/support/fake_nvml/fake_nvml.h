@@ -1,0 +1,22 @@
+#pragma once
+// Control functions of the stand-in NVML library. The tests load the library
+// with dlopen, as the reader does (the same path gives the same instance),
+// and describe the GPUs it reports. Every NVML entry point behaves as the
+// documented API: NVML_ERROR_UNINITIALIZED before nvmlInit_v2, a reference
+// count across init and shutdown calls.
+
+extern "C" {
+
+// Forgets every GPU and counter; init will succeed.
+typedef void (*FakeNvmlResetFn)(void);
+// Adds a GPU with its bus id ("00000000:01:00.0"), name, temperature and
+// the result code its temperature query gives (0 = success).
+typedef void (*FakeNvmlAddGpuFn)(const char* busId, const char* name, unsigned celsius, int temperatureResult);
+// The result nvmlInit_v2 gives from now on.
+typedef void (*FakeNvmlSetInitResultFn)(int result);
+// Counters since the last reset.
+typedef int (*FakeNvmlInitCallsFn)(void);
+typedef int (*FakeNvmlOpenSessionsFn)(void);          // init minus shutdown calls, not below 0
+typedef int (*FakeNvmlDeviceQueriesFn)(unsigned index);  // calls that touched GPU index (temperature, name, threshold)
+
+}  // extern "C"
