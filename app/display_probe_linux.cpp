@@ -15,8 +15,8 @@ using HasError = int (*)(void*);
 using Disconnect = void (*)(void*);
 
 // A server that is resetting refuses connections for a moment.
-constexpr int kConnectAttempts = 5;
-constexpr useconds_t kRetryPauseUs = 100000;
+constexpr int kConnectAttempts = 10;
+constexpr useconds_t kRetryPauseUs = 200000;
 
 }  // namespace
 

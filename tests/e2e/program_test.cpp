@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "../lifecycle/test_support.h"
+#include "app/display_probe_linux.h"
 #include "app/message_channel_linux.h"
 #include "app/single_instance_linux.h"
 
@@ -121,6 +122,9 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
+    // A bare X server resets whenever its last client leaves; staying
+    // connected keeps it from doing so between the short xdotool runs.
+    ASSERT_EQ(keepServer_.Probe(std::getenv("DISPLAY"), nullptr, nullptr), DisplayStatus::kAvailable);
     chmod(runtime_.path().c_str(), 0700);
   }
   void TearDown() override {
@@ -149,6 +153,7 @@ class ProgramTest : public ::testing::Test {
     EXPECT_EQ(second->WaitExit(), 0);
   }
 
+  DisplayProbe keepServer_;
   TempDir runtime_, config_;
   int started_ = 0;
 };
