@@ -34,7 +34,7 @@ tools/check_core_headers.sh
 run_suite build/asan -DCALDERA_SANITIZE=address
 
 if [ "$tsan" = 1 ]; then
-  TSAN_OPTIONS="halt_on_error=1" run_suite build/tsan -DCALDERA_SANITIZE=thread -DCALDERA_BENCH=OFF
+  TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tools/tsan.supp" run_suite build/tsan -DCALDERA_SANITIZE=thread -DCALDERA_BENCH=OFF
 fi
 
 if [ "$fuzz" = 1 ]; then

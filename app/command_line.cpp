@@ -1,0 +1,40 @@
+#include "app/command_line.h"
+
+#include <string>
+
+namespace caldera {
+namespace {
+
+std::string ToLowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+// "/tray" and the one separator that follows it.
+constexpr std::size_t kTrayPrefixLength = 6;
+
+}  // namespace
+
+CommandLineFlags ParseCommandLine(std::string_view commandLine) {
+  const std::string line = ToLowerAscii(commandLine);
+  CommandLineFlags flags;
+  flags.hiddenMode = line == "-hide";
+  if (line.find("/tray") != std::string::npos) {
+    flags.showMainWindow = false;
+    const std::string_view rest =
+        line.size() > kTrayPrefixLength ? std::string_view(line).substr(kTrayPrefixLength) : std::string_view();
+    flags.floatFromCommandLine = rest.find("/showflowwindow") != std::string_view::npos;
+  }
+  return flags;
+}
+
+void ApplyCommandLine(const CommandLineFlags& flags, RunState& run) {
+  run.hiddenMode = flags.hiddenMode;
+  run.showMainWindow = flags.showMainWindow;
+  run.floatFromCommandLine = flags.floatFromCommandLine;
+}
+
+}  // namespace caldera

@@ -1,0 +1,68 @@
+#pragma once
+// The order in which the program starts, samples and ends, over the windows
+// (ILifecycleShell), the other subsystems (ILifecycleServices) and the
+// sampling timers. Every operation runs on the UI thread.
+#include <string>
+
+#include "app/lifecycle_shell.h"
+#include "app/run_state.h"
+#include "app/sampling_scheduler.h"
+#include "app/sensor_records.h"
+#include "config/settings.h"
+
+namespace caldera {
+
+inline constexpr const char* kMainWindowTitle = "Kestrel温度监测 - Velmora";
+inline constexpr int kMainWindowWidth = 610;
+inline constexpr int kMainWindowHeight = 373;
+inline constexpr const char* kDriverFailureText = "驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止";
+inline constexpr const char* kDriverFailureCaption = "驱动加载失败";
+
+enum class CloseOutcome {
+  kHidden,     // the program keeps running; the window stays alive
+  kShutDown,   // the shutdown sequence ran; the window may be destroyed
+};
+
+class Lifecycle {
+ public:
+  Lifecycle(RunState& run, Settings& settings, SensorRecords& records, SamplingScheduler& scheduler,
+            ILifecycleShell& shell, ILifecycleServices& services);
+
+  // Creation of the main window: hardware access, then InitAfterDriver and
+  // timer 13. When the hardware access is not ready, shows the driver failure
+  // box and posts the quit; nothing else starts.
+  void OnCreate();
+  // Hides or shows the main window by HiddenMode / ShowMainWindow, after
+  // creation. Nothing is shown after a driver failure.
+  void ShowInitially();
+  // UM_DISCOVERY_DONE: arms the sampling timers, creates the secondary
+  // windows and starts the board-and-disk thread. Returns 0.
+  int64_t StartSampling();
+  // UM_ACTIVATE_INSTANCE from a second start. Returns 0.
+  int64_t OnActivateInstance();
+  // A close request for the main window (user or program).
+  CloseOutcome OnClose();
+  // The exit command.
+  void RequestExit();
+  // After a command switched off a surface: ends the program when none is on.
+  void ExitIfNothingShown();
+
+  bool autostartRegistered() const { return autostartRegistered_; }
+  const std::string& graphicsDescription() const { return graphicsDescription_; }
+
+ private:
+  void InitAfterDriver();
+  void ShutdownSequence();
+  bool MainWindowWanted() const { return !run_.hiddenMode && run_.showMainWindow; }
+
+  RunState& run_;
+  Settings& settings_;
+  SensorRecords& records_;
+  SamplingScheduler& scheduler_;
+  ILifecycleShell& shell_;
+  ILifecycleServices& services_;
+  bool autostartRegistered_ = false;
+  std::string graphicsDescription_;
+};
+
+}  // namespace caldera

@@ -1,0 +1,63 @@
+#pragma once
+// One running instance per user: a lock file held with flock for the life of
+// the process, and beside it the socket on which the running instance takes
+// its messages. Both are named from the user name + "_Kestrel_CalderaMonitor".
+#include <chrono>
+#include <string>
+
+#include "app/message_channel_linux.h"
+
+namespace caldera {
+
+inline constexpr const char* kInstanceNameSuffix = "_Kestrel_CalderaMonitor";
+// The suite's main program names its socket the same way from "_Kestrel".
+inline constexpr const char* kSuiteNameSuffix = "_Kestrel";
+
+// The login name of the real user, reduced to characters that are safe in a
+// file name; the uid in decimal when no name is known.
+std::string CurrentUserName();
+
+// $XDG_RUNTIME_DIR when set (absolute); otherwise a private folder
+// /tmp/caldera-<uid> (created 0700, refused when it is not ours or not
+// private). Empty when no usable folder exists. Ends without '/'.
+std::string InstanceFolder(const char* xdgRuntimeDir);
+
+struct InstancePaths {
+  std::string lockPath;
+  std::string socketPath;
+};
+InstancePaths InstancePathsFor(const std::string& folder, const std::string& userName, const char* suffix);
+
+// The running instance's socket of the suite's main program for this user.
+std::string SuiteSocketPath(const std::string& folder, const std::string& userName);
+
+// The lock taken by the first instance; released by the kernel when the
+// process ends, however it ends.
+class InstanceLock {
+ public:
+  InstanceLock() = default;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  ~InstanceLock();
+
+  enum class Result { kAcquired, kHeldByOther, kUnavailable };
+  Result TryAcquire(const std::string& path);
+
+ private:
+  int fd_ = -1;
+};
+
+enum class InstanceCheck {
+  kFirst,           // this process runs the program; its channel listens if it could bind
+  kOtherActivated,  // another instance runs and has handled UM_ACTIVATE_INSTANCE
+  kOtherSilent,     // another instance runs but did not answer; end quietly
+};
+
+inline constexpr auto kActivationTimeout = std::chrono::seconds(5);
+
+// Takes the lock or activates the instance that holds it. When this process
+// is the first, server listens at paths.socketPath (a missing channel does not
+// stop the program). A lock file that cannot be opened counts as first.
+InstanceCheck CheckSingleInstance(const InstancePaths& paths, InstanceLock& lock, ChannelServer& server);
+
+}  // namespace caldera

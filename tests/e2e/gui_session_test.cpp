@@ -1,0 +1,191 @@
+// The Qt shell in this process, on Qt's offscreen platform: real widgets, real
+// timers, real sockets, with recording services instead of hardware.
+#include "ui/gui_session_qt.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "../lifecycle/recording_shell.h"
+#include "../lifecycle/test_support.h"
+#include "app/command_line.h"
+#include "app/message_channel_qt.h"
+
+namespace caldera {
+namespace {
+
+using namespace std::chrono_literals;
+using caldera::testing::CallLog;
+using caldera::testing::NullReaders;
+using caldera::testing::RecordingServices;
+
+QApplication& App() {
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "caldera_tests_e2e";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+class GuiSessionTest : public ::testing::Test {
+ protected:
+  GuiSessionTest() { App(); }
+
+  // Ends the event loop with code 99 if a test's own exit never comes.
+  void GuardLoop() {
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard_.start(10000);
+  }
+
+  GuiSession& Session() {
+    if (!session_) session_ = std::make_unique<GuiSession>(run_, settings_, records_, services_, readers_, bodies_);
+    return *session_;
+  }
+  bool Logged(const std::string& call) const { return std::find(log_.begin(), log_.end(), call) != log_.end(); }
+
+  CallLog log_;
+  RunState run_;
+  Settings settings_;
+  SensorRecords records_;
+  RecordingServices services_{log_};
+  NullReaders readers_;
+  WorkerBodies bodies_;
+  std::unique_ptr<GuiSession> session_;
+  QTimer guard_;
+};
+
+TEST_F(GuiSessionTest, MainWindowIsFramelessFixedSizeTitledAndCentred) {
+  GuiSession& session = Session();
+  session.Start();
+  MainWindowQt& window = session.window();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window.size(), QSize(610, 373));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Kestrel温度监测 - Velmora"));
+  const QRect work = window.screen()->availableGeometry();
+  EXPECT_EQ(window.geometry().center().x(), work.center().x());
+  EXPECT_NEAR(window.geometry().center().y(), work.center().y(), 1);
+}
+
+TEST_F(GuiSessionTest, TrayStartKeepsMainWindowHidden) {
+  ApplyCommandLine(ParseCommandLine("/tray"), run_);
+  Session().Start();
+  EXPECT_FALSE(Session().window().isVisible());
+  EXPECT_TRUE(Session().timers().IsArmed(kTimerFloatWindow));
+  EXPECT_EQ(Session().timers().PeriodOf(kTimerFloatWindow), 1000);
+}
+
+TEST_F(GuiSessionTest, ClosingWhileRunningOnlyHidesAndProgramGoesOn) {
+  GuiSession& session = Session();
+  session.Start();
+  settings_.floatWindow = true;  // another surface is on
+  QTimer::singleShot(0, [&] {
+    EXPECT_FALSE(session.window().close()) << "the close is refused: the window stays alive";
+    QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
+  });
+  GuardLoop();
+  EXPECT_EQ(session.Run(), 7) << "nothing else ended the loop";
+  EXPECT_FALSE(session.window().isVisible());
+  EXPECT_FALSE(run_.showMainWindow);
+  EXPECT_FALSE(Logged("ShutdownHardwareAccess"));
+}
+
+TEST_F(GuiSessionTest, SwitchingOffTheLastSurfaceShutsDown) {
+  GuiSession& session = Session();
+  session.Start();
+  QTimer::singleShot(0, [&] {
+    session.window().close();                 // hides; float and taskbar strip are off
+    session.lifecycle().ExitIfNothingShown();  // the command that switched a surface off
+  });
+  GuardLoop();
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_EQ(run_.appState.get(), kAppExiting);
+  EXPECT_TRUE(Logged("ShutdownHardwareAccess"));
+}
+
+TEST_F(GuiSessionTest, ExitCommandEndsTheLoop) {
+  GuiSession& session = Session();
+  session.Start();
+  QTimer::singleShot(0, [&] { session.lifecycle().RequestExit(); });
+  GuardLoop();
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_TRUE(Logged("ShutdownHardwareAccess"));
+}
+
+TEST_F(GuiSessionTest, DiscoveryDoneStartsSamplingOnTheUiThread) {
+  const auto uiThread = std::this_thread::get_id();
+  std::atomic<bool> discoveryOffUi{false};
+  std::atomic<int> rounds{0};
+  bodies_ = {[&] { discoveryOffUi = std::this_thread::get_id() != uiThread; }, [&] { ++rounds; }};
+  GuiSession& session = Session();
+  session.Start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (session.timers().IsArmed(kTimerCpu)) QCoreApplication::exit(0);
+  });
+  poll.start(5);
+  GuardLoop();
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_TRUE(discoveryOffUi);
+  EXPECT_TRUE(run_.discoveryDone.get());
+  for (const int id : {kTimerCpu, kTimerGpu, kTimerMemory, kTimerUsage, kTimerGraph, kTimerHistory,
+                       kTimerMemCleanPeriodic, kTimerTaskbar}) {
+    EXPECT_TRUE(session.timers().IsArmed(id)) << "timer " << id;
+  }
+  EXPECT_TRUE(Logged("SendSensorFeed"));
+}
+
+TEST_F(GuiSessionTest, LoopEndingBeforeDiscoveryFinishesStillJoins) {
+  bodies_ = {[] { std::this_thread::sleep_for(300ms); }, [] {}};
+  GuiSession& session = Session();
+  session.Start();
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_FALSE(session.timers().IsArmed(kTimerCpu)) << "StartSampling must not run after the loop ended";
+  session_.reset();  // windows and timers go; no thread may still touch them
+}
+
+class ChannelActivationTest : public GuiSessionTest {
+ protected:
+  caldera::testing::TempDir dir_;
+  std::string path_ = dir_.File("user_Kestrel_CalderaMonitor.sock");
+};
+
+TEST_F(ChannelActivationTest, SecondStartShowsHiddenMainWindow) {
+  ApplyCommandLine(ParseCommandLine("-hide"), run_);
+  ChannelServer server;
+  ASSERT_TRUE(server.Listen(path_));
+  GuiSession& session = Session();
+  server.SetHandler([&](const ChannelMessage& m) { return session.HandleMessage(m); });
+  ChannelNotifierQt notifier(server);
+  session.Start();
+  ASSERT_FALSE(session.window().isVisible());
+
+  std::optional<int64_t> activateReply, unknownReply;
+  UiDispatcherQt ui;
+  std::thread second([&] {
+    activateReply = SendChannelMessage(path_, {UM_ACTIVATE_INSTANCE, 0, 0, {}}, 5s);
+    unknownReply = SendChannelMessage(path_, {4242, 1, 2, {}}, 5s);
+    ui.Post([] { QCoreApplication::exit(0); });
+  });
+  GuardLoop();
+  EXPECT_EQ(session.Run(), 0);
+  second.join();
+  EXPECT_EQ(activateReply, 0);
+  EXPECT_EQ(unknownReply, 0);
+  EXPECT_TRUE(session.window().isVisible());
+  EXPECT_TRUE(Logged("ReloadWindowVisibility"));
+}
+
+}  // namespace
+}  // namespace caldera

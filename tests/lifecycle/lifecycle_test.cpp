@@ -1,0 +1,245 @@
+#include "app/lifecycle.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/command_line.h"
+#include "recording_shell.h"
+
+namespace caldera {
+namespace {
+
+using caldera::testing::CallLog;
+using caldera::testing::NullReaders;
+using caldera::testing::RecordingServices;
+using caldera::testing::RecordingShell;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  LifecycleTest() { shell_.lifecycle = &lifecycle_; }
+
+  // The calls made since the last Take().
+  CallLog Take() {
+    CallLog taken;
+    taken.swap(log_);
+    return taken;
+  }
+  bool Logged(const std::string& call) const { return std::find(log_.begin(), log_.end(), call) != log_.end(); }
+  void Created() {
+    lifecycle_.OnCreate();
+    lifecycle_.ShowInitially();
+    Take();
+  }
+
+  CallLog log_;
+  RunState run_;
+  Settings settings_;
+  SensorRecords records_;
+  NullReaders readers_;
+  RecordingShell shell_{log_};
+  RecordingServices services_{log_};
+  SamplingScheduler scheduler_{records_, run_, settings_, readers_, shell_, shell_};
+  Lifecycle lifecycle_{run_, settings_, records_, scheduler_, shell_, services_};
+};
+
+TEST_F(LifecycleTest, CreationRunsInOrder) {
+  settings_.floatWindow = true;
+  settings_.taskWindow = true;
+  lifecycle_.OnCreate();
+  EXPECT_THAT(Take(), ElementsAre("ProgramFolder", "ReadGpuNames", "LoadAdl", "InitHardwareAccess /opt/caldera/",
+                                  "LayoutMainWindow", "CentreMainWindow", "SetWindowIcons", "ShowMainWindow 1",
+                                  "LoadMainWindowImages", "QueryAutostart", "StartDiscoveryWorker",
+                                  "FindTaskbarWindows", "ApplyConfig", "InvalidateMainWindow", "ArmTimer 13 1000"));
+  EXPECT_EQ(run_.programFolder, "/opt/caldera/");
+  EXPECT_EQ(run_.driverReady, 1);
+  EXPECT_TRUE(run_.win8OrLater);
+  EXPECT_TRUE(lifecycle_.autostartRegistered());
+  EXPECT_EQ(lifecycle_.graphicsDescription(), "Test Adapter");
+  // Both switches are left to ApplyConfig.
+  EXPECT_FALSE(settings_.floatWindow);
+  EXPECT_FALSE(settings_.taskWindow);
+}
+
+TEST_F(LifecycleTest, GraphicsSourceFollowsAdlUnlessAlreadyChosen) {
+  struct Case { int32_t adl; int32_t before; int32_t want; };
+  for (const Case c : {Case{0, kGpuSourceUnset, kGpuSourceNvidia}, Case{1, kGpuSourceUnset, kGpuSourceAmd},
+                       Case{1, kGpuSourceNvidia, kGpuSourceNvidia}}) {
+    RunState run;
+    run.gpuSource = c.before;
+    services_.adl = c.adl;
+    Lifecycle lifecycle(run, settings_, records_, scheduler_, shell_, services_);
+    lifecycle.OnCreate();
+    EXPECT_EQ(run.adlAvailable, c.adl);
+    EXPECT_EQ(run.gpuSource, c.want) << "adl " << c.adl << " before " << c.before;
+  }
+}
+
+TEST_F(LifecycleTest, DriverFailureShowsOneBoxAndQuitsAtOnce) {
+  services_.hardwareReady = 0;
+  lifecycle_.OnCreate();
+  lifecycle_.ShowInitially();
+  EXPECT_THAT(Take(), ElementsAre("ProgramFolder", "ReadGpuNames", "LoadAdl", "InitHardwareAccess /opt/caldera/",
+                                  "ShowInformation 驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止 | 驱动加载失败",
+                                  "PostQuit 0"));
+}
+
+struct VisibilityCase {
+  const char* commandLine;
+  bool mainWindowShown;
+};
+
+class InitialVisibility : public LifecycleTest, public ::testing::WithParamInterface<VisibilityCase> {};
+
+TEST_P(InitialVisibility, FollowsCommandLine) {
+  ApplyCommandLine(ParseCommandLine(GetParam().commandLine), run_);
+  lifecycle_.OnCreate();
+  lifecycle_.ShowInitially();
+  const std::string want = std::string("ShowMainWindow ") + (GetParam().mainWindowShown ? "1" : "0");
+  const CallLog log = Take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), want), 2);  // at creation and after it
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("ShowMainWindow"); }), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, InitialVisibility, ::testing::Values(
+    VisibilityCase{"", true}, VisibilityCase{"/tray", false}, VisibilityCase{"/tray /showflowwindow", false},
+    VisibilityCase{"-hide", false}, VisibilityCase{"-HIDE", false}));
+
+TEST_F(LifecycleTest, StartSamplingArmsTimersThenSecondaryWindowsThenThread) {
+  Created();
+  settings_.floatWindow = true;
+  records_.flags.sensorKindCount = 3;
+  records_.flags.gpuValid = true;
+  EXPECT_EQ(lifecycle_.StartSampling(), 0);
+  EXPECT_THAT(Take(), ElementsAre("InvalidateGraph", "SendSensorFeed", "ArmTimer 1 5000", "ArmTimer 2 5000",
+                                  "ArmTimer 5 3000", "ArmTimer 6 1000", "ArmTimer 9 3000", "ArmTimer 8 2000",
+                                  "ArmTimer 10 1800000", "PlaceTaskWindow", "ArmTimer 7 50", "CreateFloatWindow 1",
+                                  "CreateDetailPopup 85", "StartBoardAndDiskWorker"));
+}
+
+TEST_F(LifecycleTest, StartSamplingWithEverythingSwitchedOn) {
+  Created();
+  settings_.taskWindow = true;
+  records_.gpuAdapterCount = 2;
+  records_.flags.gpuValid = false;
+  run_.showMainWindow = false;
+  lifecycle_.StartSampling();
+  EXPECT_THAT(Take(), ElementsAre("InvalidateGraph", "SendSensorFeed", "CreateNoticePopup 0", "ArmTimer 1 5000",
+                                  "ArmTimer 2 5000", "ArmTimer 5 3000", "ArmTimer 6 1000", "ArmTimer 9 3000",
+                                  "ArmTimer 8 2000", "ArmTimer 10 1800000", "ReserveTaskbarSpace", "PlaceTaskWindow",
+                                  "ArmTimer 7 50", "CreateFloatWindow 0", "CreateDetailPopup 10",
+                                  "StartBoardAndDiskWorker", "ShowGraphicsTip", "MarkGraphicsTipShown"));
+}
+
+TEST_F(LifecycleTest, SecondaryWindowRules) {
+  struct Case {
+    const char* name;
+    int32_t adapters; bool noticeShow; bool hidden; bool floatOn; bool floatExists; bool tipShown;
+    std::vector<std::string> expected, absent;
+  };
+  const std::vector<Case> cases = {
+      {"one adapter: no notice", 1, true, false, false, false, false, {}, {"CreateNoticePopup 1", "CreateNoticePopup 0"}},
+      {"notice switched off", 3, false, false, false, false, false, {}, {"CreateNoticePopup 1", "CreateNoticePopup 0"}},
+      {"notice shown with the main window", 3, true, false, false, false, false, {"CreateNoticePopup 1"}, {}},
+      {"hidden mode keeps the floating window hidden", 1, true, true, true, false, false, {"CreateFloatWindow 0"}, {}},
+      {"floating window exists already", 1, true, false, true, true, false, {}, {"CreateFloatWindow 1", "CreateFloatWindow 0"}},
+      {"tip once only", 1, true, false, false, false, true, {}, {"ShowGraphicsTip"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Take();
+    records_.gpuAdapterCount = c.adapters;
+    settings_.noticeShow = c.noticeShow;
+    run_.hiddenMode = c.hidden;
+    settings_.floatWindow = c.floatOn;
+    shell_.floatExists = c.floatExists;
+    services_.tipShown = c.tipShown;
+    lifecycle_.StartSampling();
+    for (const auto& call : c.expected) EXPECT_TRUE(Logged(call)) << call;
+    for (const auto& call : c.absent) EXPECT_FALSE(Logged(call)) << call;
+  }
+}
+
+TEST_F(LifecycleTest, ActivationBringsMainWindowUpThenReloadsSwitches) {
+  ApplyCommandLine(ParseCommandLine("-hide"), run_);
+  Created();
+  EXPECT_EQ(lifecycle_.OnActivateInstance(), 0);
+  EXPECT_THAT(Take(), ElementsAre("ActivateMainWindow", "ReloadWindowVisibility"));
+  EXPECT_TRUE(run_.showMainWindow) << "the flag is left as it was";
+}
+
+TEST_F(LifecycleTest, CloseWhileRunningOnlyHides) {
+  Created();
+  settings_.floatWindow = true;
+  EXPECT_EQ(lifecycle_.OnClose(), CloseOutcome::kHidden);
+  EXPECT_THAT(Take(), ElementsAre("ShowMainWindow 0"));
+  EXPECT_FALSE(run_.showMainWindow);
+  EXPECT_EQ(run_.appState.get(), kAppRunning);
+  EXPECT_FALSE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
+}
+
+struct SurfaceCase {
+  bool floatOn, taskOn, mainShown;
+  bool ends;
+};
+
+class ExitIfNothingShownTest : public LifecycleTest, public ::testing::WithParamInterface<SurfaceCase> {};
+
+TEST_P(ExitIfNothingShownTest, EndsOnlyWhenLastSurfaceIsOff) {
+  Created();
+  const SurfaceCase& c = GetParam();
+  settings_.floatWindow = c.floatOn;
+  settings_.taskWindow = c.taskOn;
+  run_.showMainWindow = c.mainShown;
+  lifecycle_.ExitIfNothingShown();
+  if (!c.ends) {
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(run_.appState.get(), kAppRunning);
+    return;
+  }
+  EXPECT_THAT(Take(), ElementsAre("CloseMainWindow", "ShutdownHardwareAccess", "PostQuit 0", "closed: shut down"));
+  EXPECT_EQ(run_.appState.get(), kAppExiting);
+  EXPECT_TRUE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, ExitIfNothingShownTest, ::testing::Values(
+    SurfaceCase{false, false, false, true}, SurfaceCase{true, false, false, false},
+    SurfaceCase{false, true, false, false}, SurfaceCase{false, false, true, false},
+    SurfaceCase{true, true, true, false}));
+
+TEST_F(LifecycleTest, ShutdownGivesTaskbarSpaceBackWhenStripIsOn) {
+  Created();
+  settings_.taskWindow = true;
+  run_.appState = kAppExiting;
+  EXPECT_EQ(lifecycle_.OnClose(), CloseOutcome::kShutDown);
+  EXPECT_THAT(Take(), ElementsAre("ShutdownHardwareAccess", "ReleaseTaskbarSpace", "PostQuit 0"));
+}
+
+TEST_F(LifecycleTest, ExitWithoutSuiteShutsDown) {
+  Created();
+  settings_.floatWindow = true;  // the exit command ends the program whatever is shown
+  lifecycle_.RequestExit();
+  EXPECT_THAT(Take(), ElementsAre("SuiteMainProgramRunning", "CloseMainWindow", "ShutdownHardwareAccess",
+                                  "PostQuit 0", "closed: shut down"));
+  EXPECT_EQ(run_.appState.get(), kAppExiting);
+}
+
+TEST_F(LifecycleTest, ExitWhileSuiteRunsHidesEverythingAndKeepsRunning) {
+  Created();
+  services_.suiteRunning = true;
+  settings_.taskWindow = true;
+  settings_.floatWindow = true;
+  lifecycle_.RequestExit();
+  EXPECT_THAT(Take(), ElementsAre("SuiteMainProgramRunning", "ShowMainWindow 0", "ShowFloatWindow 0",
+                                  "ShowTaskWindow 0", "ReleaseTaskbarSpace"));
+  EXPECT_FALSE(settings_.taskWindow);
+  EXPECT_TRUE(run_.hiddenMode);
+  EXPECT_EQ(run_.appState.get(), kAppRunning);
+  EXPECT_FALSE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
+}
+
+}  // namespace
+}  // namespace caldera

@@ -1,0 +1,82 @@
+#include "app/message_channel.h"
+
+#include <gtest/gtest.h>
+
+namespace caldera {
+namespace {
+
+RequestDecoder::Status FeedAll(RequestDecoder& decoder, const std::vector<uint8_t>& bytes, std::size_t chunk) {
+  RequestDecoder::Status status = RequestDecoder::Status::kNeedMore;
+  for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+    status = decoder.Feed(std::span<const uint8_t>(bytes).subspan(at, std::min(chunk, bytes.size() - at)));
+  }
+  return status;
+}
+
+struct FrameCase {
+  const char* name;
+  ChannelMessage message;
+};
+
+class RequestRoundTrip : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(RequestRoundTrip, DecodesWhatWasEncodedInAnyChunking) {
+  const ChannelMessage& message = GetParam().message;
+  const auto bytes = EncodeRequest(message);
+  ASSERT_EQ(bytes.size(), kRequestHeaderSize + message.payload.size());
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{27}, bytes.size()}) {
+    RequestDecoder decoder;
+    ASSERT_EQ(FeedAll(decoder, bytes, chunk), RequestDecoder::Status::kComplete) << "chunk " << chunk;
+    EXPECT_EQ(decoder.message(), message) << "chunk " << chunk;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, RequestRoundTrip, ::testing::Values(
+    FrameCase{"Activate", {UM_ACTIVATE_INSTANCE, 0, 0, {}}},
+    FrameCase{"NegativeParams", {UM_SET_DOCK_SIDE, -1, INT64_MIN, {}}},
+    FrameCase{"CopyData", {WM_COPYDATA_MESSAGE, 0x1234567890LL, 1, std::vector<uint8_t>(140, 0xAB)}},
+    FrameCase{"LargestPayload", {WM_COPYDATA_MESSAGE, 0, 74, std::vector<uint8_t>(kMaxPayloadSize, 7)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RequestFrame, LayoutIsLittleEndian) {
+  const auto bytes = EncodeRequest({1374, 2, -1, {9}});
+  const std::vector<uint8_t> want = {
+      'K', 'C', 'R', 'Q',  0x5E, 0x05, 0, 0,  2, 0, 0, 0, 0, 0, 0, 0,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  1, 0, 0, 0,  9};
+  EXPECT_EQ(bytes, want);
+}
+
+TEST(RequestFrame, RejectsForeignMagicAndOversizePayload) {
+  auto foreign = EncodeRequest({UM_ACTIVATE_INSTANCE, 0, 0, {}});
+  foreign[0] = 'X';
+  RequestDecoder a;
+  EXPECT_EQ(a.Feed(foreign), RequestDecoder::Status::kMalformed);
+
+  auto oversize = EncodeRequest({UM_ACTIVATE_INSTANCE, 0, 0, {}});
+  const uint32_t size = kMaxPayloadSize + 1;
+  for (int i = 0; i < 4; ++i) oversize[24 + i] = static_cast<uint8_t>(size >> (8 * i));
+  RequestDecoder b;
+  EXPECT_EQ(b.Feed(oversize), RequestDecoder::Status::kMalformed);
+  // Once malformed, later bytes change nothing.
+  EXPECT_EQ(b.Feed(EncodeRequest({UM_ACTIVATE_INSTANCE, 0, 0, {}})), RequestDecoder::Status::kMalformed);
+}
+
+TEST(RequestFrame, IncompleteRequestWaitsForMore) {
+  const auto bytes = EncodeRequest({UM_TOGGLE_FLOAT, 0, 0, {1, 2, 3}});
+  RequestDecoder decoder;
+  EXPECT_EQ(decoder.Feed(std::span<const uint8_t>(bytes).first(bytes.size() - 1)), RequestDecoder::Status::kNeedMore);
+  EXPECT_EQ(decoder.Feed(std::span<const uint8_t>(bytes).last(1)), RequestDecoder::Status::kComplete);
+}
+
+TEST(ReplyFrame, RoundTripsAndRejectsBadFrames) {
+  for (const int64_t value : {int64_t{0}, int64_t{1}, int64_t{-1}, INT64_MAX}) {
+    EXPECT_EQ(DecodeReply(EncodeReply(value)), value);
+  }
+  auto reply = EncodeReply(1);
+  EXPECT_EQ(DecodeReply(std::span<const uint8_t>(reply).first(kReplySize - 1)), std::nullopt);
+  reply[3] = 0;
+  EXPECT_EQ(DecodeReply(reply), std::nullopt);
+}
+
+}  // namespace
+}  // namespace caldera

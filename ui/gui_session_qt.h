@@ -1,0 +1,46 @@
+#pragma once
+// One run of the windows: the main window, its timers, the lifecycle and the
+// worker threads, put together over the shared records and settings. Needs a
+// QApplication; the objects passed in must outlive the session.
+#include "app/lifecycle.h"
+#include "app/lifecycle_workers.h"
+#include "app/message_channel_dispatch.h"
+#include "app/sampling_scheduler.h"
+#include "ui/lifecycle_shell_qt.h"
+#include "ui/main_window_qt.h"
+#include "ui/timer_host_qt.h"
+
+namespace caldera {
+
+class GuiSession {
+ public:
+  GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
+             ISensorReaders& readers, WorkerBodies bodies);
+  ~GuiSession();
+  GuiSession(const GuiSession&) = delete;
+  GuiSession& operator=(const GuiSession&) = delete;
+
+  // Creates the main window (OnCreate) and shows or hides it by the flags.
+  void Start();
+  // Runs the event loop, then stops and joins the worker threads. Returns the
+  // loop's exit code.
+  int Run();
+  // Answers one request that arrived on the message channel.
+  int64_t HandleMessage(const ChannelMessage& message) { return dispatcher_.Dispatch(message); }
+
+  MainWindowQt& window() { return window_; }
+  Lifecycle& lifecycle() { return lifecycle_; }
+  QtTimerHost& timers() { return timers_; }
+  MessageDispatcher& dispatcher() { return dispatcher_; }
+
+ private:
+  LifecycleWorkers workers_;
+  MainWindowQt window_;
+  QtLifecycleShell shell_;
+  QtTimerHost timers_;
+  SamplingScheduler scheduler_;
+  Lifecycle lifecycle_;
+  MessageDispatcher dispatcher_;
+};
+
+}  // namespace caldera
