@@ -65,8 +65,8 @@ int64_t Lifecycle::StartSampling() {
   shell_.CreateDetailPopup(records_.flags.sensorKindCount.get() * kDetailLineHeight + kDetailPadding);
   shell_.StartBoardAndDiskWorker();
   if (GetOsVersionCode() > 26 && !records_.flags.gpuValid.get() && !services_.GraphicsTipShown()) {
-    shell_.ShowGraphicsTip();
-    services_.MarkGraphicsTipShown();
+    // Remembered only once the user has really seen it.
+    if (shell_.ShowGraphicsTip()) services_.MarkGraphicsTipShown();
   }
   return 0;
 }
@@ -76,6 +76,10 @@ int64_t Lifecycle::StartSampling() {
 int64_t Lifecycle::OnActivateInstance() {
   shell_.ActivateMainWindow();
   services_.ReloadWindowVisibility();
+  // The switch areas show the re-read flags; the taskbar strip goes first.
+  shell_.InvalidateMainWindow();
+  shell_.ShowTaskWindow(settings_.taskWindow);
+  shell_.ShowFloatWindow(settings_.floatWindow);
   return 0;
 }
 

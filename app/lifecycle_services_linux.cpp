@@ -6,12 +6,29 @@
 
 #include "app/message_channel_linux.h"
 #include "app/single_instance_linux.h"
+#include "config/apply_config.h"
+#include "config/config_location.h"
+#include "config/registry_key.h"
 
 namespace caldera {
+namespace {
 
-LinuxLifecycleServices::LinuxLifecycleServices(RunState& run, Settings& settings, std::string instanceFolder,
-                                               std::string userName)
-    : run_(run), settings_(settings), instanceFolder_(std::move(instanceFolder)), userName_(std::move(userName)) {}
+constexpr char kGraphicsTipValue[] = "graphictip";
+
+}  // namespace
+
+LinuxLifecycleServices::LinuxLifecycleServices(RunState& run, Settings& settings, SensorRecords& records,
+                                               SystemSensors& sensors, std::string instanceFolder,
+                                               std::string userName, ShowMessageFn showMessage)
+    : run_(run),
+      settings_(settings),
+      records_(records),
+      sensors_(sensors),
+      instanceFolder_(std::move(instanceFolder)),
+      userName_(std::move(userName)),
+      showMessage_(std::move(showMessage)) {}
+
+LinuxLifecycleServices::~LinuxLifecycleServices() = default;
 
 std::string LinuxLifecycleServices::ProgramFolder() {
   std::vector<char> buffer(4096);
@@ -22,21 +39,33 @@ std::string LinuxLifecycleServices::ProgramFolder() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string LinuxLifecycleServices::ReadGpuNames() { return {}; }
-int32_t LinuxLifecycleServices::LoadAdl() { return 0; }
-int32_t LinuxLifecycleServices::InitHardwareAccess(const std::string&) { return 1; }
-void LinuxLifecycleServices::ShutdownHardwareAccess() {}
+std::string LinuxLifecycleServices::ReadGpuNames() {
+  int adapters = 0;
+  std::string description = sensors_.ReadGpuNames(adapters);
+  records_.gpuAdapterCount = adapters;
+  records_.gpuDescription.set(description);
+  return description;
+}
+
+int32_t LinuxLifecycleServices::LoadAdl() { return sensors_.LoadAdl(); }
+int32_t LinuxLifecycleServices::InitHardwareAccess(const std::string&) { return sensors_.InitHardwareAccess(); }
+void LinuxLifecycleServices::ShutdownHardwareAccess() { sensors_.ShutdownHardwareAccess(); }
 bool LinuxLifecycleServices::QueryAutostart() { return false; }
 
 void LinuxLifecycleServices::ApplyConfig() {
-  if (run_.hiddenMode) {
-    settings_.floatWindow = false;
-    settings_.taskWindow = false;
-  }
-  if (run_.floatFromCommandLine) settings_.floatWindow = true;
+  const std::string folder = run_.programFolder.empty() ? ProgramFolder() : run_.programFolder;
+  store_ = std::make_unique<ConfigStore>(OpenProgramConfig(folder, showMessage_));
+  caldera::ApplyConfig(*store_, run_, settings_);
 }
 
-void LinuxLifecycleServices::ReloadWindowVisibility() { run_.hiddenMode = false; }
+void LinuxLifecycleServices::ReloadWindowVisibility() {
+  if (store_) {
+    caldera::ReloadWindowVisibility(*store_, run_, settings_);
+  } else {
+    run_.hiddenMode = false;
+  }
+}
+
 void LinuxLifecycleServices::SendSensorFeed() {}
 
 bool LinuxLifecycleServices::SuiteMainProgramRunning() {
@@ -44,7 +73,15 @@ bool LinuxLifecycleServices::SuiteMainProgramRunning() {
   return ChannelAcceptsConnections(SuiteSocketPath(instanceFolder_, userName_));
 }
 
-bool LinuxLifecycleServices::GraphicsTipShown() { return graphicsTipShown_; }
-void LinuxLifecycleServices::MarkGraphicsTipShown() { graphicsTipShown_ = true; }
+bool LinuxLifecycleServices::GraphicsTipShown() {
+  RegistryKey key = MakeRegistryKey();
+  if (!key.OpenKey(kProgramRegistryKey, false)) return false;
+  return key.GetDwordValue(kGraphicsTipValue, 0) != 0;
+}
+
+void LinuxLifecycleServices::MarkGraphicsTipShown() {
+  RegistryKey key = MakeRegistryKey();
+  if (key.OpenKey(kProgramRegistryKey, true)) key.SetDwordValue(kGraphicsTipValue, 1);
+}
 
 }  // namespace caldera

@@ -1,44 +1,60 @@
 #pragma once
-// The program's operations for the lifecycle as far as they exist on Linux.
-// The methods marked "wiring point" stand in for subsystems that are built
-// elsewhere; replace them (or derive) when those land.
+// The program's operations for the lifecycle on Linux: hardware access and
+// the graphics names from the sensor back ends, the settings file, the
+// registry store and the suite's socket.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/lifecycle_shell.h"
 #include "app/run_state.h"
+#include "app/sensor_records.h"
+#include "config/config_store.h"
 #include "config/settings.h"
+#include "sensors/system_sensors_linux.h"
 
 namespace caldera {
 
 class LinuxLifecycleServices : public ILifecycleServices {
  public:
   // instanceFolder: where the per-user sockets live (empty: none).
-  LinuxLifecycleServices(RunState& run, Settings& settings, std::string instanceFolder, std::string userName);
+  // showMessage shows a settings-file message ("Error:ConfigLoad").
+  LinuxLifecycleServices(RunState& run, Settings& settings, SensorRecords& records, SystemSensors& sensors,
+                         std::string instanceFolder, std::string userName, ShowMessageFn showMessage);
+  ~LinuxLifecycleServices() override;
 
   // The folder of /proc/self/exe, with a trailing '/'.
   std::string ProgramFolder() override;
-  std::string ReadGpuNames() override;                         // wiring point: nothing named yet
-  int32_t LoadAdl() override;                                  // wiring point: 0
-  int32_t InitHardwareAccess(const std::string&) override;     // wiring point: 1, the back end exists
-  void ShutdownHardwareAccess() override;                      // wiring point
-  bool QueryAutostart() override;                              // wiring point: false
-  // Wiring point for the settings store: until it lands Settings keeps its
-  // built-in values; only the command-line overrides are applied.
+  std::string ReadGpuNames() override;
+  int32_t LoadAdl() override;
+  int32_t InitHardwareAccess(const std::string& folder) override;
+  void ShutdownHardwareAccess() override;
+  // Autostart has no registration yet: reports not registered.
+  bool QueryAutostart() override;
+  // Opens the settings file of the program folder and applies every key.
   void ApplyConfig() override;
-  // Wiring point for the settings store: keeps the switches, clears HiddenMode.
+  // Re-reads the two window switches and clears HiddenMode.
   void ReloadWindowVisibility() override;
-  void SendSensorFeed() override;                              // wiring point: no subscriber
+  // No feed subscriber can register yet: sends nothing.
+  void SendSensorFeed() override;
   // The suite's main program's socket accepts a connection from this user.
   bool SuiteMainProgramRunning() override;
-  bool GraphicsTipShown() override;                            // wiring point: kept in memory
+  // "graphictip" under HKEY_CURRENT_USER "Software\Velmora\Caldera".
+  bool GraphicsTipShown() override;
   void MarkGraphicsTipShown() override;
+
+  // The main window's settings store, once ApplyConfig has opened it.
+  ConfigStore* configStore() { return store_.get(); }
 
  private:
   RunState& run_;
   Settings& settings_;
+  SensorRecords& records_;
+  SystemSensors& sensors_;
   std::string instanceFolder_;
   std::string userName_;
-  bool graphicsTipShown_ = false;
+  ShowMessageFn showMessage_;
+  std::unique_ptr<ConfigStore> store_;
 };
 
 }  // namespace caldera

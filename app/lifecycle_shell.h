@@ -41,7 +41,8 @@ class ILifecycleShell {
   virtual void ReserveTaskbarSpace() = 0;
   virtual void PlaceTaskWindow() = 0;
   virtual void ReleaseTaskbarSpace() = 0;
-  virtual void ShowGraphicsTip() = 0;  // modal; returns when closed
+  // Modal; returns when closed. False when there is no tip window to show.
+  virtual bool ShowGraphicsTip() = 0;
 
   // Worker threads (their routines belong to the sensor side).
   virtual void StartDiscoveryWorker() = 0;

@@ -1,6 +1,7 @@
 // The GUI entry: the single-instance rule, the display check, the command
 // line, then one GuiSession on the Qt event loop.
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,26 +12,40 @@
 #include "app/lifecycle_services_linux.h"
 #include "app/message_channel_qt.h"
 #include "app/single_instance_linux.h"
+#include "sensors/discovery/discovery.h"
+#include "sensors/system_sensors_linux.h"
 #include "ui/gui_session_qt.h"
+#include "ui/ui_dispatcher_qt.h"
 
 namespace caldera {
 namespace {
 
-// Wiring point for the sensor back ends: until they are composed here, every
-// reader leaves its output unchanged (nothing found).
-class NoSensorReaders : public ISensorReaders {
- public:
-  void ReadCpuTemperature(int, double&) override {}
-  void SampleCoreTemperatures(int, const std::function<void(int, double)>&) override {}
-  void ReadAdlTemperature(double&) override {}
-  void ReadNvidiaTemperature(int&, int&, int&) override {}
-  int GetCpuUsage() override { return 0; }
-  MemoryStatus ReadMemoryStatus() override { return {}; }
-};
+// Discovery fills the records once; each board-and-disk round reads the slow
+// sensors. Both run on their worker threads.
+WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSensors& sensors) {
+  return {[&] { DiscoverSensors(records, run, sensors, sensors); },
+          [&] { SampleBoardAndDisks(records, sensors); }};
+}
 
-// Wiring point for discovery and the board-and-disk round: until they land,
-// discovery finds nothing and a round reads nothing.
-WorkerBodies MakeWorkerBodies() { return {[] {}, [] {}}; }
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::kError: return QMessageBox::Critical;
+    case MessageIcon::kWarning: return QMessageBox::Warning;
+    case MessageIcon::kInformation: break;
+  }
+  return QMessageBox::Information;
+}
+
+// A message from the sensor layer, shown on the UI thread whichever thread
+// raised it; the caller does not wait for the box to close.
+ShowUserMessage PostedMessageBox(UiDispatcherQt& ui) {
+  return [&ui](std::string_view text, std::string_view caption, MessageIcon icon) {
+    ui.Post([text = std::string(text), caption = std::string(caption), icon] {
+      QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text));
+      box.exec();
+    });
+  };
+}
 
 bool ReportMissingDisplay(DisplayProbe& probe) {
   const char* display = std::getenv("DISPLAY");
@@ -66,12 +81,15 @@ int RunGui(int argc, char** argv) {
   ApplyCommandLine(ParseCommandLine(ParseConsoleOptions(argc, argv).guiCommandLine), run);
   Settings settings;
   SensorRecords records;
-  LinuxLifecycleServices services(run, settings, folder, userName);
-  NoSensorReaders readers;
 
   QApplication app(argc, argv);
   probe.Release();
-  GuiSession session(run, settings, records, services, readers, MakeWorkerBodies());
+  UiDispatcherQt ui;
+  SystemSensors sensors(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")), records, PostedMessageBox(ui));
+  LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, [](const std::string& text) {
+    QMessageBox::information(nullptr, QString(), QString::fromStdString(text));
+  });
+  GuiSession session(run, settings, records, services, sensors, MakeWorkerBodies(records, run, sensors));
   server.SetHandler([&session](const ChannelMessage& message) { return session.HandleMessage(message); });
   ChannelNotifierQt notifier(server);
   session.Start();

@@ -41,7 +41,7 @@ void QtLifecycleShell::FindTaskbarWindows() {}
 void QtLifecycleShell::ReserveTaskbarSpace() {}
 void QtLifecycleShell::PlaceTaskWindow() {}
 void QtLifecycleShell::ReleaseTaskbarSpace() {}
-void QtLifecycleShell::ShowGraphicsTip() {}
+bool QtLifecycleShell::ShowGraphicsTip() { return false; }
 
 void QtLifecycleShell::StartDiscoveryWorker() {
   workers_.StartDiscovery(bodies_.discovery, [this] { if (onDiscoveryDone_) onDiscoveryDone_(); },

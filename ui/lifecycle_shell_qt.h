@@ -48,7 +48,7 @@ class QtLifecycleShell : public ILifecycleShell, public ISchedulerShell {
   void ReserveTaskbarSpace() override;
   void PlaceTaskWindow() override;
   void ReleaseTaskbarSpace() override;
-  void ShowGraphicsTip() override;
+  bool ShowGraphicsTip() override;  // no tip window yet: false
   void StartDiscoveryWorker() override;
   void StartBoardAndDiskWorker() override;
 

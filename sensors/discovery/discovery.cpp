@@ -1,11 +1,7 @@
 #include "sensors/discovery/discovery.h"
 
-#include <chrono>
-
 namespace caldera {
 namespace {
-
-constexpr auto kBoardAndDiskPeriod = std::chrono::milliseconds(10000);
 
 bool BoardInRange(double b) { return b > 0 && b <= 100; }
 bool DiskInRange(double t) { return t >= 1 && t <= 149; }
@@ -147,13 +143,6 @@ void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {
   if (!BoardInRange(b)) return;
   UpdateStat(Fields(records.board), float(b), false);
   records.flags.boardValid = true;
-}
-
-void RunBoardAndDiskLoop(SensorRecords& records, RunState& run, IDiscoverySources& sources) {
-  while (run.appState < kAppExiting && !run.stopEvent.WaitFor(kBoardAndDiskPeriod)) {
-    if (run.appState >= kAppExiting) break;
-    SampleBoardAndDisks(records, sources);
-  }
 }
 
 void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers) {

@@ -15,12 +15,8 @@ namespace caldera {
 // DiscoveryDone: the caller does that just before it reports completion.
 void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers);
 
-// One pass of the board-and-disk thread: disks, then the motherboard.
+// One pass of the board-and-disk thread (every 10 s): disks, then the motherboard.
 void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources);
-
-// Waits 10 s on the stop event between passes; returns when it is signalled
-// or the program is exiting.
-void RunBoardAndDiskLoop(SensorRecords& records, RunState& run, IDiscoverySources& sources);
 
 // Re-reads the graphics card and the disks; the core list, the board record
 // and the history stay as they are.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace caldera {
 namespace {
@@ -191,14 +190,6 @@ TEST_F(DiscoveryTest, BoardAndDiskPassUpdatesAndRejects) {
   sources.chip = 101;
   SampleBoardAndDisks(records, sources);
   EXPECT_FLOAT_EQ(records.board.current, 44);
-}
-
-TEST_F(DiscoveryTest, LoopEndsPromptlyOnStopEvent) {
-  std::thread loop([&] { RunBoardAndDiskLoop(records, run, sources); });
-  run.stopEvent.Signal();
-  loop.join();  // a hang here fails the test by its timeout
-  run.appState = kAppExiting;
-  RunBoardAndDiskLoop(records, run, sources);  // returns at once
 }
 
 }  // namespace

@@ -134,6 +134,16 @@ TEST_F(LifecycleTest, StartSamplingWithEverythingSwitchedOn) {
                                   "StartBoardAndDiskWorker", "ShowGraphicsTip", "MarkGraphicsTipShown"));
 }
 
+TEST_F(LifecycleTest, GraphicsTipIsRememberedOnlyWhenShown) {
+  Created();
+  records_.flags.gpuValid = false;
+  shell_.tipWindowExists = false;
+  lifecycle_.StartSampling();
+  EXPECT_TRUE(Logged("ShowGraphicsTip"));
+  EXPECT_FALSE(Logged("MarkGraphicsTipShown"));
+  EXPECT_FALSE(services_.tipShown);
+}
+
 TEST_F(LifecycleTest, SecondaryWindowRules) {
   struct Case {
     const char* name;
@@ -166,9 +176,13 @@ TEST_F(LifecycleTest, SecondaryWindowRules) {
 TEST_F(LifecycleTest, ActivationBringsMainWindowUpThenReloadsSwitches) {
   ApplyCommandLine(ParseCommandLine("-hide"), run_);
   Created();
+  services_.run = &run_;
+  services_.settings = &settings_;
   EXPECT_EQ(lifecycle_.OnActivateInstance(), 0);
-  EXPECT_THAT(Take(), ElementsAre("ActivateMainWindow", "ReloadWindowVisibility"));
+  EXPECT_THAT(Take(), ElementsAre("ActivateMainWindow", "ReloadWindowVisibility", "InvalidateMainWindow",
+                                  "ShowTaskWindow 0", "ShowFloatWindow 1"));
   EXPECT_TRUE(run_.showMainWindow) << "the flag is left as it was";
+  EXPECT_FALSE(run_.hiddenMode);
 }
 
 TEST_F(LifecycleTest, CloseWhileRunningOnlyHides) {

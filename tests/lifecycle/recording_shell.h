@@ -49,7 +49,8 @@ class RecordingShell : public ILifecycleShell, public ISchedulerShell, public IT
   void ReserveTaskbarSpace() override { log_.push_back("ReserveTaskbarSpace"); }
   void PlaceTaskWindow() override { log_.push_back("PlaceTaskWindow"); }
   void ReleaseTaskbarSpace() override { log_.push_back("ReleaseTaskbarSpace"); }
-  void ShowGraphicsTip() override { log_.push_back("ShowGraphicsTip"); }
+  bool ShowGraphicsTip() override { log_.push_back("ShowGraphicsTip"); return tipWindowExists; }
+  bool tipWindowExists = true;
   void StartDiscoveryWorker() override { log_.push_back("StartDiscoveryWorker"); }
   void StartBoardAndDiskWorker() override { log_.push_back("StartBoardAndDiskWorker"); }
 
@@ -88,7 +89,19 @@ class RecordingServices : public ILifecycleServices {
   void ShutdownHardwareAccess() override { log_.push_back("ShutdownHardwareAccess"); }
   bool QueryAutostart() override { log_.push_back("QueryAutostart"); return true; }
   void ApplyConfig() override { log_.push_back("ApplyConfig"); }
-  void ReloadWindowVisibility() override { log_.push_back("ReloadWindowVisibility"); }
+  // As the settings file would: the stored switches come back, HiddenMode ends.
+  void ReloadWindowVisibility() override {
+    log_.push_back("ReloadWindowVisibility");
+    if (run) run->hiddenMode = false;
+    if (settings) {
+      settings->floatWindow = storedFloatWindow;
+      settings->taskWindow = storedTaskWindow;
+    }
+  }
+  RunState* run = nullptr;
+  Settings* settings = nullptr;
+  bool storedFloatWindow = true;
+  bool storedTaskWindow = false;
   void SendSensorFeed() override { log_.push_back("SendSensorFeed"); }
   bool SuiteMainProgramRunning() override { log_.push_back("SuiteMainProgramRunning"); return suiteRunning; }
   bool GraphicsTipShown() override { return tipShown; }
