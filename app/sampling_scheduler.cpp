@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "config/rotation_bounds.h"
+
 namespace caldera {
 namespace {
 
@@ -26,8 +28,7 @@ SamplingScheduler::SamplingScheduler(SensorRecords& records, RunState& run, cons
     : records_(records), run_(run), settings_(settings), readers_(readers), shell_(shell), timers_(timers) {}
 
 int SamplingScheduler::PeriodicCleanPeriodMs(int32_t memManagerTime) {
-  return memManagerTime < 1 ? kMillisecondsPerMinute
-                            : (memManagerTime > 35791 ? 35791 : memManagerTime) * kMillisecondsPerMinute;
+  return CleanupIntervalMinutes(memManagerTime) * kMillisecondsPerMinute;
 }
 
 void SamplingScheduler::ArmFloatWindowTimer() { timers_.ArmTimer(kTimerFloatWindow, 1000); }

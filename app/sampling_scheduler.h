@@ -76,7 +76,8 @@ class SamplingScheduler {
   void ThresholdMemoryClean();
   void ApplyFloatWindowRule();
 
-  // A cleanup period below one minute would make timer 10 fire without pause.
+  // Timer 10's period: the cleanup interval kept within 1..1000 minutes, so a
+  // stored 0 or negative value cannot make it fire without pause.
   static int PeriodicCleanPeriodMs(int32_t memManagerTime);
 
  private:

@@ -26,8 +26,11 @@ run_suite() {  # build folder, extra cmake arguments...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  # Window tests need a display: give the whole suite its own X server.
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  # Window tests need a display and a session bus, as on a desktop: give the
+  # whole suite its own X server and D-Bus session (without a bus, Qt's
+  # accessibility bridge can stall a window's start-up for seconds).
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
 tools/check_core_headers.sh

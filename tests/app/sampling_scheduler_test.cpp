@@ -237,11 +237,11 @@ TEST_F(SchedulerFixture, ArmsTimersInOrderAndIgnoresUnknownIds) {
   EXPECT_EQ(shell.cleanups + shell.feeds + shell.graphRepaints, 0);
 }
 
-TEST_F(SchedulerFixture, CleanupIntervalBelowOneMinuteIsBounded) {
+TEST_F(SchedulerFixture, CleanupIntervalIsBounded) {
   for (int32_t minutes : {0, -5}) {
     EXPECT_EQ(SamplingScheduler::PeriodicCleanPeriodMs(minutes), 60000) << minutes;
   }
-  EXPECT_GT(SamplingScheduler::PeriodicCleanPeriodMs(2000000000), 0);
+  EXPECT_EQ(SamplingScheduler::PeriodicCleanPeriodMs(2000000000), 1000 * 60000);
 }
 
 TEST_F(SchedulerFixture, FirstThresholdCrossingCleansOnceAndArmsTimer11) {
