@@ -24,6 +24,7 @@ class NCT677X : public ISuperIO {
   // stored in the channel the entry's source code names for this chip.
   void Update() override;
   int GetTemperatureCount() override { return 4; }
+  uint8_t revision() const { return revision_; }
 
  private:
   void Store(uint8_t source, float t);

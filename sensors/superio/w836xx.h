@@ -20,6 +20,7 @@ class W836XX : public ISuperIO {
   // 0 0x27. Readings outside -55..125 and PECI channels give 0.
   void Update() override;
   int GetTemperatureCount() override { return 3; }
+  uint8_t revision() const { return revision_; }
 
   bool isPeci(int index) const { return index >= 0 && index < 3 && peci_[index]; }
 
