@@ -1,11 +1,11 @@
 #include "sensors/cpu/cpu_identity.h"
 
+#include "sensors/system_file.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
 
-#include <fstream>
-#include <sstream>
 
 namespace caldera {
 
@@ -23,11 +23,9 @@ CpuIdentity IdentifyCpu() {
 
 CpuIdentity IdentifyCpuOf(const SystemRoot& root) {
   if (root.IsLive()) return IdentifyCpu();
-  std::ifstream in(root.Path("/proc/cpuinfo"));
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseCpuinfoIdentity(text.str());
+  std::string cpuinfo;
+  if (!ReadWholeFile(root.Path("/proc/cpuinfo"), cpuinfo)) return {};
+  return ParseCpuinfoIdentity(cpuinfo);
 }
 
 }  // namespace caldera

@@ -1,13 +1,13 @@
 #include "sensors/disk/block_disks.h"
 
+#include "sensors/system_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 
 #include "sensors/disk/disk_display_name.h"
 
@@ -22,11 +22,9 @@ constexpr std::string_view kLibataVendor = "ATA";
 constexpr uint64_t kSectorBytes = 512;
 
 std::optional<std::string> ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return TrimTrailingSpace(text.str());
+  auto text = ReadSysfsAttribute(path);
+  if (text) *text = TrimTrailingSpace(*text);
+  return text;
 }
 
 uint64_t ReadNumber(const fs::path& path) {

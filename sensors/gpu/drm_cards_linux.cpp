@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sensors/gpu/sysfs_attribute.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include "sensors/gpu/nvml_library.h"
 #include "sensors/gpu/pci_power.h"
-#include "sensors/gpu/sysfs_attribute.h"
+#include "sensors/system_file.h"
 #include "sensors/hwmon/hwmon.h"
 
 namespace caldera {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sensors/gpu/sysfs_attribute.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {

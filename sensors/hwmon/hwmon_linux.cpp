@@ -1,25 +1,14 @@
 #include "sensors/hwmon/hwmon.h"
 
+#include "sensors/system_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace caldera {
 namespace fs = std::filesystem;
 namespace {
-
-std::optional<std::string> ReadAttribute(const fs::path& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  std::string value = text.str();
-  while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
-  return value;
-}
 
 // "temp12_input" -> 12; 0 when the name is not a temperature input.
 int TemperatureInputIndex(std::string_view file) {
@@ -44,7 +33,7 @@ HwmonDevice ReadIdentity(const fs::path& folder, int number) {
   HwmonDevice device;
   device.number = number;
   device.path = folder.string();
-  device.name = ReadAttribute(folder / "name").value_or("");
+  device.name = ReadSysfsAttribute(folder / "name").value_or("");
   std::error_code ec;
   const fs::path link = fs::read_symlink(folder / "device", ec);
   if (!ec) {
@@ -77,11 +66,11 @@ void ReadHwmonTemperatures(HwmonDevice& device) {
     const std::string file = entry.path().filename().string();
     const int index = TemperatureInputIndex(file);
     if (index == 0) continue;
-    const auto text = ReadAttribute(entry.path());
+    const auto text = ReadSysfsAttribute(entry.path());
     const auto celsius = text ? ParseMillidegrees(*text) : std::nullopt;
     if (!celsius) continue;
     const std::string stem = "temp" + std::to_string(index);
-    device.temperatures.push_back({index, ReadAttribute(folder / (stem + "_label")).value_or(""), *celsius});
+    device.temperatures.push_back({index, ReadSysfsAttribute(folder / (stem + "_label")).value_or(""), *celsius});
   }
   std::sort(device.temperatures.begin(), device.temperatures.end(),
             [](const auto& a, const auto& b) { return a.index < b.index; });

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sensors/identity/file_reading.h"
+#include "sensors/system_file.h"
 #include "sensors/identity/identity_text.h"
 #include "sensors/identity/smbios_table.h"
 

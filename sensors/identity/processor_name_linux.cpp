@@ -1,7 +1,7 @@
 #include "sensors/identity/processor_name.h"
 
 #include "sensors/identity/cpu_topology.h"
-#include "sensors/identity/file_reading.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 

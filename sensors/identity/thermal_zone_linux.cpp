@@ -4,7 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
-#include "sensors/identity/file_reading.h"
+#include "sensors/system_file.h"
 #include "sensors/identity/identity_text.h"
 
 namespace caldera {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sensors/identity/file_reading.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 

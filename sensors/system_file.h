@@ -2,6 +2,7 @@
 // Whole-file reads of small system files (/proc, /sys). Pseudo-files report
 // no useful size, so they are read to the end.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace caldera {
@@ -12,5 +13,9 @@ inline constexpr std::size_t kMaxSystemFileBytes = 16 * 1024 * 1024;
 // On failure returns false, leaves contents unchanged and, when error is
 // given, stores a short reason ("permission denied", "no such file").
 bool ReadWholeFile(const std::string& path, std::string& contents, std::string* error = nullptr);
+
+// One sysfs attribute: the file's content without trailing newlines and
+// spaces; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadSysfsAttribute(const std::string& path);
 
 }  // namespace caldera

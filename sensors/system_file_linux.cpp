@@ -1,4 +1,4 @@
-#include "sensors/identity/file_reading.h"
+#include "sensors/system_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +48,13 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::string* 
   ::close(fd);
   contents = std::move(data);
   return true;
+}
+
+std::optional<std::string> ReadSysfsAttribute(const std::string& path) {
+  std::string value;
+  if (!ReadWholeFile(path, value)) return std::nullopt;
+  while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+  return value;
 }
 
 }  // namespace caldera
