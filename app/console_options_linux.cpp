@@ -27,7 +27,8 @@ constexpr const char* kHelpText =
     "  --version              the program's version\n"
     "\n"
     "Environment:\n"
-    "  CALDERA_SYSROOT        read /proc, /sys and /dev below this folder\n";
+    "  CALDERA_SYSROOT        read /proc, /sys and /dev below this folder\n"
+    "  CALDERA_NVML_LIBRARY   NVML library to load instead of libnvidia-ml.so.1\n";
 
 }  // namespace
 

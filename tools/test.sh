@@ -26,11 +26,12 @@ run_suite() {  # build folder, extra cmake arguments...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  # Window tests need a display and a session bus, as on a desktop: give the
-  # whole suite its own X server and D-Bus session (without a bus, Qt's
-  # accessibility bridge can stall a window's start-up for seconds).
-  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  # Window tests need a display: give the whole suite its own X server. The
+  # session bus is pointed at nothing, so Qt's accessibility bridge gives up at
+  # once instead of trying to find or start a bus, which can stall a window's
+  # start-up for seconds.
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/caldera-test-bus \
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
 tools/check_core_headers.sh
