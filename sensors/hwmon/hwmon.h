@@ -25,6 +25,9 @@ struct HwmonDevice {
   std::vector<HwmonTemperature> temperatures;  // by index; unreadable inputs left out
 };
 
+// Every hwmon device with its identity, ordered by N; no input is read.
+std::vector<HwmonDevice> ListHwmon(const SystemRoot& root);
+
 // Every hwmon device, ordered by N. Missing or unreadable attributes are
 // skipped; an absent /sys/class/hwmon gives an empty list.
 std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root);

@@ -43,7 +43,8 @@ HwmonDevice ReadIdentity(const fs::path& folder, int number) {
   return device;
 }
 
-// Every hwmonN folder with its identity, ordered by N; no input is read.
+}  // namespace
+
 std::vector<HwmonDevice> ListHwmon(const SystemRoot& root) {
   std::vector<HwmonDevice> devices;
   std::error_code ec;
@@ -55,8 +56,6 @@ std::vector<HwmonDevice> ListHwmon(const SystemRoot& root) {
   std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
   return devices;
 }
-
-}  // namespace
 
 void ReadHwmonTemperatures(HwmonDevice& device) {
   const fs::path folder = device.path;

@@ -6,8 +6,12 @@ namespace caldera {
 
 std::vector<HwmonDevice> ScanSuperIOHwmon(const SystemRoot& root) {
   std::vector<HwmonDevice> found;
-  for (auto& device : ScanHwmon(root)) {
-    if (IsSuperIOHwmonName(device.name)) found.push_back(std::move(device));
+  // Only the chips' own inputs are read: reading another device's input can
+  // wake a suspended graphics card or disk.
+  for (auto& device : ListHwmon(root)) {
+    if (!IsSuperIOHwmonName(device.name)) continue;
+    ReadHwmonTemperatures(device);
+    found.push_back(std::move(device));
   }
   return found;
 }

@@ -1,6 +1,11 @@
 // Choosing the board source: kernel-owned chips through hwmon, free chips
 // through the ports, and the claims in /proc/ioports that keep us off them.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "sensors/superio/board_report.h"
 #include "sensors/superio/board_sensor.h"
@@ -133,6 +138,43 @@ TEST(BoardSensor, HwmonChannelsFollowThePortDrivers) {
   EXPECT_TRUE(IsSuperIOHwmonName("f71882fg"));
   EXPECT_FALSE(IsSuperIOHwmonName("nvme"));
   EXPECT_FALSE(IsSuperIOHwmonName("nct7802"));
+}
+
+// Reading a graphics card's or a disk's temperature input can wake the device
+// from runtime suspend; the board scan must open only the Super I/O chips' inputs.
+TEST(BoardSensor, HwmonScanOpensNoOtherDevicesInputs) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("caldera-board-scan-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  auto write = [&](const std::string& relative, const std::string& text) {
+    const fs::path file = root / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  };
+  write("sys/class/hwmon/hwmon0/name", "amdgpu\n");
+  write("sys/class/hwmon/hwmon0/temp1_input", "51000\n");
+  write("sys/class/hwmon/hwmon1/name", "nct6798\n");
+  write("sys/class/hwmon/hwmon1/temp1_input", "34000\n");
+  write("sys/class/hwmon/hwmon2/name", "drivetemp\n");
+  write("sys/class/hwmon/hwmon2/temp1_input", "30000\n");
+
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  for (const char* other : {"hwmon0", "hwmon2"}) {
+    const fs::path input = root / "sys/class/hwmon" / other / "temp1_input";
+    ASSERT_GE(::inotify_add_watch(watch, input.c_str(), IN_OPEN), 0);
+  }
+
+  const auto chips = ScanSuperIOHwmon(SystemRoot(root.string()));
+  ASSERT_EQ(chips.size(), 1u);
+  EXPECT_EQ(chips[0].name, "nct6798");
+  ASSERT_EQ(chips[0].temperatures.size(), 1u);
+  EXPECT_DOUBLE_EQ(chips[0].temperatures[0].celsius, 34);
+
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "another device's input was opened";
+  ::close(watch);
+  fs::remove_all(root);
 }
 
 TEST(BoardReport, ReadingsAndNotesFromRecordedMachines) {
