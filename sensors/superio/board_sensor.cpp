@@ -40,6 +40,8 @@ std::vector<float> HwmonBoardChannels(const HwmonDevice& device) {
   for (const auto& t : device.temperatures) {
     if (t.index >= 1 && t.index <= 3) first3.push_back(Plausible(t.celsius));
   }
+  // The IT8728 reports channel 0 on all three channels, as its port driver does.
+  if (device.name == "it8728" && !first3.empty() && first3[0] > 0) first3.assign(first3.size(), first3[0]);
   return first3;
 }
 

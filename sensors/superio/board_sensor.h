@@ -25,7 +25,8 @@ std::vector<HwmonDevice> ScanSuperIOHwmon(const SystemRoot& root);
 
 // The channels of a kernel-driven chip that correspond to the port drivers'
 // channels: the inputs labelled SYSTIN, CPUTIN, AUXTIN/AUXTIN0 when the
-// driver labels its inputs, else temp1..temp3. Readings outside 1..125 are 0.
+// driver labels its inputs, else temp1..temp3 (on the IT8728 channel 0, when
+// positive, stands for all three). Readings outside 1..125 are 0.
 std::vector<float> HwmonBoardChannels(const HwmonDevice& device);
 
 class BoardSensor {

@@ -134,6 +134,18 @@ TEST(BoardSensor, HwmonChannelsFollowThePortDrivers) {
   HwmonDevice silent;
   silent.temperatures = {{1, "", 0}, {2, "", 0}, {3, "", 127}, {4, "", 20}};
   EXPECT_EQ(BoardRule(HwmonBoardChannels(silent)), 200);
+  // The it87 driver's temp1..temp3 are the IT8728's registers 0x29..0x2B,
+  // so the chip's own rule holds: channel 0, when it reads, stands for all three.
+  HwmonDevice it8728;
+  it8728.name = "it8728";
+  it8728.temperatures = {{1, "", 40}, {2, "", 44}, {3, "", 35}};
+  EXPECT_EQ(HwmonBoardChannels(it8728), (std::vector<float>{40, 40, 40}));
+  it8728.temperatures[0].celsius = 0;
+  EXPECT_EQ(HwmonBoardChannels(it8728), (std::vector<float>{0, 44, 35}));
+  HwmonDevice it8721 = it8728;
+  it8721.name = "it8721";
+  it8721.temperatures[0].celsius = 40;
+  EXPECT_EQ(HwmonBoardChannels(it8721), (std::vector<float>{40, 44, 35}));
   EXPECT_TRUE(IsSuperIOHwmonName("w83627dhg"));
   EXPECT_TRUE(IsSuperIOHwmonName("f71882fg"));
   EXPECT_FALSE(IsSuperIOHwmonName("nvme"));
