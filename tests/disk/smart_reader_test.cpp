@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "tests/disk/replay_disk_devices.h"
@@ -23,6 +24,30 @@ using testing::SmartDataBlock;
 
 const std::string kDesktop = CALDERA_FIXTURES "/disk/desktop";
 constexpr uint8_t kPowerCheck = 0xE5, kEnable = 0xD8, kIdentify = 0xEC, kReadData = 0xD0, kReadThresholds = 0xD1;
+
+// Counts the times a file is opened while it lives (inotify IN_OPEN).
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path;
+  }
+  ~OpenWatch() { ::close(fd_); }
+  int Opens() {
+    alignas(inotify_event) char buffer[4096];
+    int opens = 0;
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->mask & IN_OPEN) ++opens;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_;
+};
 
 RecordedAtaDrive ActiveDrive(std::vector<uint8_t> smartData, const std::string& model = "ST2000DM008-2FR102") {
   RecordedAtaDrive drive;
@@ -163,6 +188,30 @@ TEST_F(DesktopDisks, WithoutPermissionThereIsNoSmartDataAndTheKernelSensorsStand
   EXPECT_DOUBLE_EQ(sensors[3].celsius, 47.85);  // sensor hung on the PCI device, as older kernels do
   EXPECT_EQ(sensors[4].celsius, 0.0);
   EXPECT_EQ(sensors[4].source, "");
+}
+
+// The desktop also has an AMD graphics card (hwmon5): the disk fallback must
+// not read its sensor, which would wake the card from runtime suspend.
+TEST_F(DesktopDisks, TheKernelSensorFallbackReadsNoGraphicsSensor) {
+  OpenWatch gpuSensor(kDesktop + "/sys/class/hwmon/hwmon5/temp1_input");
+  opener_->openError = DeviceError::kPermissionDenied;
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  const auto sensors = reader_->ReadDiskTemperatureHwmon();
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 36.0);
+  EXPECT_EQ(gpuSensor.Opens(), 0);
+}
+
+// drivetemp asks the drive itself; a disk the power check found spun down is
+// left alone by the fallback as by SMART.
+TEST_F(DesktopDisks, TheKernelSensorFallbackLeavesASleepingDiskAlone) {
+  OpenWatch sleepingSensor(kDesktop + "/sys/class/hwmon/hwmon4/temp1_input");
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  ASSERT_EQ(reader_->disks()[1].probe.status, DiskProbeStatus::kStandby);
+  const auto sensors = reader_->ReadDiskTemperatureHwmon();
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 36.0);
+  EXPECT_EQ(sensors[1].celsius, 0.0);
+  EXPECT_EQ(sensors[1].source, "");
+  EXPECT_EQ(sleepingSensor.Opens(), 0);
 }
 
 TEST_F(DesktopDisks, TheLoopAndARescanMayReadAtTheSameTime) {
