@@ -145,7 +145,10 @@ std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() const {
   std::vector<DiskSensorReading> readings(disks_.size());
   // Only the drive sensors are listed; reading every hwmon input would also
   // read the graphics cards' and wake a runtime-suspended one.
-  auto sensors = ListHwmonByName(root_, {kSensorDrivers[0].hwmonName, kSensorDrivers[1].hwmonName});
+  std::vector<HwmonDevice> sensors;
+  for (const SensorDriver& driver : kSensorDrivers) {
+    for (auto& sensor : ListHwmonByName(root_, {driver.hwmonName})) sensors.push_back(std::move(sensor));
+  }
   for (std::size_t d = 0; d < disks_.size(); ++d) {
     // drivetemp asks the drive itself; one found spun down stays asleep.
     if (disks_[d].probe.status == DiskProbeStatus::kStandby) continue;
