@@ -1,7 +1,7 @@
 #pragma once
 // The machine's whole disks as the kernel lists them in /sys/block, without
 // loop, RAM, compressed-RAM, device-mapper, software-RAID, network, optical and
-// floppy devices, removable media and empty slots.
+// floppy devices, removable media, hidden multipath paths and empty slots.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -95,6 +95,9 @@ std::optional<BlockDisk> ReadDisk(const SystemRoot& root, const fs::path& block)
   disk.name = block.filename().string();
   if (IsVirtualDiskName(disk.name) || IsVirtualDevice(block, disk.name)) return std::nullopt;
   if (ReadNumber(block / "removable") != 0) return std::nullopt;
+  // Hidden disks have no device node: the per-controller paths of a
+  // multipath NVMe namespace (nvme1c1n1), which would list the disk twice.
+  if (ReadNumber(block / "hidden") != 0) return std::nullopt;
   disk.sizeBytes = ReadNumber(block / "size") * kSectorBytes;
   if (disk.sizeBytes == 0) return std::nullopt;  // a reader slot without media
   disk.vendor = ReadText(block / "device" / "vendor").value_or("");

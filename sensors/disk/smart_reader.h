@@ -57,7 +57,8 @@ class SmartReader {
   bool ReadDiskTemperatures(DiskTable& table, int& lastRaw);
 
   // The drivetemp / nvme hwmon temperature of each disk of the latest
-  // enumeration, by the same index as the table.
+  // enumeration, by the same index as the table. Only those sensors are
+  // read; a disk the latest pass found in standby gets no reading.
   std::vector<DiskSensorReading> ReadDiskTemperatureHwmon() const;
 
   // The disks of the latest enumeration.

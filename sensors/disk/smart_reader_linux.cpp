@@ -143,13 +143,21 @@ bool SmartReader::ReadDiskTemperatures(DiskTable& table, int& lastRaw) {
 std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() const {
   std::lock_guard lock(mutex_);
   std::vector<DiskSensorReading> readings(disks_.size());
-  const auto sensors = ScanHwmon(root_);
+  // Only the drive sensors are listed; reading every hwmon input would also
+  // read the graphics cards' and wake a runtime-suspended one.
+  std::vector<HwmonDevice> sensors;
+  for (const SensorDriver& driver : kSensorDrivers) {
+    for (auto& sensor : ListHwmonByName(root_, {driver.hwmonName})) sensors.push_back(std::move(sensor));
+  }
   for (std::size_t d = 0; d < disks_.size(); ++d) {
-    for (const auto& sensor : sensors) {
+    // drivetemp asks the drive itself; one found spun down stays asleep.
+    if (disks_[d].probe.status == DiskProbeStatus::kStandby) continue;
+    for (auto& sensor : sensors) {
       const auto driver = std::find_if(std::begin(kSensorDrivers), std::end(kSensorDrivers),
                                        [&](const auto& k) { return k.hwmonName == sensor.name; });
-      if (driver == std::end(kSensorDrivers) || sensor.temperatures.empty()) continue;
-      if (!BelongsTo(sensor, disks_[d].disk)) continue;
+      if (driver == std::end(kSensorDrivers) || !BelongsTo(sensor, disks_[d].disk)) continue;
+      ReadHwmonTemperatures(sensor);
+      if (sensor.temperatures.empty()) continue;
       readings[d] = {SensorTemperature(sensor, driver->preferredLabel), 0, std::string(driver->source)};
       break;
     }

@@ -2,16 +2,14 @@
 
 #include <string_view>
 
+#include "sensors/identity/identity_text.h"
+
 namespace caldera {
 namespace {
 
 constexpr uint64_t kMinShownMemory = 0x100000;     // 1 MiB
 constexpr uint64_t kMaxShownMemory = 0x400000000;  // 16 GiB
 constexpr std::string_view kSeparator = "    \n";  // becomes a bare newline below
-
-void RemoveDoubleSpaces(std::string& text) {
-  for (size_t at = text.find("  "); at != std::string::npos; at = text.find("  ", at)) text.erase(at, 2);
-}
 
 }  // namespace
 
@@ -30,7 +28,7 @@ GpuNames FormatGpuNames(const std::vector<GpuAdapterEntry>& adapters) {
       names.description += " (" + std::to_string(adapter.memoryBytes >> 20) + " MB)";
     }
   }
-  RemoveDoubleSpaces(names.description);
+  names.description = RemoveDoubleSpaces(names.description);
   return names;
 }
 

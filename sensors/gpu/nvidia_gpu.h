@@ -4,15 +4,19 @@
 //
 // A sleeping GPU is never woken. Before NVML is initialised the PCI power
 // state of every NVIDIA display device is checked; when all of them are
-// runtime-suspended, NVML is not touched at all. An initialised NVML keeps
+// runtime-suspended, NVML is not touched at all. Otherwise only the awake
+// ones are looked up, by PCI address: NVML attaches to a GPU when its handle
+// is taken, and attaching wakes it. An initialised NVML keeps
 // the GPU's device file open, which alone stops the kernel from suspending
 // it, so on a GPU that may suspend at run time (power/control "auto") NVML is
 // shut down again after each reading; elsewhere it stays initialised.
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "sensors/gpu/gpu_temperature.h"
+#include "sensors/gpu/nvml_api.h"
 #include "sensors/system_root.h"
 
 namespace caldera {
@@ -40,7 +44,9 @@ class NvidiaGpuReader {
  private:
   void ReadThroughNvml(GpuTemperatureScan& scan);
   bool EnsureNvmlSession(GpuTemperatureScan& scan);
-  void ReadNvmlDevices(GpuTemperatureScan& scan);
+  void ReadNvmlDevices(GpuTemperatureScan& scan, const std::vector<std::string>& gpus);
+  void ReadNvmlDevice(GpuTemperatureScan& scan, nvmlDevice_t device, const std::string& address,
+                      const std::string& label);
   void ReadNouveau(GpuTemperatureScan& scan);
 
   const SystemRoot root_;

@@ -94,7 +94,7 @@ void NvidiaGpuReader::ReadThroughNvml(GpuTemperatureScan& scan) {
     return;
   }
   if (!EnsureNvmlSession(scan)) return;
-  ReadNvmlDevices(scan);
+  ReadNvmlDevices(scan, gpus);
 
   // Holding NVML open keeps the GPU awake; let one that may sleep do so.
   const bool maySleep = std::any_of(gpus.begin(), gpus.end(), [&](const std::string& address) {
@@ -106,7 +106,23 @@ void NvidiaGpuReader::ReadThroughNvml(GpuTemperatureScan& scan) {
   }
 }
 
-void NvidiaGpuReader::ReadNvmlDevices(GpuTemperatureScan& scan) {
+void NvidiaGpuReader::ReadNvmlDevices(GpuTemperatureScan& scan, const std::vector<std::string>& gpus) {
+  // Where sysfs names the GPUs, the awake ones are looked up by address, so
+  // a sleeping one is never attached.
+  if (!gpus.empty() && library_->CanFindByPciAddress()) {
+    for (const std::string& address : gpus) {
+      if (IsRuntimeSuspended(root_, address)) {
+        scan.notes.push_back(SuspendedNote("nvml", address));
+        continue;
+      }
+      if (const auto device = library_->DeviceAt(address)) {
+        ReadNvmlDevice(scan, *device, address, "GPU " + address);
+      } else {
+        scan.notes.push_back("nvml: " + address + " is not an NVML GPU");
+      }
+    }
+    return;
+  }
   const auto count = library_->DeviceCount();
   if (!count) {
     scan.notes.push_back("nvml: the number of GPUs is not available");
@@ -120,16 +136,20 @@ void NvidiaGpuReader::ReadNvmlDevices(GpuTemperatureScan& scan) {
       scan.notes.push_back(SuspendedNote("nvml", address));
       continue;
     }
-    nvmlReturn_t result = NVML_SUCCESS;
-    const auto celsius = library_->Temperature(*device, result);
-    if (!celsius) {
-      scan.notes.push_back("nvml: GPU " + std::to_string(index) + ": no temperature (error " + std::to_string(result) +
-                           ")");
-      continue;
-    }
-    const int maximum = static_cast<int>(library_->ShutdownThreshold(*device).value_or(0));
-    scan.readings.push_back({address, library_->Name(*device), "nvml", double(*celsius), 0, maximum});
+    ReadNvmlDevice(scan, *device, address, "GPU " + std::to_string(index));
   }
+}
+
+void NvidiaGpuReader::ReadNvmlDevice(GpuTemperatureScan& scan, nvmlDevice_t device, const std::string& address,
+                                     const std::string& label) {
+  nvmlReturn_t result = NVML_SUCCESS;
+  const auto celsius = library_->Temperature(device, result);
+  if (!celsius) {
+    scan.notes.push_back("nvml: " + label + ": no temperature (error " + std::to_string(result) + ")");
+    return;
+  }
+  const int maximum = static_cast<int>(library_->ShutdownThreshold(device).value_or(0));
+  scan.readings.push_back({address, library_->Name(device), "nvml", double(*celsius), 0, maximum});
 }
 
 void NvidiaGpuReader::ReadNouveau(GpuTemperatureScan& scan) {

@@ -38,6 +38,7 @@ typedef nvmlReturn_t (*NvmlInitFn)(void);                                     //
 typedef nvmlReturn_t (*NvmlShutdownFn)(void);                                 // nvmlShutdown
 typedef nvmlReturn_t (*NvmlDeviceGetCountFn)(unsigned int* count);            // nvmlDeviceGetCount_v2
 typedef nvmlReturn_t (*NvmlDeviceGetHandleByIndexFn)(unsigned int index, nvmlDevice_t* device);  // ..._v2
+typedef nvmlReturn_t (*NvmlDeviceGetHandleByPciBusIdFn)(const char* pciBusId, nvmlDevice_t* device);  // ..._v2
 typedef nvmlReturn_t (*NvmlDeviceGetPciInfoFn)(nvmlDevice_t device, nvmlPciInfo_t* pci);         // ..._v3
 typedef nvmlReturn_t (*NvmlDeviceGetNameFn)(nvmlDevice_t device, char* name, unsigned int length);
 typedef nvmlReturn_t (*NvmlDeviceGetTemperatureFn)(nvmlDevice_t device, nvmlTemperatureSensors_t sensor,

@@ -29,7 +29,14 @@ class NvmlLibrary {
   // The number of GPUs; nullopt when NVML cannot tell (not initialised, no driver).
   std::optional<unsigned> DeviceCount();
   // The handle of GPU index (0 .. count - 1); nullopt when it cannot be had.
+  // Taking a handle attaches NVML to that GPU, which wakes it from runtime
+  // suspend.
   std::optional<nvmlDevice_t> Device(unsigned index);
+  // Whether GPUs can be looked up by PCI address (DeviceAt).
+  bool CanFindByPciAddress() const { return getHandleByBusId_ != nullptr; }
+  // The handle of the GPU at a PCI address ("0000:01:00.0"), attaching only
+  // that GPU; nullopt when NVML does not know it or has no such look-up.
+  std::optional<nvmlDevice_t> DeviceAt(const std::string& pciAddress);
   // The device's PCI address in sysfs form; nullopt when the library cannot tell.
   std::optional<std::string> PciAddress(nvmlDevice_t device);
   // The marketing name, "NVIDIA GeForce RTX 3090"; empty when unknown.
@@ -47,6 +54,7 @@ class NvmlLibrary {
   NvmlDeviceGetCountFn getCount_ = nullptr;
   NvmlDeviceGetHandleByIndexFn getHandle_ = nullptr;
   NvmlDeviceGetTemperatureFn getTemperature_ = nullptr;
+  NvmlDeviceGetHandleByPciBusIdFn getHandleByBusId_ = nullptr;  // optional
   NvmlDeviceGetPciInfoFn getPciInfo_ = nullptr;                 // optional
   NvmlDeviceGetNameFn getName_ = nullptr;                       // optional
   NvmlDeviceGetTemperatureThresholdFn getThreshold_ = nullptr;  // optional

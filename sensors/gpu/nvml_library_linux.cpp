@@ -35,6 +35,7 @@ std::unique_ptr<NvmlLibrary> NvmlLibrary::Open(const std::string& path, std::str
   library->getCount_ = Lookup<NvmlDeviceGetCountFn>(handle, "nvmlDeviceGetCount_v2");
   library->getHandle_ = Lookup<NvmlDeviceGetHandleByIndexFn>(handle, "nvmlDeviceGetHandleByIndex_v2");
   library->getTemperature_ = Lookup<NvmlDeviceGetTemperatureFn>(handle, "nvmlDeviceGetTemperature");
+  library->getHandleByBusId_ = Lookup<NvmlDeviceGetHandleByPciBusIdFn>(handle, "nvmlDeviceGetHandleByPciBusId_v2");
   library->getPciInfo_ = Lookup<NvmlDeviceGetPciInfoFn>(handle, "nvmlDeviceGetPciInfo_v3");
   library->getName_ = Lookup<NvmlDeviceGetNameFn>(handle, "nvmlDeviceGetName");
   library->getThreshold_ = Lookup<NvmlDeviceGetTemperatureThresholdFn>(handle, "nvmlDeviceGetTemperatureThreshold");
@@ -57,6 +58,13 @@ std::optional<unsigned> NvmlLibrary::DeviceCount() {
 std::optional<nvmlDevice_t> NvmlLibrary::Device(unsigned index) {
   nvmlDevice_t device = nullptr;
   if (getHandle_(index, &device) != NVML_SUCCESS) return std::nullopt;
+  return device;
+}
+
+std::optional<nvmlDevice_t> NvmlLibrary::DeviceAt(const std::string& pciAddress) {
+  if (!getHandleByBusId_) return std::nullopt;
+  nvmlDevice_t device = nullptr;
+  if (getHandleByBusId_(pciAddress.c_str(), &device) != NVML_SUCCESS) return std::nullopt;
   return device;
 }
 

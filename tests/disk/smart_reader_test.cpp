@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "tests/disk/replay_disk_devices.h"
@@ -24,6 +25,51 @@ using testing::SmartDataBlock;
 const std::string kDesktop = CALDERA_FIXTURES "/disk/desktop";
 constexpr uint8_t kPowerCheck = 0xE5, kEnable = 0xD8, kIdentify = 0xEC, kReadData = 0xD0, kReadThresholds = 0xD1;
 
+// A private copy of a fixture tree (links kept as links), so that what a
+// test watches is not opened by tests running beside it.
+class TreeCopy {
+ public:
+  explicit TreeCopy(const std::string& fixture) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "caldera-disk-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    dir_ = pattern;
+    std::filesystem::copy(fixture, dir_,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+  }
+  ~TreeCopy() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+// Counts the times a file is opened while it lives (inotify IN_OPEN).
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path;
+  }
+  ~OpenWatch() { ::close(fd_); }
+  int Opens() {
+    alignas(inotify_event) char buffer[4096];
+    int opens = 0;
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->mask & IN_OPEN) ++opens;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_;
+};
+
 RecordedAtaDrive ActiveDrive(std::vector<uint8_t> smartData, const std::string& model = "ST2000DM008-2FR102") {
   RecordedAtaDrive drive;
   drive.identify = IdentifyBlock(model, 3907029168ull);
@@ -36,8 +82,11 @@ RecordedAtaDrive ActiveDrive(std::vector<uint8_t> smartData, const std::string& 
 // log, nvme1 without a device node, mmcblk0 without a SMART transport.
 class DesktopDisks : public ::testing::Test {
  protected:
-  DesktopDisks() {
-    auto opener = std::make_unique<ReplayDeviceOpener>(kDesktop);
+  DesktopDisks() { ReadFrom(kDesktop); }
+
+  // Builds the reader over the desktop tree at root (the recorded one or a copy).
+  void ReadFrom(const std::string& root) {
+    auto opener = std::make_unique<ReplayDeviceOpener>(root);
     opener_ = opener.get();
     opener_->ata["/dev/sda"] = ActiveDrive(SmartDataBlock({{9, {0x8F, 0x4B}}, {194, {0x28, 0x00, 0x14, 0x00, 0x3C, 0x00}}}));
     RecordedAtaDrive asleep = ActiveDrive(SmartDataBlock({{194, {30}}}), "WDC WD10EZEX-08WN4A0");
@@ -45,7 +94,7 @@ class DesktopDisks : public ::testing::Test {
     opener_->ata["/dev/sdc"] = asleep;
     opener_->nvme["/dev/nvme0"].healthLog = NvmeHealthBlock(317, 5321);
     opener_->nvme["/dev/nvme1"].healthLog = NvmeHealthBlock(320, 1);  // never reached: no node
-    reader_ = std::make_unique<SmartReader>(SystemRoot(kDesktop), std::move(opener), "/nonexistent/caldera.ini");
+    reader_ = std::make_unique<SmartReader>(SystemRoot(root), std::move(opener), "/nonexistent/caldera.ini");
   }
 
   ReplayDeviceOpener* opener_;
@@ -163,6 +212,34 @@ TEST_F(DesktopDisks, WithoutPermissionThereIsNoSmartDataAndTheKernelSensorsStand
   EXPECT_DOUBLE_EQ(sensors[3].celsius, 47.85);  // sensor hung on the PCI device, as older kernels do
   EXPECT_EQ(sensors[4].celsius, 0.0);
   EXPECT_EQ(sensors[4].source, "");
+}
+
+// The desktop also has an AMD graphics card (hwmon5): the disk fallback must
+// not read its sensor, which would wake the card from runtime suspend.
+TEST_F(DesktopDisks, TheKernelSensorFallbackReadsNoGraphicsSensor) {
+  const TreeCopy desktop(kDesktop);
+  ReadFrom(desktop.path());
+  OpenWatch gpuSensor(desktop.path() + "/sys/class/hwmon/hwmon5/temp1_input");
+  opener_->openError = DeviceError::kPermissionDenied;
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  const auto sensors = reader_->ReadDiskTemperatureHwmon();
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 36.0);
+  EXPECT_EQ(gpuSensor.Opens(), 0);
+}
+
+// drivetemp asks the drive itself; a disk the power check found spun down is
+// left alone by the fallback as by SMART.
+TEST_F(DesktopDisks, TheKernelSensorFallbackLeavesASleepingDiskAlone) {
+  const TreeCopy desktop(kDesktop);
+  ReadFrom(desktop.path());
+  OpenWatch sleepingSensor(desktop.path() + "/sys/class/hwmon/hwmon4/temp1_input");
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  ASSERT_EQ(reader_->disks()[1].probe.status, DiskProbeStatus::kStandby);
+  const auto sensors = reader_->ReadDiskTemperatureHwmon();
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 36.0);
+  EXPECT_EQ(sensors[1].celsius, 0.0);
+  EXPECT_EQ(sensors[1].source, "");
+  EXPECT_EQ(sleepingSensor.Opens(), 0);
 }
 
 TEST_F(DesktopDisks, TheLoopAndARescanMayReadAtTheSameTime) {

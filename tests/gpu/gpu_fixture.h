@@ -71,6 +71,7 @@ class FakeNvml {
     initCalls = Lookup<FakeNvmlInitCallsFn>("fake_nvml_init_calls");
     openSessions = Lookup<FakeNvmlOpenSessionsFn>("fake_nvml_open_sessions");
     deviceQueries = Lookup<FakeNvmlDeviceQueriesFn>("fake_nvml_device_queries");
+    deviceAttaches = Lookup<FakeNvmlDeviceAttachesFn>("fake_nvml_device_attaches");
     reset();
   }
   ~FakeNvml() {
@@ -87,6 +88,7 @@ class FakeNvml {
   FakeNvmlInitCallsFn initCalls = nullptr;
   FakeNvmlOpenSessionsFn openSessions = nullptr;
   FakeNvmlDeviceQueriesFn deviceQueries = nullptr;
+  FakeNvmlDeviceAttachesFn deviceAttaches = nullptr;
 
  private:
   template <typename Function>

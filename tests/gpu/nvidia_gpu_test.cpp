@@ -58,6 +58,7 @@ TEST_F(NvidiaGpuTest, SleepingGpuIsNeverTouched) {
   EXPECT_EQ(out.maximum, kUnchanged);
   EXPECT_EQ(nvml_.initCalls(), 0);
   EXPECT_EQ(nvml_.deviceQueries(0), 0);
+  EXPECT_EQ(nvml_.deviceAttaches(0), 0);
   EXPECT_TRUE(HasNote(reader.ReadAll(), "0000:01:00.0 is runtime-suspended"));
 }
 
@@ -83,6 +84,7 @@ TEST_F(NvidiaGpuTest, OneSleepingGpuOfTwoIsSkipped) {
   NvidiaGpuReader reader(laptop.root(), test::FakeNvml::Path());
   EXPECT_EQ(ReadOnce(reader).current, 47);
   EXPECT_EQ(nvml_.deviceQueries(0), 0);
+  EXPECT_EQ(nvml_.deviceAttaches(0), 0);  // taking its handle would already wake it
 }
 
 TEST_F(NvidiaGpuTest, DesktopGpuKeepsItsSessionUntilTheReaderGoes) {

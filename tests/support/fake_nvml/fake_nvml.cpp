@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -16,6 +17,7 @@ struct nvmlDevice_st {
   unsigned celsius = 0;
   int temperatureResult = NVML_SUCCESS;
   int queries = 0;
+  int attaches = 0;
 };
 
 namespace {
@@ -64,7 +66,7 @@ FAKE_EXPORT void fake_nvml_reset(void) {
 
 FAKE_EXPORT void fake_nvml_add_gpu(const char* busId, const char* name, unsigned celsius, int temperatureResult) {
   std::lock_guard lock(state().mutex);
-  if (state().gpus.size() < state().gpus.capacity()) state().gpus.push_back({busId, name, celsius, temperatureResult, 0});
+  if (state().gpus.size() < state().gpus.capacity()) state().gpus.push_back({busId, name, celsius, temperatureResult, 0, 0});
 }
 
 FAKE_EXPORT void fake_nvml_set_init_result(int result) {
@@ -85,6 +87,11 @@ FAKE_EXPORT int fake_nvml_open_sessions(void) {
 FAKE_EXPORT int fake_nvml_device_queries(unsigned index) {
   std::lock_guard lock(state().mutex);
   return index < state().gpus.size() ? state().gpus[index].queries : 0;
+}
+
+FAKE_EXPORT int fake_nvml_device_attaches(unsigned index) {
+  std::lock_guard lock(state().mutex);
+  return index < state().gpus.size() ? state().gpus[index].attaches : 0;
 }
 
 FAKE_EXPORT nvmlReturn_t nvmlInit_v2(void) {
@@ -115,7 +122,37 @@ FAKE_EXPORT nvmlReturn_t nvmlDeviceGetHandleByIndex_v2(unsigned int index, nvmlD
   if (state().references == 0) return NVML_ERROR_UNINITIALIZED;
   if (device == nullptr || index >= state().gpus.size()) return NVML_ERROR_INVALID_ARGUMENT;
   *device = &state().gpus[index];
+  ++state().gpus[index].attaches;
   return NVML_SUCCESS;
+}
+
+namespace {
+
+// "domain:bus:device.function" or "bus:device.function", hexadecimal, as NVML
+// takes them; false for anything else.
+bool ParseBusId(const char* text, unsigned (&parts)[4]) {
+  char end = 0;
+  if (std::sscanf(text, "%x:%x:%x.%x%c", &parts[0], &parts[1], &parts[2], &parts[3], &end) == 4) return true;
+  parts[0] = 0;
+  return std::sscanf(text, "%x:%x.%x%c", &parts[1], &parts[2], &parts[3], &end) == 3;
+}
+
+}  // namespace
+
+FAKE_EXPORT nvmlReturn_t nvmlDeviceGetHandleByPciBusId_v2(const char* busId, nvmlDevice_t* device) {
+  std::lock_guard lock(state().mutex);
+  if (state().references == 0) return NVML_ERROR_UNINITIALIZED;
+  unsigned wanted[4];
+  if (busId == nullptr || device == nullptr || !ParseBusId(busId, wanted)) return NVML_ERROR_INVALID_ARGUMENT;
+  for (auto& gpu : state().gpus) {
+    unsigned parts[4];
+    if (ParseBusId(gpu.busId.c_str(), parts) && std::equal(parts, parts + 4, wanted)) {
+      *device = &gpu;
+      ++gpu.attaches;
+      return NVML_SUCCESS;
+    }
+  }
+  return 6;  // NVML_ERROR_NOT_FOUND
 }
 
 FAKE_EXPORT nvmlReturn_t nvmlDeviceGetPciInfo_v3(nvmlDevice_t device, nvmlPciInfo_t* pci) {

@@ -18,5 +18,8 @@ typedef void (*FakeNvmlSetInitResultFn)(int result);
 typedef int (*FakeNvmlInitCallsFn)(void);
 typedef int (*FakeNvmlOpenSessionsFn)(void);          // init minus shutdown calls, not below 0
 typedef int (*FakeNvmlDeviceQueriesFn)(unsigned index);  // calls that touched GPU index (temperature, name, threshold)
+// Handle look-ups of GPU index (by index or bus id): as in NVML, getting a
+// handle attaches the GPU, which wakes one that is runtime-suspended.
+typedef int (*FakeNvmlDeviceAttachesFn)(unsigned index);
 
 }  // extern "C"
