@@ -2,8 +2,10 @@
 // Whole-file reads of small system files (/proc, /sys). Pseudo-files report
 // no useful size, so they are read to the end.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace caldera {
 
@@ -17,5 +19,10 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::string* 
 // One sysfs attribute: the file's content without trailing newlines and
 // spaces; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadSysfsAttribute(const std::string& path);
+
+// The entries of a folder; empty when it cannot be read. A folder that fails
+// part-way (a device unplugged while it is listed) gives what was read so far
+// instead of throwing.
+std::vector<std::filesystem::directory_entry> ListDirectory(const std::filesystem::path& folder);
 
 }  // namespace caldera

@@ -57,4 +57,12 @@ std::optional<std::string> ReadSysfsAttribute(const std::string& path) {
   return value;
 }
 
+std::vector<std::filesystem::directory_entry> ListDirectory(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::directory_entry> entries;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) entries.push_back(*it);
+  return entries;
+}
+
 }  // namespace caldera

@@ -50,7 +50,7 @@ std::string NvmeController(const fs::path& block, std::string_view name) {
   std::error_code ec;
   const std::string linked = fs::read_symlink(block / "device", ec).filename().string();
   if (!ec && std::regex_match(linked, controllerName)) return linked;
-  for (const auto& entry : fs::directory_iterator(block / "multipath", ec)) {
+  for (const auto& entry : ListDirectory(block / "multipath")) {
     std::smatch m;
     const std::string path = entry.path().filename().string();
     if (std::regex_match(path, m, pathName)) return "nvme" + m[1].str();
@@ -174,8 +174,7 @@ bool DiskNameLess(std::string_view a, std::string_view b) {
 
 std::vector<BlockDisk> EnumerateBlockDisks(const SystemRoot& root) {
   std::vector<BlockDisk> disks;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root.Path("/sys/block"), ec)) {
+  for (const auto& entry : ListDirectory(root.Path("/sys/block"))) {
     if (auto disk = ReadDisk(root, entry.path())) disks.push_back(std::move(*disk));
   }
   std::sort(disks.begin(), disks.end(), [](const auto& a, const auto& b) { return DiskNameLess(a.name, b.name); });

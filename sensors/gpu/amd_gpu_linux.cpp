@@ -1,5 +1,7 @@
 #include "sensors/gpu/amd_gpu.h"
 
+#include "sensors/system_file.h"
+
 #include <filesystem>
 #include <optional>
 
@@ -10,8 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool HasTemperatureInput(const HwmonDevice& device) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(device.path, ec)) {
+  for (const auto& entry : ListDirectory(device.path)) {
     const std::string file = entry.path().filename().string();
     if (file.starts_with("temp") && file.ends_with("_input")) return true;
   }

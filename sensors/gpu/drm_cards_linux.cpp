@@ -70,8 +70,7 @@ DrmCard ReadCard(const fs::path& folder, int number) {
 
 std::vector<DrmCard> ListDrmCards(const SystemRoot& root) {
   std::vector<DrmCard> cards;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root.Path("/sys/class/drm"), ec)) {
+  for (const auto& entry : ListDirectory(root.Path("/sys/class/drm"))) {
     const int number = CardNumber(entry.path().filename().string());
     if (number >= 0) cards.push_back(ReadCard(entry.path(), number));
   }

@@ -17,8 +17,7 @@ namespace {
 // identity attributes only.
 std::vector<std::string> NvidiaDisplayDevices(const SystemRoot& root) {
   std::vector<std::string> addresses;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root.Path("/sys/bus/pci/devices"), ec)) {
+  for (const auto& entry : ListDirectory(root.Path("/sys/bus/pci/devices"))) {
     const std::string folder = entry.path().string();
     if (ReadSysfsAttribute(folder + "/vendor").value_or("") != "0x10de") continue;
     if (!ReadSysfsAttribute(folder + "/class").value_or("").starts_with("0x03")) continue;

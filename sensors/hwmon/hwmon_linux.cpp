@@ -47,8 +47,7 @@ HwmonDevice ReadIdentity(const fs::path& folder, int number) {
 
 std::vector<HwmonDevice> ListHwmon(const SystemRoot& root) {
   std::vector<HwmonDevice> devices;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root.Path("/sys/class/hwmon"), ec)) {
+  for (const auto& entry : ListDirectory(root.Path("/sys/class/hwmon"))) {
     const int number = HwmonNumber(entry.path().filename().string());
     if (number < 0) continue;
     devices.push_back(ReadIdentity(entry.path(), number));
@@ -60,8 +59,7 @@ std::vector<HwmonDevice> ListHwmon(const SystemRoot& root) {
 void ReadHwmonTemperatures(HwmonDevice& device) {
   const fs::path folder = device.path;
   device.temperatures.clear();
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+  for (const auto& entry : ListDirectory(folder)) {
     const std::string file = entry.path().filename().string();
     const int index = TemperatureInputIndex(file);
     if (index == 0) continue;
