@@ -2,10 +2,11 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlstring.h>
 
 #include <climits>
 #include <utility>
+
+#include "config/utf8_decode.h"
 
 namespace caldera {
 namespace {
@@ -16,13 +17,19 @@ bool IsXmlName(const std::string& name) {
   return !name.empty() && xmlValidateNameValue(Utf8(name)) == 1 && name.find(':') == std::string::npos;
 }
 
-// Text that survives a write and a re-read: valid UTF-8 without the control
-// characters XML 1.0 cannot carry.
+// Characters XML 1.0 can carry: tab, line feed, carriage return and every
+// character from U+0020 on except the surrogates, U+FFFE and U+FFFF.
+bool IsXmlChar(uint32_t point) {
+  if (point < 0x20) return point == '\t' || point == '\n' || point == '\r';
+  return point != 0xFFFE && point != 0xFFFF;  // surrogates never decode
+}
+
+// Text that survives a write and a re-read: strict UTF-8 of XML characters
+// only. Anything else would leave a file the reader refuses as a whole.
 bool IsStorableText(const std::string& text) {
-  if (text.empty()) return true;
-  if (xmlCheckUTF8(Utf8(text)) == 0) return false;
-  for (unsigned char c : text) {
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t point = 0;
+    if (!DecodeUtf8Char(text, i, point) || !IsXmlChar(point)) return false;
   }
   return true;
 }

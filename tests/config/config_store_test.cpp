@@ -241,6 +241,37 @@ TEST(ConfigStoreTest, TextsThatXmlCannotCarryAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(reread.store.GetString("Set", "Path"), awkward);
 }
 
+struct UnstorableCase {
+  const char* name;
+  std::string text;
+};
+
+class UnstorableTextTest : public ::testing::TestWithParam<UnstorableCase> {};
+
+// Each of these passes a loose UTF-8 check, yet the XML reader refuses a file
+// holding it: written, it would make every stored setting unreadable.
+TEST_P(UnstorableTextTest, IsRefusedAndTheFileStaysReadable) {
+  TempFolder folder;
+  StoreOnDisk disk(folder);
+  ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "7"));
+  const std::string before = ReadBytes(disk.path);
+  EXPECT_FALSE(disk.store.SetValue("MusicSet", "MusicPath", "/home/a" + GetParam().text + ".wav"));
+  EXPECT_EQ(ReadBytes(disk.path), before);
+  StoreOnDisk reread(folder);
+  EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnstorableTextTest,
+                         ::testing::Values(UnstorableCase{"NonCharacterFFFE", "\xef\xbf\xbe"},
+                                           UnstorableCase{"NonCharacterFFFF", "\xef\xbf\xbf"},
+                                           UnstorableCase{"Surrogate", "\xed\xa0\x80"},
+                                           UnstorableCase{"OverlongNul", "\xc0\x80"},
+                                           UnstorableCase{"OverlongSlash", "\xc0\xaf"},
+                                           UnstorableCase{"AboveUnicode", "\xf4\x90\x80\x80"},
+                                           UnstorableCase{"FiveByteLead", "\xf8\x88\x80\x80\x80"},
+                                           UnstorableCase{"Truncated", "\xe8\xb7"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConfigStoreTest, ThreeOwnersKeepEachOthersChanges) {
   TempFolder folder;
   StoreOnDisk mainWindow(folder);
