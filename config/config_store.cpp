@@ -268,6 +268,9 @@ int32_t ConfigStore::GetInt(const std::string& section, const std::string& key) 
 }
 
 bool ConfigStore::InitIfMissing(const std::string& section, const std::string& key, const std::string& initText) {
+  // Judge "absent" by the file, not by this store's older copy: a value another
+  // owner wrote meanwhile must not be replaced by the init text.
+  RefreshIfChangedOnDisk();
   SelectRoot();
   const bool existed = SelectPath(section, true);
   if (existed && HasValue(key)) return false;

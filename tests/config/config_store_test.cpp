@@ -292,5 +292,23 @@ TEST(ConfigStoreTest, ThreeOwnersKeepEachOthersChanges) {
   EXPECT_FALSE(mainWindow.store.SetValue("Notice", "Show", "false"));
 }
 
+// An owner whose copy predates another owner's change must not take the value
+// for absent and write the init text over it.
+TEST(ConfigStoreTest, OrInitReadersKeepWhatAnotherOwnerWroteMeanwhile) {
+  TempFolder folder;
+  StoreOnDisk mainWindow(folder);
+  StoreOnDisk floatWindow(folder);
+  ASSERT_TRUE(mainWindow.store.SetValue("Set", "XPosition", "300"));
+  ASSERT_TRUE(mainWindow.store.SetValue("Set", "FloatWindow", "false"));
+  ASSERT_TRUE(mainWindow.store.SetValue("MusicSet", "MusicPath", "/home/a.wav"));
+  EXPECT_EQ(floatWindow.store.GetIntOrInit("Set", "XPosition"), 300);
+  EXPECT_FALSE(floatWindow.store.GetBoolOrInit("Set", "FloatWindow"));
+  EXPECT_EQ(floatWindow.store.GetStringOrInit("MusicSet", "MusicPath"), "/home/a.wav");
+  StoreOnDisk reread(folder);
+  EXPECT_EQ(reread.store.GetString("Set", "XPosition"), "300");
+  EXPECT_EQ(reread.store.GetString("Set", "FloatWindow"), "false");
+  EXPECT_EQ(reread.store.GetString("MusicSet", "MusicPath"), "/home/a.wav");
+}
+
 }  // namespace
 }  // namespace caldera
