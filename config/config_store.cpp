@@ -144,7 +144,8 @@ void ConfigStore::BuildNewFile() {
 bool ConfigStore::Save() {
   if (!opened_ || !document_) return false;
   const std::optional<std::string> text = PrettyPrintSettingsXml(*document_);
-  if (!text) return false;
+  // A file over the size bound would be refused as a whole at the next start.
+  if (!text || text->size() > kMaxSettingsFileBytes) return false;
   if (keepCopyBeforeWrite_) {
     // Probe with a zero bound: anything but "missing" means there is a file to keep.
     const bool gone = files_->ReadFile(path_, 0).status == FileReadStatus::kMissing;

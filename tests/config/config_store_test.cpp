@@ -241,6 +241,18 @@ TEST(ConfigStoreTest, TextsThatXmlCannotCarryAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(reread.store.GetString("Set", "Path"), awkward);
 }
 
+TEST(ConfigStoreTest, ADocumentOverTheSizeBoundIsNotWrittenSoTheFileStaysReadable) {
+  TempFolder folder;
+  StoreOnDisk disk(folder);
+  ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "7"));
+  const std::string before = ReadBytes(disk.path);
+  EXPECT_TRUE(disk.store.SetValue("MusicSet", "MusicPath", std::string(kMaxSettingsFileBytes, 'a')));  // attempted
+  EXPECT_FALSE(disk.store.Save());
+  EXPECT_EQ(ReadBytes(disk.path), before);
+  StoreOnDisk reread(folder);
+  EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
+}
+
 struct UnstorableCase {
   const char* name;
   std::string text;
