@@ -2,10 +2,11 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlstring.h>
 
 #include <climits>
 #include <utility>
+
+#include "config/utf8_decode.h"
 
 namespace caldera {
 namespace {
@@ -16,13 +17,19 @@ bool IsXmlName(const std::string& name) {
   return !name.empty() && xmlValidateNameValue(Utf8(name)) == 1 && name.find(':') == std::string::npos;
 }
 
-// Text that survives a write and a re-read: valid UTF-8 without the control
-// characters XML 1.0 cannot carry.
+// Characters XML 1.0 can carry: tab, line feed, carriage return and every
+// character from U+0020 on except the surrogates, U+FFFE and U+FFFF.
+bool IsXmlChar(uint32_t point) {
+  if (point < 0x20) return point == '\t' || point == '\n' || point == '\r';
+  return point != 0xFFFE && point != 0xFFFF;  // surrogates never decode
+}
+
+// Text that survives a write and a re-read: strict UTF-8 of XML characters
+// only. Anything else would leave a file the reader refuses as a whole.
 bool IsStorableText(const std::string& text) {
-  if (text.empty()) return true;
-  if (xmlCheckUTF8(Utf8(text)) == 0) return false;
-  for (unsigned char c : text) {
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t point = 0;
+    if (!DecodeUtf8Char(text, i, point) || !IsXmlChar(point)) return false;
   }
   return true;
 }
@@ -137,7 +144,8 @@ void ConfigStore::BuildNewFile() {
 bool ConfigStore::Save() {
   if (!opened_ || !document_) return false;
   const std::optional<std::string> text = PrettyPrintSettingsXml(*document_);
-  if (!text) return false;
+  // A file over the size bound would be refused as a whole at the next start.
+  if (!text || text->size() > kMaxSettingsFileBytes) return false;
   if (keepCopyBeforeWrite_) {
     // Probe with a zero bound: anything but "missing" means there is a file to keep.
     const bool gone = files_->ReadFile(path_, 0).status == FileReadStatus::kMissing;
@@ -261,6 +269,9 @@ int32_t ConfigStore::GetInt(const std::string& section, const std::string& key) 
 }
 
 bool ConfigStore::InitIfMissing(const std::string& section, const std::string& key, const std::string& initText) {
+  // Judge "absent" by the file, not by this store's older copy: a value another
+  // owner wrote meanwhile must not be replaced by the init text.
+  RefreshIfChangedOnDisk();
   SelectRoot();
   const bool existed = SelectPath(section, true);
   if (existed && HasValue(key)) return false;

@@ -65,13 +65,14 @@ class ConfigStore {
 
   // As the readers above, but an absent or empty value first receives its init
   // text: "" for text (which writes nothing), "0" for numbers, InitFlagText for flags.
+  // Absence is judged after taking over changes other owners wrote to the file.
   std::string GetStringOrInit(const std::string& section, const std::string& key);
   bool GetBoolOrInit(const std::string& section, const std::string& key);
   int32_t GetIntOrInit(const std::string& section, const std::string& key);
 
   // Takes over the file's contents when another store (or the user) changed it
   // since this store last read or wrote it. Changes this store could not write
-  // are applied again on top. Called before every change.
+  // are applied again on top. Called before every change and every OrInit read.
   void RefreshIfChangedOnDisk();
 
   const std::string& path() const { return path_; }

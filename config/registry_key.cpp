@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/registry_file.h"
+#include "config/utf8_decode.h"
 
 namespace caldera {
 namespace {
@@ -57,17 +58,8 @@ void AppendUtf16Unit(std::string& out, uint32_t unit) {
 bool Utf8ToUtf16Le(const std::string& utf8, std::string& utf16le) {
   utf16le.clear();
   for (size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) return false;
-    uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    static constexpr uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kMinForLength[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    uint32_t point = 0;
+    if (!DecodeUtf8Char(utf8, i, point)) return false;
     if (point >= 0x10000) {
       point -= 0x10000;
       AppendUtf16Unit(utf16le, 0xD800 | (point >> 10));
@@ -75,7 +67,6 @@ bool Utf8ToUtf16Le(const std::string& utf8, std::string& utf16le) {
     } else {
       AppendUtf16Unit(utf16le, point);
     }
-    i += static_cast<size_t>(length);
   }
   return true;
 }

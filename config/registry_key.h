@@ -28,7 +28,9 @@ inline constexpr uint32_t kRegErrorMoreData = 234;
 
 inline constexpr size_t kRegStringBufferBytes = 1024;  // larger string values are not read
 inline constexpr size_t kRegMaxStringChars = 255;      // texts this long or longer are not written
-inline constexpr size_t kRegMaxFileBytes = size_t{1} << 20;
+// The file holds a few values; parsing is quadratic in the number of lines, so
+// a larger file (unreadable, never rewritten) cannot stall every registry call.
+inline constexpr size_t kRegMaxFileBytes = size_t{16} << 10;
 
 // The program's own key below HKEY_CURRENT_USER.
 inline constexpr char kProgramRegistryKey[] = "Software\\Velmora\\Caldera";

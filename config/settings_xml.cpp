@@ -1,5 +1,6 @@
 #include "config/settings_xml.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
@@ -13,12 +14,28 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_N
 
 const xmlChar* Utf8(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
 
+// Stops the parse and marks the document as refused.
+void Refuse(void* context) {
+  auto* parser = static_cast<xmlParserCtxt*>(context);
+  parser->_private = parser;
+  xmlStopParser(parser);
+}
+
 // Any document type declaration stops the parse before its declarations are
 // read: a settings file has none, and refusing it rules out entity expansion.
-void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  auto* parser = static_cast<xmlParserCtxt*>(context);
-  parser->_private = parser;  // marks the refusal
-  xmlStopParser(parser);
+void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { Refuse(context); }
+
+// Builds the element unless it carries more attributes and namespace
+// declarations than a settings section can plausibly hold.
+void StartElementWithinBound(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount,
+                             int defaultedCount, const xmlChar** attributes) {
+  if (namespaceCount + attributeCount > kMaxSettingsAttributesPerElement) {
+    Refuse(context);
+    return;
+  }
+  xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                        defaultedCount, attributes);
 }
 
 struct ParserFree {
@@ -34,6 +51,7 @@ XmlDocument ParseSettingsXml(std::string_view bytes) {
   if (!parser || !parser->sax) return nullptr;
   parser->sax->internalSubset = &RefuseDocumentType;
   parser->sax->externalSubset = &RefuseDocumentType;
+  parser->sax->startElementNs = &StartElementWithinBound;
   parser->_private = nullptr;
   XmlDocument doc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                     nullptr, kParseOptions));

@@ -13,7 +13,16 @@
 namespace caldera {
 
 // A settings file is a few kilobytes; anything far larger is treated as unreadable.
-inline constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
+// libxml2 checks a start tag's attributes for duplicates in time quadratic in
+// their number, so the bound also caps how long a crafted file can stall the
+// parse (tens of milliseconds here, against seconds at one megabyte).
+inline constexpr size_t kMaxSettingsFileBytes = size_t{64} << 10;
+
+// A section holds a handful of keys. libxml2 builds an element's attribute and
+// namespace lists in time quadratic in their length, so an element with more
+// than this many is refused before it is built (a crafted file within the size
+// bound would otherwise stall the parse for minutes).
+inline constexpr int kMaxSettingsAttributesPerElement = 1024;
 
 struct XmlDocumentFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -21,7 +30,8 @@ struct XmlDocumentFree {
 using XmlDocument = std::unique_ptr<xmlDoc, XmlDocumentFree>;
 
 // Parses a whole file. Null when it is not well-formed, carries a document type
-// declaration, has no root element or exceeds the size bound.
+// declaration, has no root element, exceeds the size bound or has an element
+// with more than kMaxSettingsAttributesPerElement attributes and namespaces.
 XmlDocument ParseSettingsXml(std::string_view bytes);
 
 // A new document holding the XML declaration and an empty root element; null

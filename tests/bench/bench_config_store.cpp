@@ -11,6 +11,9 @@
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
+#include "config/registry_file.h"
+#include "config/registry_key.h"
+#include "config/settings_xml.h"
 
 namespace {
 
@@ -61,5 +64,24 @@ void FirstStartApplyConfig(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(FirstStartApplyConfig)->Unit(benchmark::kMillisecond);
+
+// A crafted file at the size bound: one section with as many short attributes
+// as fit. Refused at the attribute bound instead of being built, which would
+// take time quadratic in the attribute count.
+void ParseCraftedManyAttributes(benchmark::State& state) {
+  std::string text = "<Caldera><Set";
+  for (int i = 0; text.size() < kMaxSettingsFileBytes - 64; ++i) text += " a" + std::to_string(i) + "=\"\"";
+  text += "/></Caldera>";
+  for (auto _ : state) benchmark::DoNotOptimize(ParseSettingsXml(text));
+}
+BENCHMARK(ParseCraftedManyAttributes)->Unit(benchmark::kMillisecond);
+
+// A crafted registry file at its size bound: one key with as many values as fit.
+void ParseCraftedRegistryFile(benchmark::State& state) {
+  std::string text = "[HKEY_CURRENT_USER\\Software]\n";
+  for (int i = 0; text.size() < kRegMaxFileBytes - 16; ++i) text += "v" + std::to_string(i) + "=4:00\n";
+  for (auto _ : state) benchmark::DoNotOptimize(RegistryFile::Parse(text));
+}
+BENCHMARK(ParseCraftedRegistryFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

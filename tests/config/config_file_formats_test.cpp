@@ -47,6 +47,13 @@ struct UnreadableCase {
   std::string bytes;
 };
 
+// A section element carrying count attributes named <prefix>0, <prefix>1, ...
+std::string ManyAttributes(const std::string& prefix, int count) {
+  std::string text = "<Caldera><Set";
+  for (int i = 0; i < count; ++i) text += " " + prefix + std::to_string(i) + "=\"u" + std::to_string(i) + "\"";
+  return text + "/></Caldera>";
+}
+
 std::vector<UnreadableCase> UnreadableFiles() {
   return {
       {"Truncated", "<?xml version=\"1.0\"?>\n<Caldera>\n  <Set XPosition=\"1"},
@@ -64,6 +71,8 @@ std::vector<UnreadableCase> UnreadableFiles() {
        "<Caldera><Set XPosition=\"&d;\"/></Caldera>"},
       {"ExternalDtd", "<?xml version=\"1.0\"?><!DOCTYPE Caldera SYSTEM \"http://192.0.2.1/x.dtd\"><Caldera/>"},
       {"TooLarge", "<Caldera><Set XPosition=\"1\"/>" + std::string(kMaxSettingsFileBytes, ' ') + "</Caldera>"},
+      {"TooManyAttributes", ManyAttributes("a", kMaxSettingsAttributesPerElement + 1)},
+      {"TooManyNamespaces", ManyAttributes("xmlns:n", kMaxSettingsAttributesPerElement + 1)},
   };
 }
 
@@ -109,6 +118,15 @@ TEST(UnreadableFileTest, AFileBrokenByHandWhileRunningIsKeptBeforeTheNextWrite) 
   StoreOnDisk reread(folder);
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 1);
   EXPECT_EQ(reread.store.GetInt("Set", "YPosition"), 2);
+}
+
+TEST(SettingsXmlTest, AnElementAtTheAttributeBoundIsRead) {
+  XmlDocument doc = ParseSettingsXml(ManyAttributes("a", kMaxSettingsAttributesPerElement));
+  ASSERT_TRUE(doc);
+  xmlNode* set = FindChildElement(*FindRootElement(*doc, kConfigRootName), "Set");
+  ASSERT_NE(set, nullptr);
+  const int last = kMaxSettingsAttributesPerElement - 1;
+  EXPECT_EQ(AttributeText(*set, "a" + std::to_string(last)), "u" + std::to_string(last));
 }
 
 TEST(SettingsXmlTest, CommentsAndOrderSurviveARewrite) {

@@ -241,6 +241,49 @@ TEST(ConfigStoreTest, TextsThatXmlCannotCarryAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(reread.store.GetString("Set", "Path"), awkward);
 }
 
+TEST(ConfigStoreTest, ADocumentOverTheSizeBoundIsNotWrittenSoTheFileStaysReadable) {
+  TempFolder folder;
+  StoreOnDisk disk(folder);
+  ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "7"));
+  const std::string before = ReadBytes(disk.path);
+  EXPECT_TRUE(disk.store.SetValue("MusicSet", "MusicPath", std::string(kMaxSettingsFileBytes, 'a')));  // attempted
+  EXPECT_FALSE(disk.store.Save());
+  EXPECT_EQ(ReadBytes(disk.path), before);
+  StoreOnDisk reread(folder);
+  EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
+}
+
+struct UnstorableCase {
+  const char* name;
+  std::string text;
+};
+
+class UnstorableTextTest : public ::testing::TestWithParam<UnstorableCase> {};
+
+// Each of these passes a loose UTF-8 check, yet the XML reader refuses a file
+// holding it: written, it would make every stored setting unreadable.
+TEST_P(UnstorableTextTest, IsRefusedAndTheFileStaysReadable) {
+  TempFolder folder;
+  StoreOnDisk disk(folder);
+  ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "7"));
+  const std::string before = ReadBytes(disk.path);
+  EXPECT_FALSE(disk.store.SetValue("MusicSet", "MusicPath", "/home/a" + GetParam().text + ".wav"));
+  EXPECT_EQ(ReadBytes(disk.path), before);
+  StoreOnDisk reread(folder);
+  EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnstorableTextTest,
+                         ::testing::Values(UnstorableCase{"NonCharacterFFFE", "\xef\xbf\xbe"},
+                                           UnstorableCase{"NonCharacterFFFF", "\xef\xbf\xbf"},
+                                           UnstorableCase{"Surrogate", "\xed\xa0\x80"},
+                                           UnstorableCase{"OverlongNul", "\xc0\x80"},
+                                           UnstorableCase{"OverlongSlash", "\xc0\xaf"},
+                                           UnstorableCase{"AboveUnicode", "\xf4\x90\x80\x80"},
+                                           UnstorableCase{"FiveByteLead", "\xf8\x88\x80\x80\x80"},
+                                           UnstorableCase{"Truncated", "\xe8\xb7"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConfigStoreTest, ThreeOwnersKeepEachOthersChanges) {
   TempFolder folder;
   StoreOnDisk mainWindow(folder);
@@ -259,6 +302,24 @@ TEST(ConfigStoreTest, ThreeOwnersKeepEachOthersChanges) {
   EXPECT_EQ(reread.store.GetString("TempSet", "MostTemp"), "85");
   // An owner that sets what another already wrote finds nothing to write.
   EXPECT_FALSE(mainWindow.store.SetValue("Notice", "Show", "false"));
+}
+
+// An owner whose copy predates another owner's change must not take the value
+// for absent and write the init text over it.
+TEST(ConfigStoreTest, OrInitReadersKeepWhatAnotherOwnerWroteMeanwhile) {
+  TempFolder folder;
+  StoreOnDisk mainWindow(folder);
+  StoreOnDisk floatWindow(folder);
+  ASSERT_TRUE(mainWindow.store.SetValue("Set", "XPosition", "300"));
+  ASSERT_TRUE(mainWindow.store.SetValue("Set", "FloatWindow", "false"));
+  ASSERT_TRUE(mainWindow.store.SetValue("MusicSet", "MusicPath", "/home/a.wav"));
+  EXPECT_EQ(floatWindow.store.GetIntOrInit("Set", "XPosition"), 300);
+  EXPECT_FALSE(floatWindow.store.GetBoolOrInit("Set", "FloatWindow"));
+  EXPECT_EQ(floatWindow.store.GetStringOrInit("MusicSet", "MusicPath"), "/home/a.wav");
+  StoreOnDisk reread(folder);
+  EXPECT_EQ(reread.store.GetString("Set", "XPosition"), "300");
+  EXPECT_EQ(reread.store.GetString("Set", "FloatWindow"), "false");
+  EXPECT_EQ(reread.store.GetString("MusicSet", "MusicPath"), "/home/a.wav");
 }
 
 }  // namespace
