@@ -64,8 +64,8 @@ class ILifecycleServices {
   virtual bool QueryAutostart() = 0;                               // true: registered
   // Fills Settings from the settings file, with the command-line overrides.
   virtual void ApplyConfig() = 0;
-  // UM_ACTIVATE_INSTANCE: re-reads the window switches, clears HiddenMode and
-  // shows or hides the taskbar and floating windows by their flags.
+  // UM_ACTIVATE_INSTANCE: re-reads the two window switches into Settings and
+  // clears HiddenMode. Showing or hiding the windows is the lifecycle's part.
   virtual void ReloadWindowVisibility() = 0;
   virtual void SendSensorFeed() = 0;
   // The suite's main program runs for this user.

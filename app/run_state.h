@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide start-up and run state. Owned by the UI thread; worker threads
-// read appState (and wait on stopEvent) only.
+// read appState (and wait on stopEvent), and the hardware rescan picks the
+// graphics source again (adlAvailable, gpuSource) while the timers read it.
 #include <cstdint>
 #include <string>
 
@@ -19,8 +20,8 @@ struct RunState {
   Relaxed<int32_t> appState{kAppRunning};
   std::string programFolder;           // folder of the executable, with a trailing '/'
   int32_t driverReady = 0;             // result of InitHardwareAccess; nonzero = ready
-  int32_t adlAvailable = 0;            // result of LoadAdl
-  int32_t gpuSource = kGpuSourceUnset;
+  Relaxed<int32_t> adlAvailable{0};    // result of LoadAdl
+  Relaxed<int32_t> gpuSource{kGpuSourceUnset};
   StopEvent stopEvent;                 // ends the board-and-disk thread
   Relaxed<bool> discoveryDone{false};  // set just before UM_DISCOVERY_DONE
   bool win8OrLater = false;            // GetOsVersionCode() > 26

@@ -142,12 +142,15 @@ void SamplingScheduler::ThresholdMemoryClean() {
 
 void SamplingScheduler::ApplyFloatWindowRule() {
   if (!shell_.FloatWindowExists()) return;
+  // Hidden mode (a data provider, or the exit command while the suite runs)
+  // shows no window: the switch stays on, but the window is not brought back.
+  const bool wanted = settings_.floatWindow && !run_.hiddenMode;
   if (settings_.hideFloatWhenFullScreen) {
     if (shell_.IsFullScreenAppActive()) shell_.ShowFloatWindow(false);
-    else if (settings_.floatWindow) shell_.ShowFloatWindow(true);
+    else if (wanted) shell_.ShowFloatWindow(true);
     return;
   }
-  if (!settings_.floatWindow) return;
+  if (!wanted) return;
   if (!shell_.FloatWindowVisible()) shell_.ShowFloatWindow(true);
   if (settings_.showFloatWindowAll) shell_.RaiseFloatWindowTopmost();
 }

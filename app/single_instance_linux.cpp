@@ -29,6 +29,15 @@ bool PrivateFolderOfMine(const std::string& path) {
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
+// The runtime folder must be a folder of this user that nobody else can write
+// to: in any other, the lock file cannot be taken or can be taken from us, and
+// every start would count as the first.
+bool RuntimeFolderOfMine(const std::string& path) {
+  struct stat info{};
+  if (stat(path.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
 std::string CurrentUserName() {
@@ -52,7 +61,7 @@ std::string InstanceFolder(const char* xdgRuntimeDir) {
   if (xdgRuntimeDir && xdgRuntimeDir[0] == '/') {
     std::string folder = xdgRuntimeDir;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
+    if (RuntimeFolderOfMine(folder)) return folder;
   }
   const std::string fallback = "/tmp/caldera-" + std::to_string(geteuid());
   if (mkdir(fallback.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};

@@ -17,9 +17,10 @@ inline constexpr const char* kSuiteNameSuffix = "_Kestrel";
 // file name; the uid in decimal when no name is known.
 std::string CurrentUserName();
 
-// $XDG_RUNTIME_DIR when set (absolute); otherwise a private folder
-// /tmp/caldera-<uid> (created 0700, refused when it is not ours or not
-// private). Empty when no usable folder exists. Ends without '/'.
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user that
+// no one else can write to; otherwise a private folder /tmp/caldera-<uid>
+// (created 0700, refused when it is not ours or not private). Empty when no
+// usable folder exists. Ends without '/'.
 std::string InstanceFolder(const char* xdgRuntimeDir);
 
 struct InstancePaths {

@@ -329,6 +329,7 @@ struct FloatCase {
   const char* name;
   bool hideInFullScreen, fullScreen, floatOn, visible, topmost, exists;
   std::vector<std::string> want;
+  bool hidden = false;
 };
 
 class FloatWindowRule : public SchedulerFixture, public ::testing::WithParamInterface<FloatCase> {};
@@ -341,6 +342,7 @@ TEST_P(FloatWindowRule, HidesUnderFullScreenAndKeepsTopmost) {
   shell.fullScreen = c.fullScreen;
   shell.floatVisible = c.visible;
   shell.floatExists = c.exists;
+  run.hiddenMode = c.hidden;
   scheduler.OnTimer(kTimerFloatWindow);
   EXPECT_EQ(shell.floatActions, c.want);
   EXPECT_EQ(settings.floatWindow, c.floatOn);  // the switch itself never changes
@@ -357,7 +359,12 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"rule_off_visible_raises_only", false, false, true, true, true, true, {"topmost"}},
         FloatCase{"rule_off_not_topmost", false, false, true, true, false, true, {}},
         FloatCase{"rule_off_switched_off", false, false, false, false, true, true, {}},
-        FloatCase{"no_window_yet", true, true, true, false, true, false, {}}),
+        FloatCase{"no_window_yet", true, true, true, false, true, false, {}},
+        // After the exit command hid everything while the suite runs, the
+        // switch is still on but the window must stay away.
+        FloatCase{"hidden_mode_does_not_bring_it_back", true, false, true, false, true, true, {}, true},
+        FloatCase{"hidden_mode_still_hides_under_full_screen", true, true, true, true, true, true, {"hide"}, true},
+        FloatCase{"hidden_mode_rule_off_stays_hidden", false, false, true, false, true, true, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "app/sampling_scheduler.h"
 
 namespace caldera {
 namespace {
@@ -190,6 +193,43 @@ TEST_F(DiscoveryTest, BoardAndDiskPassUpdatesAndRejects) {
   sources.chip = 101;
   SampleBoardAndDisks(records, sources);
   EXPECT_FLOAT_EQ(records.board.current, 44);
+}
+
+struct IdleSchedulerShell : ISchedulerShell {
+  void CleanMemory() override {}
+  bool IsFullScreenAppActive() override { return false; }
+  bool FloatWindowExists() override { return false; }
+  bool FloatWindowVisible() override { return false; }
+  void ShowFloatWindow(bool) override {}
+  void RaiseFloatWindowTopmost() override {}
+  void OnAlarmState(bool) override {}
+  void SendSensorFeed() override {}
+  void InvalidateGraph() override {}
+  void TaskbarTick() override {}
+};
+
+struct IdleTimers : ITimerHost {
+  void ArmTimer(int, int) override {}
+  void KillTimer(int) override {}
+};
+
+// The rescan runs on its own thread and picks the graphics source again while
+// the UI thread's graphics timer reads it; the ThreadSanitizer build must see
+// no data race between them.
+TEST_F(DiscoveryTest, RescanBesideTheGraphicsTimerSharesNoPlainState) {
+  readers.nvidia = 70;
+  Discover();
+  Settings settings;
+  IdleSchedulerShell shell;
+  IdleTimers timers;
+  SamplingScheduler scheduler(records, run, settings, readers, shell, timers);
+  std::thread rescan([&] {
+    for (int i = 0; i < 200; ++i) RescanHardware(records, run, sources, readers);
+  });
+  for (int i = 0; i < 200; ++i) scheduler.OnTimer(kTimerGpu);
+  rescan.join();
+  EXPECT_EQ(run.gpuSource, kGpuSourceNvidia);
+  EXPECT_FLOAT_EQ(records.gpu.current, 70);
 }
 
 }  // namespace

@@ -114,13 +114,25 @@ TEST_F(SingleInstanceTest, LockFileThatIsASymlinkIsNotFollowed) {
 }
 
 TEST(InstanceFolder, UsesRuntimeDirWhenSet) {
-  EXPECT_EQ(InstanceFolder("/run/user/1000"), "/run/user/1000");
-  EXPECT_EQ(InstanceFolder("/run/user/1000/"), "/run/user/1000");
+  TempDir runtime;  // created 0700, as a login session's runtime folder is
+  EXPECT_EQ(InstanceFolder(runtime.path().c_str()), runtime.path());
+  EXPECT_EQ(InstanceFolder((runtime.path() + "/").c_str()), runtime.path());
 }
 
+// A runtime folder that cannot hold our lock, or where others could take it
+// from us, would let every start count as the first.
 TEST(InstanceFolder, FallsBackToPrivateFolder) {
-  for (const char* unset : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
-    const std::string folder = InstanceFolder(unset);
+  TempDir scratch;
+  const std::string missing = scratch.File("gone");
+  const std::string plainFile = scratch.File("file");
+  std::ofstream(plainFile) << "x";
+  const std::string shared = scratch.File("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/dir", missing.c_str(),
+                               plainFile.c_str(), shared.c_str()}) {
+    SCOPED_TRACE(unusable ? unusable : "(unset)");
+    const std::string folder = InstanceFolder(unusable);
     ASSERT_EQ(folder, "/tmp/caldera-" + std::to_string(geteuid()));
     struct stat info{};
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
