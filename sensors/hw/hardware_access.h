@@ -3,6 +3,7 @@
 // -> not loaded. There is no retry; a second shutdown does nothing.
 #include <cstdint>
 
+#include "app/relaxed.h"
 #include "sensors/hw/ols_api.h"
 #include "sensors/hw/user_message.h"
 
@@ -29,8 +30,9 @@ class HardwareAccess {
  private:
   OlsApi* api_;
   ShowUserMessage showMessage_;
-  bool loaded_ = false;
-  int32_t driverReady_ = 0;
+  // Read by the discovery worker while the UI thread may shut access down.
+  Relaxed<bool> loaded_{false};
+  Relaxed<int32_t> driverReady_{0};
 };
 
 }  // namespace caldera
