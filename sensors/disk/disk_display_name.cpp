@@ -1,5 +1,7 @@
 #include "sensors/disk/disk_display_name.h"
 
+#include <cstdio>
+
 namespace caldera {
 namespace {
 
@@ -40,7 +42,9 @@ std::string MakeDiskModelName(std::string_view vendor, std::string_view product)
 }
 
 std::string MakeDiskSizeText(uint64_t bytes) {
-  return "(" + std::to_string(bytes / 1000 / 1000 / 1000) + "GB)";
+  char text[32];
+  std::snprintf(text, sizeof text, "(%lluGB)", static_cast<unsigned long long>(bytes / 1000 / 1000 / 1000));
+  return text;
 }
 
 }  // namespace caldera

@@ -71,10 +71,11 @@ std::vector<PhysicalCore> GroupPhysicalCores(const std::vector<LogicalCpu>& cpus
 
 std::vector<LogicalCpu> ParseCpuinfoTopology(std::string_view cpuinfo) {
   std::vector<LogicalCpu> cpus;
-  std::optional<int> processor, package, core;
+  // -1: the field has not been seen in this block (kernel ids are never negative).
+  int processor = -1, package = -1, core = -1;
   auto flush = [&] {
-    if (processor && package && core) cpus.push_back({*processor, *package, 0, *core});
-    processor.reset(), package.reset(), core.reset();
+    if (processor >= 0 && package >= 0 && core >= 0) cpus.push_back({processor, package, 0, core});
+    processor = package = core = -1;
   };
   while (!cpuinfo.empty()) {
     const auto end = cpuinfo.find('\n');
@@ -84,11 +85,11 @@ std::vector<LogicalCpu> ParseCpuinfoTopology(std::string_view cpuinfo) {
       flush();
     } else if (auto v = FieldValue(line, "processor")) {
       flush();  // a block without the blank separator line
-      processor = ParseCpuNumber(*v);
+      processor = ParseCpuNumber(*v).value_or(-1);
     } else if (auto p = FieldValue(line, "physical id")) {
-      package = ParseNumber(*p);
+      package = ParseNumber(*p).value_or(-1);
     } else if (auto k = FieldValue(line, "core id")) {
-      core = ParseNumber(*k);
+      core = ParseNumber(*k).value_or(-1);
     }
   }
   flush();
