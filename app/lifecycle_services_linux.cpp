@@ -1,14 +1,11 @@
 #include "app/lifecycle_services_linux.h"
 
-#include <unistd.h>
-
-#include <vector>
-
 #include "app/message_channel_linux.h"
 #include "app/single_instance_linux.h"
 #include "config/apply_config.h"
 #include "config/config_location.h"
 #include "config/registry_key.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {
@@ -31,10 +28,7 @@ LinuxLifecycleServices::LinuxLifecycleServices(RunState& run, Settings& settings
 LinuxLifecycleServices::~LinuxLifecycleServices() = default;
 
 std::string LinuxLifecycleServices::ProgramFolder() {
-  std::vector<char> buffer(4096);
-  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return "./";
-  std::string path(buffer.data(), static_cast<std::size_t>(n));
+  const std::string path = ExecutablePath();
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }

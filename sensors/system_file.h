@@ -20,6 +20,9 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::string* 
 // spaces; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadSysfsAttribute(const std::string& path);
 
+// The full path of the running program (/proc/self/exe); empty when unknown.
+std::string ExecutablePath();
+
 // The entries of a folder; empty when it cannot be read. A folder that fails
 // part-way (a device unplugged while it is listed) gives what was read so far
 // instead of throwing.

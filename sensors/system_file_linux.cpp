@@ -65,4 +65,10 @@ std::vector<std::filesystem::directory_entry> ListDirectory(const std::filesyste
   return entries;
 }
 
+std::string ExecutablePath() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
 }  // namespace caldera

@@ -1,5 +1,7 @@
 #include "sensors/disk/smart_reader.h"
 
+#include "sensors/system_file.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -26,10 +28,9 @@ std::string DiskKey(const BlockDisk& disk) {
   return disk.name + '\n' + disk.vendor + '\n' + disk.model + '\n' + std::to_string(disk.sizeBytes);
 }
 
-std::string ExecutablePath() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("caldera") : exe.string();
+std::string ProgramPathOr(const std::string& fallback) {
+  std::string exe = ExecutablePath();
+  return exe.empty() ? fallback : exe;
 }
 
 double SensorTemperature(const HwmonDevice& device, std::string_view preferredLabel) {
@@ -60,7 +61,7 @@ SmartReader::SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> ope
     : root_(std::move(root)), opener_(std::move(opener)), attributeNames_(LoadAttributeNames(attributeNamesPath)) {}
 
 std::unique_ptr<SmartReader> SmartReader::ForSystem(const SystemRoot& root) {
-  return std::make_unique<SmartReader>(root, MakeSystemDiskDeviceOpener(), AttributeNamesPath(ExecutablePath()));
+  return std::make_unique<SmartReader>(root, MakeSystemDiskDeviceOpener(), AttributeNamesPath(ProgramPathOr("caldera")));
 }
 
 DiskProbe SmartReader::ProbeDisk(const BlockDisk& disk) {

@@ -28,10 +28,6 @@ struct HwmonDevice {
 // Every hwmon device with its identity, ordered by N; no input is read.
 std::vector<HwmonDevice> ListHwmon(const SystemRoot& root);
 
-// Every hwmon device, ordered by N. Missing or unreadable attributes are
-// skipped; an absent /sys/class/hwmon gives an empty list.
-std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root);
-
 // The devices whose name is one of names, ordered by N. Only those devices'
 // inputs are read (reading a GPU's input can wake it from runtime suspend).
 std::vector<HwmonDevice> FindHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names);

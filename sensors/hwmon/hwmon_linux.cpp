@@ -73,12 +73,6 @@ void ReadHwmonTemperatures(HwmonDevice& device) {
             [](const auto& a, const auto& b) { return a.index < b.index; });
 }
 
-std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root) {
-  std::vector<HwmonDevice> devices = ListHwmon(root);
-  for (auto& device : devices) ReadHwmonTemperatures(device);
-  return devices;
-}
-
 std::vector<HwmonDevice> ListHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names) {
   std::vector<HwmonDevice> found;
   for (auto& device : ListHwmon(root)) {

@@ -1,7 +1,6 @@
 #include "sensors/identity/cpu_topology.h"
 
 #include <charconv>
-#include <filesystem>
 #include <string>
 
 #include "sensors/system_file.h"
@@ -28,10 +27,8 @@ std::vector<int> OnlineCpus(const SystemRoot& root) {
     if (auto cpus = ParseCpuList(text)) return *cpus;
   }
   std::vector<int> cpus;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(root.Path("/sys/devices/system/cpu"), ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (const auto& entry : ListDirectory(root.Path("/sys/devices/system/cpu"))) {
+    const std::string name = entry.path().filename().string();
     if (name.size() < 4 || name.compare(0, 3, "cpu") != 0) continue;
     if (auto list = ParseCpuList(name.substr(3)); list && list->size() == 1) cpus.push_back(list->front());
   }

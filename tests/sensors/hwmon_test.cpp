@@ -7,6 +7,13 @@ namespace {
 
 const SystemRoot kRoot(CALDERA_FIXTURES "/hwmon");
 
+// Every device with its inputs read.
+std::vector<HwmonDevice> ScanHwmon(const SystemRoot& root) {
+  std::vector<HwmonDevice> devices = ListHwmon(root);
+  for (auto& device : devices) ReadHwmonTemperatures(device);
+  return devices;
+}
+
 TEST(Hwmon, ScansDevicesInNumberOrderWithLabelsAndLinks) {
   const auto devices = ScanHwmon(kRoot);
   ASSERT_EQ(devices.size(), 3u);
