@@ -17,7 +17,7 @@ Lifecycle::Lifecycle(RunState& run, Settings& settings, SensorRecords& records, 
 // its own when the system refuses it.
 void Lifecycle::OnCreate() {
   run_.programFolder = services_.ProgramFolder();
-  graphicsDescription_ = services_.ReadGpuNames();
+  records_.gpuDescription.set(services_.ReadGpuNames());
   run_.adlAvailable = services_.LoadAdl();
   if (run_.gpuSource == kGpuSourceUnset) run_.gpuSource = run_.adlAvailable ? kGpuSourceAmd : kGpuSourceNvidia;
   run_.driverReady = services_.InitHardwareAccess(run_.programFolder);

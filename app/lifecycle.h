@@ -48,7 +48,9 @@ class Lifecycle {
   void ExitIfNothingShown();
 
   bool autostartRegistered() const { return autostartRegistered_; }
-  const std::string& graphicsDescription() const { return graphicsDescription_; }
+  // The adapter description named at window creation (kept in the records,
+  // where a rescan renews it).
+  std::string graphicsDescription() const { return records_.gpuDescription.get(); }
 
  private:
   void InitAfterDriver();
@@ -62,7 +64,6 @@ class Lifecycle {
   ILifecycleShell& shell_;
   ILifecycleServices& services_;
   bool autostartRegistered_ = false;
-  std::string graphicsDescription_;
 };
 
 }  // namespace caldera

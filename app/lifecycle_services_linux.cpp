@@ -37,7 +37,6 @@ std::string LinuxLifecycleServices::ReadGpuNames() {
   int adapters = 0;
   std::string description = sensors_.ReadGpuNames(adapters);
   records_.gpuAdapterCount = adapters;
-  records_.gpuDescription.set(description);
   return description;
 }
 
