@@ -2,7 +2,7 @@
 // The GUI's own command line: "-hide", "/tray" and "/tray /showflowwindow".
 #include <string_view>
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 
 namespace caldera {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/lifecycle_shell.h"
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "app/sampling_scheduler.h"
-#include "app/sensor_records.h"
-#include "config/settings.h"
+#include "model/sensor_records.h"
+#include "model/settings.h"
 
 namespace caldera {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/lifecycle_shell.h"
-#include "app/run_state.h"
-#include "app/sensor_records.h"
+#include "model/run_state.h"
+#include "model/sensor_records.h"
 #include "config/config_store.h"
-#include "config/settings.h"
+#include "model/settings.h"
 #include "sensors/system_sensors_linux.h"
 
 namespace caldera {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 
 namespace caldera {
 

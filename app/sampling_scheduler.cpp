@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "config/rotation_bounds.h"
+#include "model/rotation_bounds.h"
 
 namespace caldera {
 namespace {

@@ -4,10 +4,10 @@
 // without a window or hardware. The Qt shell drives OnTimer from real timers.
 #include <cstdint>
 
-#include "app/run_state.h"
-#include "app/sensor_readers.h"
-#include "app/sensor_records.h"
-#include "config/settings.h"
+#include "model/run_state.h"
+#include "sensors/sensor_readers.h"
+#include "model/sensor_records.h"
+#include "model/settings.h"
 
 namespace caldera {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/message_channel_linux.h"
+#include "ipc/message_channel_linux.h"
 
 namespace caldera {
 

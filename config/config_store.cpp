@@ -6,7 +6,7 @@
 #include <climits>
 #include <utility>
 
-#include "config/utf8_decode.h"
+#include "base/utf8_decode.h"
 
 namespace caldera {
 namespace {

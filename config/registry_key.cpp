@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "config/registry_file.h"
-#include "config/utf8_decode.h"
+#include "base/utf8_decode.h"
 
 namespace caldera {
 namespace {

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "app/sensor_readers.h"
-#include "app/sensor_records.h"
+#include "sensors/sensor_readers.h"
+#include "model/sensor_records.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
 #include "sensors/disk/smart_reader.h"
 #include "sensors/discovery/discovery_sources.h"

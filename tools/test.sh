@@ -35,6 +35,7 @@ run_suite() {  # build folder, extra cmake arguments...
 }
 
 tools/check_core_headers.sh
+tools/check_layers.sh
 run_suite build/asan -DCALDERA_SANITIZE=address
 
 if [ "$tsan" = 1 ]; then

@@ -4,7 +4,7 @@
 // QApplication; the objects passed in must outlive the session.
 #include "app/lifecycle.h"
 #include "app/lifecycle_workers.h"
-#include "app/message_channel_dispatch.h"
+#include "ipc/message_channel_dispatch.h"
 #include "app/sampling_scheduler.h"
 #include "ui/lifecycle_shell_qt.h"
 #include "ui/main_window_qt.h"

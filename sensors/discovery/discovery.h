@@ -3,9 +3,9 @@
 // do to the records. Threads, messages and the UI are the caller's business.
 #include <functional>
 
-#include "app/run_state.h"
-#include "app/sensor_readers.h"
-#include "app/sensor_records.h"
+#include "model/run_state.h"
+#include "sensors/sensor_readers.h"
+#include "model/sensor_records.h"
 #include "sensors/discovery/discovery_sources.h"
 
 namespace caldera {

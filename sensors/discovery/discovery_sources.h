@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sensor_records.h"
+#include "model/sensor_records.h"
 #include "sensors/cpu/cpu_identity.h"
 
 namespace caldera {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sensor_records.h"
+#include "model/sensor_records.h"
 #include "sensors/disk/block_disks.h"
 #include "sensors/disk/disk_device.h"
 #include "sensors/disk/disk_probe.h"

@@ -3,7 +3,7 @@
 // -> not loaded. There is no retry; a second shutdown does nothing.
 #include <cstdint>
 
-#include "app/relaxed.h"
+#include "base/relaxed.h"
 #include "sensors/hw/ols_api.h"
 #include "sensors/hw/user_message.h"
 

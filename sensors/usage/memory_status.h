@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/sensor_records.h"
+#include "model/sensor_records.h"
 #include "sensors/system_root.h"
 
 namespace caldera {

@@ -1,4 +1,4 @@
-#include "app/sensor_records.h"
+#include "model/sensor_records.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"

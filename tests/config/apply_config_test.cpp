@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/rotation_bounds.h"
+#include "model/rotation_bounds.h"
 #include "config_test_support.h"
 
 namespace caldera {

@@ -14,7 +14,7 @@
 #include "../lifecycle/recording_shell.h"
 #include "../lifecycle/test_support.h"
 #include "app/command_line.h"
-#include "app/message_channel_qt.h"
+#include "ipc/message_channel_qt.h"
 
 namespace caldera {
 namespace {

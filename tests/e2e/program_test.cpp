@@ -19,7 +19,7 @@
 
 #include "../lifecycle/test_support.h"
 #include "app/display_probe_linux.h"
-#include "app/message_channel_linux.h"
+#include "ipc/message_channel_linux.h"
 #include "app/single_instance_linux.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/run_state.h"
+#include "model/run_state.h"
 #include "config/apply_config.h"
 #include "config/config_store.h"
 #include "config/settings_xml.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/message_channel.h"
+#include "ipc/message_channel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <mutex>
 
-#include "app/message_channel_linux.h"
+#include "ipc/message_channel_linux.h"
 #include "test_support.h"
 
 namespace caldera {

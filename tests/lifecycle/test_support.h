@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/message_channel_linux.h"
+#include "ipc/message_channel_linux.h"
 
 namespace caldera::testing {
 

@@ -1,4 +1,4 @@
-#include "config/utf8_decode.h"
+#include "base/utf8_decode.h"
 
 namespace caldera {
 

@@ -1,4 +1,4 @@
-#include "app/console_options.h"
+#include "main/console_options.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "app/message_channel_linux.h"
+#include "ipc/message_channel_linux.h"
 
 namespace caldera {
 

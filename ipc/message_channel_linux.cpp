@@ -1,4 +1,4 @@
-#include "app/message_channel_linux.h"
+#include "ipc/message_channel_linux.h"
 
 #include <poll.h>
 #include <sys/socket.h>

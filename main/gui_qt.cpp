@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
-#include "app/console_options.h"
+#include "main/console_options.h"
 #include "app/display_probe_linux.h"
 #include "app/lifecycle_services_linux.h"
-#include "app/message_channel_qt.h"
+#include "ipc/message_channel_qt.h"
 #include "app/single_instance_linux.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"

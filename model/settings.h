@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/relaxed.h"
+#include "base/relaxed.h"
 
 namespace caldera {
 

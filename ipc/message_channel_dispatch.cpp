@@ -1,4 +1,4 @@
-#include "app/message_channel_dispatch.h"
+#include "ipc/message_channel_dispatch.h"
 
 namespace caldera {
 

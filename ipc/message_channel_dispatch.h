@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "app/message_channel.h"
+#include "ipc/message_channel.h"
 
 namespace caldera {
 

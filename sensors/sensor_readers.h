@@ -2,7 +2,7 @@
 // The sensor operations the sampling timers and discovery call. The real set
 // is built from the sensor back ends; tests inject their own. Each reader
 // leaves its output unchanged when it could not read anything.
-#include "app/sensor_records.h"
+#include "model/sensor_records.h"
 
 #include <functional>
 

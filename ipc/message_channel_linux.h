@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_channel.h"
+#include "ipc/message_channel.h"
 
 namespace caldera {
 

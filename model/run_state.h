@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/relaxed.h"
-#include "app/stop_event.h"
+#include "base/relaxed.h"
+#include "base/stop_event.h"
 
 namespace caldera {
 

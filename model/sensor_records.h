@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/relaxed.h"
+#include "base/relaxed.h"
 
 namespace caldera {
 

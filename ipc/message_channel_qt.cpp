@@ -1,4 +1,4 @@
-#include "app/message_channel_qt.h"
+#include "ipc/message_channel_qt.h"
 
 namespace caldera {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/console_options.h"
+#include "main/console_options.h"
 
 int main(int argc, char** argv) {
   caldera::ConsoleOptions options = caldera::ParseConsoleOptions(argc, argv);
