@@ -1,0 +1,62 @@
+#pragma once
+// What the lifecycle and the timers ask of each window. One small interface
+// per surface, called on the UI thread only. A surface that is not built has
+// its "absent" implementation in app/surfaces.h, which does nothing and
+// reports that the window does not exist.
+namespace caldera {
+
+class IMainWindowSurface {
+ public:
+  virtual ~IMainWindowSurface() = default;
+  virtual void Show(bool show) = 0;
+  // Brings the window up for a second start: shows it, restores it from the
+  // minimised state and raises it. Does not change ShowMainWindow.
+  virtual void Activate() = 0;
+  virtual void CentreOnWorkArea() = 0;
+  virtual void Invalidate() = 0;
+  virtual void InvalidateGraph() = 0;
+  // Delivers a close request at once: the window's close handling runs inside.
+  virtual void Close() = 0;
+};
+
+class IFloatWindowSurface {
+ public:
+  virtual ~IFloatWindowSurface() = default;
+  virtual bool Exists() = 0;
+  virtual void Create(bool show) = 0;
+  virtual bool Visible() = 0;
+  virtual void Show(bool show) = 0;
+  virtual void RaiseTopmost() = 0;
+  // The active window of the desktop is a full-screen program (the floating
+  // window hides under it).
+  virtual bool FullScreenAppActive() = 0;
+};
+
+// The strip that cycles through the readings in the desktop's tray.
+class ITrayStripSurface {
+ public:
+  virtual ~ITrayStripSurface() = default;
+  virtual bool Exists() = 0;
+  virtual void Show(bool show) = 0;
+};
+
+class IDetailPopupSurface {
+ public:
+  virtual ~IDetailPopupSurface() = default;
+  virtual void Create(int height) = 0;
+};
+
+class INoticePopupSurface {
+ public:
+  virtual ~INoticePopupSurface() = default;
+  virtual void Create(bool show) = 0;
+};
+
+class IGraphicsTipSurface {
+ public:
+  virtual ~IGraphicsTipSurface() = default;
+  // Modal; returns when closed. False when there is no tip window to show.
+  virtual bool ShowModal() = 0;
+};
+
+}  // namespace caldera

@@ -1,0 +1,17 @@
+#include "app/surfaces.h"
+
+namespace caldera {
+
+AbsentFloatWindow AbsentSurfaces::floatWindow;
+AbsentTrayStrip AbsentSurfaces::trayStrip;
+AbsentDetailPopup AbsentSurfaces::detailPopup;
+AbsentNoticePopup AbsentSurfaces::noticePopup;
+AbsentGraphicsTip AbsentSurfaces::graphicsTip;
+AbsentAlarm AbsentSurfaces::alarm;
+AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
+AbsentFeedSender AbsentSurfaces::feed;
+AbsentAutostart AbsentSurfaces::autostart;
+AbsentScreenshot AbsentSurfaces::screenshot;
+AbsentUpdater AbsentSurfaces::updater;
+
+}  // namespace caldera

@@ -1,0 +1,104 @@
+#pragma once
+// Every window and service the lifecycle and the timers talk to, handed over
+// together. A member left alone points at its absent implementation: a window
+// that does not exist and a service that does nothing. The composition root
+// replaces each one as it is built.
+#include "app/service_interfaces.h"
+#include "app/surface_interfaces.h"
+
+namespace caldera {
+
+class AbsentFloatWindow final : public IFloatWindowSurface {
+ public:
+  bool Exists() override { return false; }
+  void Create(bool) override {}
+  bool Visible() override { return false; }
+  void Show(bool) override {}
+  void RaiseTopmost() override {}
+  bool FullScreenAppActive() override { return false; }
+};
+
+class AbsentTrayStrip final : public ITrayStripSurface {
+ public:
+  bool Exists() override { return false; }
+  void Show(bool) override {}
+};
+
+class AbsentDetailPopup final : public IDetailPopupSurface {
+ public:
+  void Create(int) override {}
+};
+
+class AbsentNoticePopup final : public INoticePopupSurface {
+ public:
+  void Create(bool) override {}
+};
+
+class AbsentGraphicsTip final : public IGraphicsTipSurface {
+ public:
+  bool ShowModal() override { return false; }
+};
+
+class AbsentAlarm final : public IAlarmService {
+ public:
+  void OnAlarmState(bool) override {}
+};
+
+class AbsentMemoryCleaner final : public IMemoryCleaner {
+ public:
+  void CleanMemory() override {}
+};
+
+class AbsentFeedSender final : public IFeedSender {
+ public:
+  void SendSensorFeed() override {}
+};
+
+class AbsentAutostart final : public IAutostartService {
+ public:
+  bool IsRegistered() override { return false; }
+  bool SetRegistered(bool) override { return false; }
+};
+
+class AbsentScreenshot final : public IScreenshotService {
+ public:
+  void CaptureMainWindow() override {}
+};
+
+class AbsentUpdater final : public IUpdaterService {
+ public:
+  void CheckForUpdate() override {}
+};
+
+// The absent implementations are stateless; one shared instance of each.
+struct AbsentSurfaces {
+  static AbsentFloatWindow floatWindow;
+  static AbsentTrayStrip trayStrip;
+  static AbsentDetailPopup detailPopup;
+  static AbsentNoticePopup noticePopup;
+  static AbsentGraphicsTip graphicsTip;
+  static AbsentAlarm alarm;
+  static AbsentMemoryCleaner memoryCleaner;
+  static AbsentFeedSender feed;
+  static AbsentAutostart autostart;
+  static AbsentScreenshot screenshot;
+  static AbsentUpdater updater;
+};
+
+struct Surfaces {
+  IMainWindowSurface* mainWindow = nullptr;  // always built
+  IMessageBox* messageBox = nullptr;         // always built
+  IFloatWindowSurface* floatWindow = &AbsentSurfaces::floatWindow;
+  ITrayStripSurface* trayStrip = &AbsentSurfaces::trayStrip;
+  IDetailPopupSurface* detailPopup = &AbsentSurfaces::detailPopup;
+  INoticePopupSurface* noticePopup = &AbsentSurfaces::noticePopup;
+  IGraphicsTipSurface* graphicsTip = &AbsentSurfaces::graphicsTip;
+  IAlarmService* alarm = &AbsentSurfaces::alarm;
+  IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
+  IFeedSender* feed = &AbsentSurfaces::feed;
+  IAutostartService* autostart = &AbsentSurfaces::autostart;
+  IScreenshotService* screenshot = &AbsentSurfaces::screenshot;
+  IUpdaterService* updater = &AbsentSurfaces::updater;
+};
+
+}  // namespace caldera
