@@ -2,16 +2,10 @@
 
 #include <string>
 
+#include "base/ascii.h"
+
 namespace caldera {
 namespace {
-
-std::string ToLowerAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
 
 // "/tray" and the one separator that follows it.
 constexpr std::size_t kTrayPrefixLength = 6;
@@ -19,7 +13,7 @@ constexpr std::size_t kTrayPrefixLength = 6;
 }  // namespace
 
 CommandLineFlags ParseCommandLine(std::string_view commandLine) {
-  const std::string line = ToLowerAscii(commandLine);
+  const std::string line = LowerAsciiCopy(commandLine);
   CommandLineFlags flags;
   flags.hiddenMode = line == "-hide";
   if (line.find("/tray") != std::string::npos) {

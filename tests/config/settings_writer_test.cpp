@@ -1,0 +1,110 @@
+// The settings writer: what it writes is what the next start reads back, for
+// every kind of key in the table, and a value stays in Settings when the file
+// cannot take it.
+#include "config/settings_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "config/apply_config.h"
+#include "config/settings_keys.h"
+#include "config_test_support.h"
+
+namespace caldera {
+namespace {
+
+using testing::ReadBytes;
+using testing::StoreOnDisk;
+using testing::TempFolder;
+
+struct WriteCase {
+  const char* name;
+  std::function<bool(SettingsWriter&)> write;
+  std::function<void(const Settings&)> expectRead;
+  const char* textInFile;
+};
+
+void PrintTo(const WriteCase& row, std::ostream* out) { *out << row.name; }
+
+class SettingsWriterRoundTrip : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(SettingsWriterRoundTrip, NextStartReadsWhatWasWritten) {
+  const WriteCase& row = GetParam();
+  TempFolder folder;
+  {
+    StoreOnDisk disk(folder);
+    Settings settings;
+    ApplyConfig(disk.store, RunState{}, settings);
+    SettingsWriter writer(disk.store, settings);
+    EXPECT_TRUE(row.write(writer));
+    row.expectRead(settings);  // in memory at once
+  }
+  StoreOnDisk again(folder);
+  Settings next;
+  ApplyConfig(again.store, RunState{}, next);
+  row.expectRead(next);
+  EXPECT_NE(ReadBytes(again.path).find(row.textInFile), std::string::npos) << ReadBytes(again.path);
+}
+
+const WriteCase kWriteCases[] = {
+    {"Flag", [](SettingsWriter& w) { return w.Set(&Settings::noticeShow, false); },
+     [](const Settings& s) { EXPECT_FALSE(s.noticeShow); }, "Show=\"false\""},
+    {"FloatSwitchOff", [](SettingsWriter& w) { return w.Set(&Settings::floatWindow, false); },
+     [](const Settings& s) { EXPECT_FALSE(s.floatWindow); }, "FloatWindow=\"false\""},
+    {"NegativePosition", [](SettingsWriter& w) { return w.Set(&Settings::xPosition, -40); },
+     [](const Settings& s) { EXPECT_EQ(s.xPosition, -40); }, "XPosition=\"-40\""},
+    {"Threshold", [](SettingsWriter& w) { return w.Set(&Settings::mostTemp, 85); },
+     [](const Settings& s) { EXPECT_EQ(s.mostTemp, 85); }, "MostTemp=\"85\""},
+    {"ColourKeepsKeyOpacity",
+     [](SettingsWriter& w) { return w.Set(&Settings::graphicColor, ColourSetting{1, 2, 3, 255}); },
+     [](const Settings& s) { EXPECT_EQ(s.graphicColor.Argb(), 0xC8010203u); }, "<GraphicColor R=\"1\" G=\"2\" B=\"3\""},
+    {"ShowInfoType", [](SettingsWriter& w) { return w.SetShowInfoType(5); },
+     [](const Settings& s) { EXPECT_EQ(s.showInfoType.get(), 5); }, "ShowInfoType=\"5\""},
+    {"RefreshTime", [](SettingsWriter& w) { return w.SetRefreshTime(7); },
+     [](const Settings& s) { EXPECT_EQ(s.refreshTime.get(), 7); }, "RefreshTime=\"7\""},
+    {"UnplayableMusicFallsBackToBuiltIn", [](SettingsWriter& w) { return w.SetMusicPath("/home/u/alarm.MP3"); },
+     [](const Settings& s) {
+       EXPECT_EQ(s.musicPath, "/home/u/alarm.MP3");
+       EXPECT_EQ(s.alarmFilePath, "");
+     },
+     "MusicPath=\"/home/u/alarm.MP3\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, SettingsWriterRoundTrip, ::testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsWriter, SameTextAgainWritesNothing) {
+  TempFolder folder;
+  StoreOnDisk disk(folder);
+  Settings settings;
+  ApplyConfig(disk.store, RunState{}, settings);
+  SettingsWriter writer(disk.store, settings);
+  EXPECT_TRUE(writer.Set(&Settings::normalTemp, 55));
+  EXPECT_FALSE(writer.Set(&Settings::normalTemp, 55));
+}
+
+TEST(SettingsWriter, ReadOnlyFileKeepsTheValueInSettings) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes through any mode";
+  TempFolder folder;
+  StoreOnDisk disk(folder);
+  Settings settings;
+  ApplyConfig(disk.store, RunState{}, settings);
+  ::chmod(folder.File("config").c_str(), 0555);
+  ::chmod(disk.path.c_str(), 0444);
+  SettingsWriter writer(disk.store, settings);
+  writer.Set(&Settings::usageMost, 95);
+  EXPECT_EQ(settings.usageMost, 95);
+  ::chmod(folder.File("config").c_str(), 0755);
+}
+
+// Every field the table names can be found again, and no field has two keys.
+TEST(SettingKeys, EachFieldHasOneRow) {
+  for (const SettingKey& row : SettingKeys()) {
+    EXPECT_EQ(FindSettingKey(row.field), &row) << row.section << "/" << (row.key ? row.key : "RGB");
+  }
+}
+
+}  // namespace
+}  // namespace caldera
