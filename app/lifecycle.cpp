@@ -1,5 +1,7 @@
 #include "app/lifecycle.h"
 
+#include "model/user_texts.h"
+
 namespace caldera {
 namespace {
 
@@ -9,8 +11,16 @@ constexpr int kDetailPadding = 10;
 }  // namespace
 
 Lifecycle::Lifecycle(RunState& run, Settings& settings, SensorRecords& records, SamplingScheduler& scheduler,
-                     ILifecycleShell& shell, ILifecycleServices& services)
-    : run_(run), settings_(settings), records_(records), scheduler_(scheduler), shell_(shell), services_(services) {}
+                     const Surfaces& surfaces, ILifecycleServices& services, IWorkerLauncher& workers,
+                     IEventLoop& loop)
+    : run_(run),
+      settings_(settings),
+      records_(records),
+      scheduler_(scheduler),
+      surfaces_(surfaces),
+      services_(services),
+      workers_(workers),
+      loop_(loop) {}
 
 // The driver files are neither written nor deleted on Linux: the hardware
 // access back end is part of the program and each of its operations fails on
@@ -22,51 +32,47 @@ void Lifecycle::OnCreate() {
   if (run_.gpuSource == kGpuSourceUnset) run_.gpuSource = run_.adlAvailable ? kGpuSourceAmd : kGpuSourceNvidia;
   run_.driverReady = services_.InitHardwareAccess(run_.programFolder);
   if (run_.driverReady == 0) {
-    shell_.ShowInformation(kDriverFailureText, kDriverFailureCaption);
-    shell_.PostQuit(0);
+    surfaces_.messageBox->Show(kDriverFailureText, kDriverFailureCaption, MessageIcon::kInformation);
+    loop_.PostQuit(0);
     return;
   }
-  shell_.LayoutMainWindow();
   InitAfterDriver();
   scheduler_.ArmFloatWindowTimer();
 }
 
 void Lifecycle::InitAfterDriver() {
-  shell_.CentreMainWindow();
-  shell_.SetWindowIcons();
-  shell_.ShowMainWindow(MainWindowWanted());
+  surfaces_.mainWindow->CentreOnWorkArea();
+  surfaces_.mainWindow->Show(MainWindowWanted());
   // ApplyConfig below decides both switches.
   settings_.floatWindow = false;
   settings_.taskWindow = false;
-  shell_.LoadMainWindowImages();
   run_.stopEvent.Reset();
-  autostartRegistered_ = services_.QueryAutostart();
-  shell_.StartDiscoveryWorker();
-  shell_.FindTaskbarWindows();
+  autostartRegistered_ = surfaces_.autostart->IsRegistered();
+  workers_.StartDiscovery([this] { StartSampling(); });
   services_.ApplyConfig();
   run_.win8OrLater = GetOsVersionCode() > 26;
-  shell_.InvalidateMainWindow();
+  surfaces_.mainWindow->Invalidate();
 }
 
 void Lifecycle::ShowInitially() {
   if (run_.driverReady == 0) return;
-  shell_.ShowMainWindow(MainWindowWanted());
+  surfaces_.mainWindow->Show(MainWindowWanted());
 }
 
 int64_t Lifecycle::StartSampling() {
-  shell_.InvalidateGraph();
-  services_.SendSensorFeed();
-  if (records_.gpuAdapterCount.get() > 1 && settings_.noticeShow) shell_.CreateNoticePopup(run_.showMainWindow);
+  surfaces_.mainWindow->InvalidateGraph();
+  surfaces_.feed->SendSensorFeed();
+  if (records_.gpuAdapterCount.get() > 1 && settings_.noticeShow) surfaces_.noticePopup->Create(run_.showMainWindow);
   scheduler_.ArmSamplingTimers();
-  if (settings_.taskWindow) shell_.ReserveTaskbarSpace();
-  shell_.PlaceTaskWindow();
-  scheduler_.ArmTaskbarTimer();
-  if (!shell_.FloatWindowExists()) shell_.CreateFloatWindow(!run_.hiddenMode && settings_.floatWindow);
-  shell_.CreateDetailPopup(records_.flags.sensorKindCount.get() * kDetailLineHeight + kDetailPadding);
-  shell_.StartBoardAndDiskWorker();
+  // The tray strip needs no room of its own on the panel and no timer to keep
+  // it placed: the tray host lays it out.
+  surfaces_.trayStrip->Show(!run_.hiddenMode && settings_.taskWindow);
+  if (!surfaces_.floatWindow->Exists()) surfaces_.floatWindow->Create(!run_.hiddenMode && settings_.floatWindow);
+  surfaces_.detailPopup->Create(records_.flags.sensorKindCount.get() * kDetailLineHeight + kDetailPadding);
+  workers_.StartBoardAndDisk();
   if (GetOsVersionCode() > 26 && !records_.flags.gpuValid.get() && !services_.GraphicsTipShown()) {
     // Remembered only once the user has really seen it.
-    if (shell_.ShowGraphicsTip()) services_.MarkGraphicsTipShown();
+    if (surfaces_.graphicsTip->ShowModal()) services_.MarkGraphicsTipShown();
   }
   return 0;
 }
@@ -74,18 +80,18 @@ int64_t Lifecycle::StartSampling() {
 // A second start cannot show another process's window here, so the running
 // instance brings its own main window up before reloading the switches.
 int64_t Lifecycle::OnActivateInstance() {
-  shell_.ActivateMainWindow();
+  surfaces_.mainWindow->Activate();
   services_.ReloadWindowVisibility();
-  // The switch areas show the re-read flags; the taskbar strip goes first.
-  shell_.InvalidateMainWindow();
-  shell_.ShowTaskWindow(settings_.taskWindow);
-  shell_.ShowFloatWindow(settings_.floatWindow);
+  // The switch areas show the re-read flags; the tray strip goes first.
+  surfaces_.mainWindow->Invalidate();
+  surfaces_.trayStrip->Show(settings_.taskWindow);
+  surfaces_.floatWindow->Show(settings_.floatWindow);
   return 0;
 }
 
 CloseOutcome Lifecycle::OnClose() {
   if (run_.appState.get() == kAppRunning) {
-    shell_.ShowMainWindow(false);
+    surfaces_.mainWindow->Show(false);
     run_.showMainWindow = false;
     return CloseOutcome::kHidden;
   }
@@ -95,29 +101,27 @@ CloseOutcome Lifecycle::OnClose() {
 
 void Lifecycle::ShutdownSequence() {
   services_.ShutdownHardwareAccess();
-  if (settings_.taskWindow) shell_.ReleaseTaskbarSpace();
   run_.stopEvent.Signal();
-  shell_.PostQuit(0);
+  loop_.PostQuit(0);
 }
 
 void Lifecycle::RequestExit() {
   if (services_.SuiteMainProgramRunning()) {
-    shell_.ShowMainWindow(false);
-    shell_.ShowFloatWindow(false);
-    shell_.ShowTaskWindow(false);
-    shell_.ReleaseTaskbarSpace();
+    surfaces_.mainWindow->Show(false);
+    surfaces_.floatWindow->Show(false);
+    surfaces_.trayStrip->Show(false);
     settings_.taskWindow = false;
     run_.hiddenMode = true;
     return;
   }
   run_.appState = kAppExiting;
-  shell_.CloseMainWindow();
+  surfaces_.mainWindow->Close();
 }
 
 void Lifecycle::ExitIfNothingShown() {
   if (settings_.floatWindow || settings_.taskWindow || run_.showMainWindow) return;
   run_.appState = kAppExiting;
-  shell_.CloseMainWindow();
+  surfaces_.mainWindow->Close();
 }
 
 }  // namespace caldera

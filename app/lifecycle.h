@@ -1,22 +1,20 @@
 #pragma once
 // The order in which the program starts, samples and ends, over the windows
-// (ILifecycleShell), the other subsystems (ILifecycleServices) and the
-// sampling timers. Every operation runs on the UI thread.
+// and services (Surfaces), the subsystems below them (ILifecycleServices),
+// the worker threads and the sampling timers. Every operation runs on the UI
+// thread.
 #include <string>
 
-#include "app/lifecycle_shell.h"
+#include "app/event_loop.h"
+#include "app/lifecycle_services.h"
+#include "app/surfaces.h"
+#include "app/worker_launcher.h"
 #include "model/run_state.h"
 #include "app/sampling_scheduler.h"
 #include "model/sensor_records.h"
 #include "model/settings.h"
 
 namespace caldera {
-
-inline constexpr const char* kMainWindowTitle = "Kestrel温度监测 - Velmora";
-inline constexpr int kMainWindowWidth = 610;
-inline constexpr int kMainWindowHeight = 373;
-inline constexpr const char* kDriverFailureText = "驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止";
-inline constexpr const char* kDriverFailureCaption = "驱动加载失败";
 
 enum class CloseOutcome {
   kHidden,     // the program keeps running; the window stays alive
@@ -26,7 +24,7 @@ enum class CloseOutcome {
 class Lifecycle {
  public:
   Lifecycle(RunState& run, Settings& settings, SensorRecords& records, SamplingScheduler& scheduler,
-            ILifecycleShell& shell, ILifecycleServices& services);
+            const Surfaces& surfaces, ILifecycleServices& services, IWorkerLauncher& workers, IEventLoop& loop);
 
   // Creation of the main window: hardware access, then InitAfterDriver and
   // timer 13. When the hardware access is not ready, shows the driver failure
@@ -61,8 +59,10 @@ class Lifecycle {
   Settings& settings_;
   SensorRecords& records_;
   SamplingScheduler& scheduler_;
-  ILifecycleShell& shell_;
+  const Surfaces& surfaces_;
   ILifecycleServices& services_;
+  IWorkerLauncher& workers_;
+  IEventLoop& loop_;
   bool autostartRegistered_ = false;
 };
 

@@ -43,12 +43,12 @@ std::string LinuxLifecycleServices::ReadGpuNames() {
 int32_t LinuxLifecycleServices::LoadAdl() { return sensors_.LoadAdl(); }
 int32_t LinuxLifecycleServices::InitHardwareAccess(const std::string&) { return sensors_.InitHardwareAccess(); }
 void LinuxLifecycleServices::ShutdownHardwareAccess() { sensors_.ShutdownHardwareAccess(); }
-bool LinuxLifecycleServices::QueryAutostart() { return false; }
 
 void LinuxLifecycleServices::ApplyConfig() {
   const std::string folder = run_.programFolder.empty() ? ProgramFolder() : run_.programFolder;
   store_ = std::make_unique<ConfigStore>(OpenProgramConfig(folder, showMessage_));
   caldera::ApplyConfig(*store_, run_, settings_);
+  writer_ = std::make_unique<SettingsWriter>(*store_, settings_);
 }
 
 void LinuxLifecycleServices::ReloadWindowVisibility() {
@@ -58,8 +58,6 @@ void LinuxLifecycleServices::ReloadWindowVisibility() {
     run_.hiddenMode = false;
   }
 }
-
-void LinuxLifecycleServices::SendSensorFeed() {}
 
 bool LinuxLifecycleServices::SuiteMainProgramRunning() {
   if (instanceFolder_.empty()) return false;

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/lifecycle_shell.h"
+#include "app/lifecycle_services.h"
 #include "model/run_state.h"
 #include "model/sensor_records.h"
 #include "config/config_store.h"
+#include "config/settings_writer.h"
 #include "model/settings.h"
 #include "sensors/system_sensors_linux.h"
 
@@ -29,14 +30,10 @@ class LinuxLifecycleServices : public ILifecycleServices {
   int32_t LoadAdl() override;
   int32_t InitHardwareAccess(const std::string& folder) override;
   void ShutdownHardwareAccess() override;
-  // Autostart has no registration yet: reports not registered.
-  bool QueryAutostart() override;
   // Opens the settings file of the program folder and applies every key.
   void ApplyConfig() override;
   // Re-reads the two window switches and clears HiddenMode.
   void ReloadWindowVisibility() override;
-  // No feed subscriber can register yet: sends nothing.
-  void SendSensorFeed() override;
   // The suite's main program's socket accepts a connection from this user.
   bool SuiteMainProgramRunning() override;
   // "graphictip" under HKEY_CURRENT_USER "Software\Velmora\Caldera".
@@ -45,6 +42,8 @@ class LinuxLifecycleServices : public ILifecycleServices {
 
   // The main window's settings store, once ApplyConfig has opened it.
   ConfigStore* configStore() { return store_.get(); }
+  // Writes one setting through; null until ApplyConfig has opened the file.
+  SettingsWriter* settingsWriter() { return writer_.get(); }
 
  private:
   RunState& run_;
@@ -55,6 +54,7 @@ class LinuxLifecycleServices : public ILifecycleServices {
   std::string userName_;
   ShowMessageFn showMessage_;
   std::unique_ptr<ConfigStore> store_;
+  std::unique_ptr<SettingsWriter> writer_;
 };
 
 }  // namespace caldera

@@ -24,8 +24,8 @@ bool WithinSpikeLimit(double reading, float current) {
 }  // namespace
 
 SamplingScheduler::SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
-                                     ISensorReaders& readers, ISchedulerShell& shell, ITimerHost& timers)
-    : records_(records), run_(run), settings_(settings), readers_(readers), shell_(shell), timers_(timers) {}
+                                     ISensorReaders& readers, const Surfaces& surfaces, ITimerHost& timers)
+    : records_(records), run_(run), settings_(settings), readers_(readers), surfaces_(surfaces), timers_(timers) {}
 
 int SamplingScheduler::PeriodicCleanPeriodMs(int32_t memManagerTime) {
   return CleanupIntervalMinutes(memManagerTime) * kMillisecondsPerMinute;
@@ -38,17 +38,14 @@ void SamplingScheduler::ArmSamplingTimers() {
   timers_.ArmTimer(kTimerMemCleanPeriodic, PeriodicCleanPeriodMs(settings_.memManagerTime));
 }
 
-void SamplingScheduler::ArmTaskbarTimer() { timers_.ArmTimer(kTimerTaskbar, 50); }
-
 void SamplingScheduler::OnTimer(int id) {
   switch (id) {
     case kTimerCpu: SampleCpu(); break;
     case kTimerGpu: SampleGpu(); break;
     case kTimerMemory: SampleMemory(); break;
     case kTimerUsage: SampleUsage(); break;
-    case kTimerTaskbar: if (settings_.taskWindow) shell_.TaskbarTick(); break;
     case kTimerHistory: RecordHistory(); break;
-    case kTimerGraph: shell_.InvalidateGraph(); break;
+    case kTimerGraph: surfaces_.mainWindow->InvalidateGraph(); break;
     case kTimerMemCleanPeriodic: PeriodicMemoryClean(); break;
     case kTimerMemCleanThreshold: ThresholdMemoryClean(); break;
     case kTimerFloatWindow: ApplyFloatWindowRule(); break;
@@ -110,7 +107,7 @@ void SamplingScheduler::SampleMemory() {
   records_.memory.store(status);
   if (!firstCrossingCleaned_ && status.load >= settings_.memManagerPercent) {
     firstCrossingCleaned_ = true;
-    shell_.CleanMemory();
+    surfaces_.memoryCleaner->CleanMemory();
     timers_.ArmTimer(kTimerMemCleanThreshold, kThresholdCleanPeriodMs);
   }
 }
@@ -127,32 +124,32 @@ void SamplingScheduler::RecordHistory() {
   const int32_t warning = settings_.mostTemp;
   const bool alarm = sample.cpu >= warning || sample.gpu >= warning || sample.disk >= warning ||
                      sample.board >= warning || records_.memory.load >= settings_.usageMost;
-  shell_.OnAlarmState(alarm);
-  shell_.SendSensorFeed();
+  surfaces_.alarm->OnAlarmState(alarm);
+  surfaces_.feed->SendSensorFeed();
 }
 
 void SamplingScheduler::PeriodicMemoryClean() {
-  if (settings_.openMemManager && settings_.memManagerType == 1) shell_.CleanMemory();
+  if (settings_.openMemManager && settings_.memManagerType == 1) surfaces_.memoryCleaner->CleanMemory();
 }
 
 void SamplingScheduler::ThresholdMemoryClean() {
   if (settings_.memManagerType != 2) return;
-  if (settings_.openMemManager || records_.memory.load < settings_.memManagerPercent) shell_.CleanMemory();
+  if (settings_.openMemManager || records_.memory.load < settings_.memManagerPercent) surfaces_.memoryCleaner->CleanMemory();
 }
 
 void SamplingScheduler::ApplyFloatWindowRule() {
-  if (!shell_.FloatWindowExists()) return;
+  if (!surfaces_.floatWindow->Exists()) return;
   // Hidden mode (a data provider, or the exit command while the suite runs)
   // shows no window: the switch stays on, but the window is not brought back.
   const bool wanted = settings_.floatWindow && !run_.hiddenMode;
   if (settings_.hideFloatWhenFullScreen) {
-    if (shell_.IsFullScreenAppActive()) shell_.ShowFloatWindow(false);
-    else if (wanted) shell_.ShowFloatWindow(true);
+    if (surfaces_.floatWindow->FullScreenAppActive()) surfaces_.floatWindow->Show(false);
+    else if (wanted) surfaces_.floatWindow->Show(true);
     return;
   }
   if (!wanted) return;
-  if (!shell_.FloatWindowVisible()) shell_.ShowFloatWindow(true);
-  if (settings_.showFloatWindowAll) shell_.RaiseFloatWindowTopmost();
+  if (!surfaces_.floatWindow->Visible()) surfaces_.floatWindow->Show(true);
+  if (settings_.showFloatWindowAll) surfaces_.floatWindow->RaiseTopmost();
 }
 
 }  // namespace caldera

@@ -4,6 +4,7 @@
 // without a window or hardware. The Qt shell drives OnTimer from real timers.
 #include <cstdint>
 
+#include "app/surfaces.h"
 #include "model/run_state.h"
 #include "sensors/sensor_readers.h"
 #include "model/sensor_records.h"
@@ -16,7 +17,7 @@ enum TimerId : int {
   kTimerGpu = 2,                  // 5000 ms  graphics card temperature
   kTimerMemory = 5,               // 3000 ms  memory status, first-crossing cleanup
   kTimerUsage = 6,                // 1000 ms  CPU usage
-  kTimerTaskbar = 7,              // 50 ms    taskbar strip tracking
+  // 7 kept a taskbar strip placed; the tray host places the tray strip itself.
   kTimerHistory = 8,              // 2000 ms  history, alarm, feed
   kTimerGraph = 9,                // 3000 ms  history graph repaint
   kTimerMemCleanPeriodic = 10,    // MemManagerTime minutes
@@ -36,31 +37,13 @@ class ITimerHost {
   virtual void KillTimer(int id) = 0;
 };
 
-// What the timers do to the windows and services around them.
-class ISchedulerShell {
- public:
-  virtual ~ISchedulerShell() = default;
-  virtual void CleanMemory() = 0;
-  virtual bool IsFullScreenAppActive() = 0;
-  virtual bool FloatWindowExists() = 0;
-  virtual bool FloatWindowVisible() = 0;
-  virtual void ShowFloatWindow(bool show) = 0;
-  // Places the floating window again as topmost, same position, no activation.
-  virtual void RaiseFloatWindowTopmost() = 0;
-  virtual void OnAlarmState(bool on) = 0;   // starts or stops the alarm sound
-  virtual void SendSensorFeed() = 0;        // one feed record to the subscriber, if any
-  virtual void InvalidateGraph() = 0;
-  virtual void TaskbarTick() = 0;           // keeps the taskbar strip placed and repainted
-};
-
 class SamplingScheduler {
  public:
   SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
-                    ISensorReaders& readers, ISchedulerShell& shell, ITimerHost& timers);
+                    ISensorReaders& readers, const Surfaces& surfaces, ITimerHost& timers);
 
   void ArmFloatWindowTimer();      // timer 13, at window creation
   void ArmSamplingTimers();        // 1, 2, 5, 6, 9, 8, 10, once discovery is done
-  void ArmTaskbarTimer();          // 7, after the taskbar strip is attached
   void OnTimer(int id);            // unknown ids are ignored
   void OnMemCleanReschedule();     // the settings dialog changed the cleanup schedule
 
@@ -87,7 +70,7 @@ class SamplingScheduler {
   RunState& run_;
   const Settings& settings_;
   ISensorReaders& readers_;
-  ISchedulerShell& shell_;
+  const Surfaces& surfaces_;
   ITimerHost& timers_;
   bool firstCrossingCleaned_ = false;
 };

@@ -44,11 +44,4 @@ class IUpdaterService {
   virtual void CheckForUpdate() = 0;
 };
 
-// The one way the program shows a modal message to the user.
-class IMessageBox {
- public:
-  virtual ~IMessageBox() = default;
-  virtual void ShowInformation(const std::string& text, const std::string& caption) = 0;
-};
-
 }  // namespace caldera

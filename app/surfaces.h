@@ -5,6 +5,7 @@
 // replaces each one as it is built.
 #include "app/service_interfaces.h"
 #include "app/surface_interfaces.h"
+#include "model/user_message.h"
 
 namespace caldera {
 

@@ -1,7 +1,6 @@
 // The GUI entry: the single-instance rule, the display check, the command
 // line, then one GuiSession on the Qt event loop.
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,37 +13,20 @@
 #include "app/single_instance_linux.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
-#include "ui/gui_session_qt.h"
+#include "main/gui_session_qt.h"
+#include "model/user_texts.h"
+#include "ui/message_box_qt.h"
 #include "ui/ui_dispatcher_qt.h"
 
 namespace caldera {
 namespace {
 
 // Discovery fills the records once; each board-and-disk round reads the slow
-// sensors. Both run on their worker threads.
+// sensors; a rescan names the hardware again. All run on worker threads.
 WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSensors& sensors) {
   return {[&] { DiscoverSensors(records, run, sensors, sensors); },
-          [&] { SampleBoardAndDisks(records, sensors); }};
-}
-
-QMessageBox::Icon BoxIcon(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::kError: return QMessageBox::Critical;
-    case MessageIcon::kWarning: return QMessageBox::Warning;
-    case MessageIcon::kInformation: break;
-  }
-  return QMessageBox::Information;
-}
-
-// A message from the sensor layer, shown on the UI thread whichever thread
-// raised it; the caller does not wait for the box to close.
-ShowUserMessage PostedMessageBox(UiDispatcherQt& ui) {
-  return [&ui](std::string_view text, std::string_view caption, MessageIcon icon) {
-    ui.Post([text = std::string(text), caption = std::string(caption), icon] {
-      QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text));
-      box.exec();
-    });
-  };
+          [&] { SampleBoardAndDisks(records, sensors); },
+          [&] { RescanHardware(records, run, sensors, sensors); }};
 }
 
 bool ReportMissingDisplay(DisplayProbe& probe) {
@@ -53,13 +35,13 @@ bool ReportMissingDisplay(DisplayProbe& probe) {
     case DisplayStatus::kAvailable:
       return false;
     case DisplayStatus::kNone:
-      std::fputs("caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n", stderr);
+      std::fputs(kNoDisplayText, stderr);
       break;
     case DisplayStatus::kUnreachable:
-      std::fprintf(stderr, "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n", display ? display : "");
+      std::fprintf(stderr, kUnreachableDisplayFormat, display ? display : "");
       break;
   }
-  std::fputs("在终端读取传感器: caldera --sensors\n", stderr);
+  std::fputs(kConsoleReadingsHint, stderr);
   return true;
 }
 
@@ -85,11 +67,15 @@ int RunGui(int argc, char** argv) {
   QApplication app(argc, argv);
   probe.Release();
   UiDispatcherQt ui;
-  SystemSensors sensors(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")), records, PostedMessageBox(ui));
-  LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, [](const std::string& text) {
-    QMessageBox::information(nullptr, QString(), QString::fromStdString(text));
+  MessageBoxQt messageBox(ui);
+  SystemSensors sensors(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")), records,
+                        ShowThrough(messageBox));
+  LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, [&](const std::string& text) {
+    messageBox.Show(text, "", MessageIcon::kInformation);
   });
-  GuiSession session(run, settings, records, services, sensors, MakeWorkerBodies(records, run, sensors));
+  Surfaces surfaces;
+  surfaces.messageBox = &messageBox;
+  GuiSession session(run, settings, records, services, sensors, MakeWorkerBodies(records, run, sensors), surfaces);
   server.SetHandler([&session](const ChannelMessage& message) { return session.HandleMessage(message); });
   ChannelNotifierQt notifier(server);
   session.Start();

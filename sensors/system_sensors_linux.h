@@ -14,7 +14,7 @@
 #include "sensors/gpu/gpu_sensors.h"
 #include "sensors/hw/hardware_access.h"
 #include "sensors/hw/ols_api_linux.h"
-#include "sensors/hw/user_message.h"
+#include "model/user_message.h"
 #include "sensors/superio/board_sensor.h"
 #include "sensors/system_root.h"
 #include "sensors/usage/cpu_usage.h"

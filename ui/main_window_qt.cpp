@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "model/user_texts.h"
+
 namespace caldera {
 
 MainWindowQt::MainWindowQt(std::function<CloseOutcome()> onClose) : onClose_(std::move(onClose)) {
@@ -21,7 +23,7 @@ void MainWindowQt::CentreOnWorkArea() {
   move(frame.topLeft());
 }
 
-void MainWindowQt::BringUp() {
+void MainWindowQt::Activate() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();

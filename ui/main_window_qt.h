@@ -6,17 +6,23 @@
 #include <functional>
 
 #include "app/lifecycle.h"
+#include "app/surface_interfaces.h"
 
 namespace caldera {
 
-class MainWindowQt : public QWidget {
+class MainWindowQt : public QWidget, public IMainWindowSurface {
  public:
   // onClose decides what a close request does (Lifecycle::OnClose).
   explicit MainWindowQt(std::function<CloseOutcome()> onClose);
 
-  void CentreOnWorkArea();
-  // Shows, restores from minimised and raises the window.
-  void BringUp();
+  // IMainWindowSurface
+  void Show(bool show) override { setVisible(show); }
+  void Activate() override;
+  void CentreOnWorkArea() override;
+  void Invalidate() override { update(); }
+  void InvalidateGraph() override { update(); }
+  // QWidget::close sends the close event synchronously, also to a hidden window.
+  void Close() override { close(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -16,7 +16,7 @@
 #include "sensors/cpu/cpu_identity.h"
 #include "sensors/cpu/hwmon_cpu_temperatures.h"
 #include "sensors/hw/ols_api.h"
-#include "sensors/hw/user_message.h"
+#include "model/user_message.h"
 
 namespace caldera {
 

@@ -5,7 +5,7 @@
 
 #include "base/relaxed.h"
 #include "sensors/hw/ols_api.h"
-#include "sensors/hw/user_message.h"
+#include "model/user_message.h"
 
 namespace caldera {
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "tests/support/recording_surfaces.h"
 
 namespace caldera {
 namespace {
@@ -46,27 +49,6 @@ struct QueuedReaders : ISensorReaders {
   MemoryStatus ReadMemoryStatus() override { return memory; }
 };
 
-struct RecordingShell : ISchedulerShell {
-  int cleanups = 0;
-  bool fullScreen = false;
-  bool floatExists = true;
-  bool floatVisible = false;
-  std::vector<std::string> floatActions;
-  std::vector<bool> alarms;
-  int feeds = 0, graphRepaints = 0, taskbarTicks = 0;
-
-  void CleanMemory() override { ++cleanups; }
-  bool IsFullScreenAppActive() override { return fullScreen; }
-  bool FloatWindowExists() override { return floatExists; }
-  bool FloatWindowVisible() override { return floatVisible; }
-  void ShowFloatWindow(bool show) override { floatActions.push_back(show ? "show" : "hide"); floatVisible = show; }
-  void RaiseFloatWindowTopmost() override { floatActions.push_back("topmost"); }
-  void OnAlarmState(bool on) override { alarms.push_back(on); }
-  void SendSensorFeed() override { ++feeds; }
-  void InvalidateGraph() override { ++graphRepaints; }
-  void TaskbarTick() override { ++taskbarTicks; }
-};
-
 struct TimerLog : ITimerHost {
   std::vector<std::pair<int, int>> armed;
   std::vector<int> killed;
@@ -79,9 +61,28 @@ struct SchedulerFixture : ::testing::Test {
   RunState run;
   Settings settings;
   QueuedReaders readers;
-  RecordingShell shell;
+  testing::CallLog log;
+  testing::RecordingSurfaces windows{log};
   TimerLog timers;
-  SamplingScheduler scheduler{records, run, settings, readers, shell, timers};
+  SamplingScheduler scheduler{records, run, settings, readers, windows.surfaces, timers};
+
+  int Count(const std::string& call) const { return static_cast<int>(std::count(log.begin(), log.end(), call)); }
+  std::vector<bool> Alarms() const {
+    std::vector<bool> alarms;
+    for (const auto& call : log) {
+      if (call.starts_with("OnAlarmState ")) alarms.push_back(call.back() == '1');
+    }
+    return alarms;
+  }
+  std::vector<std::string> FloatActions() const {
+    std::vector<std::string> actions;
+    for (const auto& call : log) {
+      if (call == "ShowFloatWindow 1") actions.push_back("show");
+      if (call == "ShowFloatWindow 0") actions.push_back("hide");
+      if (call == "RaiseFloatWindowTopmost") actions.push_back("topmost");
+    }
+    return actions;
+  }
 
   void AddCores(std::initializer_list<float> currents) {
     for (float c : currents) {
@@ -201,8 +202,8 @@ TEST_P(AlarmDecision, ComparesWholeNumbersAgainstWarningLevels) {
   scheduler.OnTimer(kTimerHistory);
   ASSERT_EQ(records.history.size(), 1u);
   EXPECT_EQ(records.history.back(), c.sample);
-  EXPECT_EQ(shell.alarms, std::vector<bool>{c.want});
-  EXPECT_EQ(shell.feeds, 1);
+  EXPECT_EQ(Alarms(), std::vector<bool>{c.want});
+  EXPECT_EQ(Count("SendSensorFeed"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,10 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SchedulerFixture, HistoryWaitsForDiscoveryAndReportsStateEveryTick) {
   scheduler.OnTimer(kTimerHistory);
   EXPECT_TRUE(records.history.empty());
-  EXPECT_TRUE(shell.alarms.empty());
+  EXPECT_TRUE(Alarms().empty());
   run.discoveryDone = true;
   for (int i = 0; i < 3; ++i) scheduler.OnTimer(kTimerHistory);
-  EXPECT_EQ(shell.alarms, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(Alarms(), (std::vector<bool>{false, false, false}));
   EXPECT_EQ(records.history.size(), 3u);
 }
 
@@ -228,13 +229,12 @@ TEST_F(SchedulerFixture, ArmsTimersInOrderAndIgnoresUnknownIds) {
   settings.memManagerTime = 45;
   scheduler.ArmFloatWindowTimer();
   scheduler.ArmSamplingTimers();
-  scheduler.ArmTaskbarTimer();
   EXPECT_EQ(timers.armed, (std::vector<std::pair<int, int>>{
                               {13, 1000}, {1, 5000}, {2, 5000}, {5, 3000}, {6, 1000},
-                              {9, 3000}, {8, 2000}, {10, 45 * 60000}, {7, 50}}));
+                              {9, 3000}, {8, 2000}, {10, 45 * 60000}}));
   scheduler.OnTimer(3);
   scheduler.OnTimer(12);
-  EXPECT_EQ(shell.cleanups + shell.feeds + shell.graphRepaints, 0);
+  EXPECT_EQ(Count("CleanMemory") + Count("SendSensorFeed") + Count("InvalidateGraph"), 0);
 }
 
 TEST_F(SchedulerFixture, CleanupIntervalIsBounded) {
@@ -250,19 +250,19 @@ TEST_F(SchedulerFixture, FirstThresholdCrossingCleansOnceAndArmsTimer11) {
   scheduler.OnTimer(kTimerMemory);
   EXPECT_EQ(records.memory.load.get(), 85);
   EXPECT_DOUBLE_EQ(records.memory.totalMiB, 16000);
-  EXPECT_EQ(shell.cleanups, 1);
+  EXPECT_EQ(Count("CleanMemory"), 1);
   EXPECT_EQ(timers.armed, (std::vector<std::pair<int, int>>{{11, 1800000}}));
   scheduler.OnTimer(kTimerMemory);
   readers.memory.load = 95;
   scheduler.OnTimer(kTimerMemory);
-  EXPECT_EQ(shell.cleanups, 1);
+  EXPECT_EQ(Count("CleanMemory"), 1);
   EXPECT_TRUE(scheduler.firstCrossingCleaned());
 }
 
 TEST_F(SchedulerFixture, BelowThresholdDoesNotClean) {
   readers.memory = {79, 16000, 3400};
   scheduler.OnTimer(kTimerMemory);
-  EXPECT_EQ(shell.cleanups, 0);
+  EXPECT_EQ(Count("CleanMemory"), 0);
   EXPECT_TRUE(timers.armed.empty());
 }
 
@@ -283,7 +283,7 @@ TEST_P(MemoryCleanTimers, FollowModeSwitchAndLoad) {
   settings.openMemManager = c.on;
   records.memory.load = c.load;
   scheduler.OnTimer(c.timer);
-  EXPECT_EQ(shell.cleanups, c.wantClean ? 1 : 0);
+  EXPECT_EQ(Count("CleanMemory"), c.wantClean ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,13 +316,9 @@ TEST_F(SchedulerFixture, UsageGoesToCoreZero) {
   EXPECT_EQ(records.cores[1]->usage.get(), 0);
 }
 
-TEST_F(SchedulerFixture, TaskbarAndGraphTicks) {
-  scheduler.OnTimer(kTimerTaskbar);
-  settings.taskWindow = true;
-  scheduler.OnTimer(kTimerTaskbar);
+TEST_F(SchedulerFixture, GraphTickRepaintsTheGraphOnly) {
   scheduler.OnTimer(kTimerGraph);
-  EXPECT_EQ(shell.taskbarTicks, 1);
-  EXPECT_EQ(shell.graphRepaints, 1);
+  EXPECT_EQ(log, testing::CallLog{"InvalidateGraph"});
 }
 
 struct FloatCase {
@@ -339,12 +335,12 @@ TEST_P(FloatWindowRule, HidesUnderFullScreenAndKeepsTopmost) {
   settings.hideFloatWhenFullScreen = c.hideInFullScreen;
   settings.floatWindow = c.floatOn;
   settings.showFloatWindowAll = c.topmost;
-  shell.fullScreen = c.fullScreen;
-  shell.floatVisible = c.visible;
-  shell.floatExists = c.exists;
+  windows.floatWindow.fullScreenApp = c.fullScreen;
+  windows.floatWindow.visible = c.visible;
+  windows.floatWindow.exists = c.exists;
   run.hiddenMode = c.hidden;
   scheduler.OnTimer(kTimerFloatWindow);
-  EXPECT_EQ(shell.floatActions, c.want);
+  EXPECT_EQ(FloatActions(), c.want);
   EXPECT_EQ(settings.floatWindow, c.floatOn);  // the switch itself never changes
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/recording_surfaces.h"
 #include "sensors/discovery/discovery.h"
 
 #include <gtest/gtest.h>
@@ -195,19 +196,6 @@ TEST_F(DiscoveryTest, BoardAndDiskPassUpdatesAndRejects) {
   EXPECT_FLOAT_EQ(records.board.current, 44);
 }
 
-struct IdleSchedulerShell : ISchedulerShell {
-  void CleanMemory() override {}
-  bool IsFullScreenAppActive() override { return false; }
-  bool FloatWindowExists() override { return false; }
-  bool FloatWindowVisible() override { return false; }
-  void ShowFloatWindow(bool) override {}
-  void RaiseFloatWindowTopmost() override {}
-  void OnAlarmState(bool) override {}
-  void SendSensorFeed() override {}
-  void InvalidateGraph() override {}
-  void TaskbarTick() override {}
-};
-
 struct IdleTimers : ITimerHost {
   void ArmTimer(int, int) override {}
   void KillTimer(int) override {}
@@ -220,9 +208,10 @@ TEST_F(DiscoveryTest, RescanBesideTheGraphicsTimerSharesNoPlainState) {
   readers.nvidia = 70;
   Discover();
   Settings settings;
-  IdleSchedulerShell shell;
   IdleTimers timers;
-  SamplingScheduler scheduler(records, run, settings, readers, shell, timers);
+  testing::CallLog log;
+  testing::RecordingSurfaces windows(log);
+  SamplingScheduler scheduler(records, run, settings, readers, windows.surfaces, timers);
   std::thread rescan([&] {
     for (int i = 0; i < 200; ++i) RescanHardware(records, run, sources, readers);
   });

@@ -1,6 +1,6 @@
 // The Qt shell in this process, on Qt's offscreen platform: real widgets, real
 // timers, real sockets, with recording services instead of hardware.
-#include "ui/gui_session_qt.h"
+#include "main/gui_session_qt.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,10 +11,10 @@
 #include <atomic>
 #include <thread>
 
-#include "../lifecycle/recording_shell.h"
 #include "../lifecycle/test_support.h"
 #include "app/command_line.h"
 #include "ipc/message_channel_qt.h"
+#include "tests/support/recording_surfaces.h"
 
 namespace caldera {
 namespace {
@@ -47,7 +47,12 @@ class GuiSessionTest : public ::testing::Test {
   }
 
   GuiSession& Session() {
-    if (!session_) session_ = std::make_unique<GuiSession>(run_, settings_, records_, services_, readers_, bodies_);
+    if (!session_) {
+      Surfaces surfaces;
+      surfaces.feed = &serviceSet_;
+      surfaces.autostart = &serviceSet_;
+      session_ = std::make_unique<GuiSession>(run_, settings_, records_, services_, readers_, bodies_, surfaces);
+    }
     return *session_;
   }
   bool Logged(const std::string& call) const { return std::find(log_.begin(), log_.end(), call) != log_.end(); }
@@ -57,6 +62,7 @@ class GuiSessionTest : public ::testing::Test {
   Settings settings_;
   SensorRecords records_;
   RecordingServices services_{log_};
+  caldera::testing::RecordingServiceSet serviceSet_{log_};
   NullReaders readers_;
   WorkerBodies bodies_;
   std::unique_ptr<GuiSession> session_;
@@ -126,7 +132,7 @@ TEST_F(GuiSessionTest, DiscoveryDoneStartsSamplingOnTheUiThread) {
   const auto uiThread = std::this_thread::get_id();
   std::atomic<bool> discoveryOffUi{false};
   std::atomic<int> rounds{0};
-  bodies_ = {[&] { discoveryOffUi = std::this_thread::get_id() != uiThread; }, [&] { ++rounds; }};
+  bodies_ = {[&] { discoveryOffUi = std::this_thread::get_id() != uiThread; }, [&] { ++rounds; }, {}};
   GuiSession& session = Session();
   session.Start();
   QTimer poll;
@@ -139,14 +145,14 @@ TEST_F(GuiSessionTest, DiscoveryDoneStartsSamplingOnTheUiThread) {
   EXPECT_TRUE(discoveryOffUi);
   EXPECT_TRUE(run_.discoveryDone.get());
   for (const int id : {kTimerCpu, kTimerGpu, kTimerMemory, kTimerUsage, kTimerGraph, kTimerHistory,
-                       kTimerMemCleanPeriodic, kTimerTaskbar}) {
+                       kTimerMemCleanPeriodic}) {
     EXPECT_TRUE(session.timers().IsArmed(id)) << "timer " << id;
   }
   EXPECT_TRUE(Logged("SendSensorFeed"));
 }
 
 TEST_F(GuiSessionTest, LoopEndingBeforeDiscoveryFinishesStillJoins) {
-  bodies_ = {[] { std::this_thread::sleep_for(300ms); }, [] {}};
+  bodies_ = {[] { std::this_thread::sleep_for(300ms); }, [] {}, {}};
   GuiSession& session = Session();
   session.Start();
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/command_line.h"
-#include "recording_shell.h"
+#include "tests/support/recording_surfaces.h"
 
 namespace caldera {
 namespace {
@@ -14,13 +14,16 @@ namespace {
 using caldera::testing::CallLog;
 using caldera::testing::NullReaders;
 using caldera::testing::RecordingServices;
-using caldera::testing::RecordingShell;
+using caldera::testing::RecordingEventLoop;
+using caldera::testing::RecordingSurfaces;
+using caldera::testing::RecordingTimers;
+using caldera::testing::RecordingWorkers;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 class LifecycleTest : public ::testing::Test {
  protected:
-  LifecycleTest() { shell_.lifecycle = &lifecycle_; }
+  LifecycleTest() { windows_.mainWindow.lifecycle = &lifecycle_; }
 
   // The calls made since the last Take().
   CallLog Take() {
@@ -40,10 +43,13 @@ class LifecycleTest : public ::testing::Test {
   Settings settings_;
   SensorRecords records_;
   NullReaders readers_;
-  RecordingShell shell_{log_};
+  RecordingSurfaces windows_{log_};
   RecordingServices services_{log_};
-  SamplingScheduler scheduler_{records_, run_, settings_, readers_, shell_, shell_};
-  Lifecycle lifecycle_{run_, settings_, records_, scheduler_, shell_, services_};
+  RecordingTimers timers_{log_};
+  RecordingWorkers workers_{log_};
+  RecordingEventLoop loop_{log_};
+  SamplingScheduler scheduler_{records_, run_, settings_, readers_, windows_.surfaces, timers_};
+  Lifecycle lifecycle_{run_, settings_, records_, scheduler_, windows_.surfaces, services_, workers_, loop_};
 };
 
 TEST_F(LifecycleTest, CreationRunsInOrder) {
@@ -51,9 +57,8 @@ TEST_F(LifecycleTest, CreationRunsInOrder) {
   settings_.taskWindow = true;
   lifecycle_.OnCreate();
   EXPECT_THAT(Take(), ElementsAre("ProgramFolder", "ReadGpuNames", "LoadAdl", "InitHardwareAccess /opt/caldera/",
-                                  "LayoutMainWindow", "CentreMainWindow", "SetWindowIcons", "ShowMainWindow 1",
-                                  "LoadMainWindowImages", "QueryAutostart", "StartDiscoveryWorker",
-                                  "FindTaskbarWindows", "ApplyConfig", "InvalidateMainWindow", "ArmTimer 13 1000"));
+                                  "CentreMainWindow", "ShowMainWindow 1", "QueryAutostart", "StartDiscoveryWorker",
+                                  "ApplyConfig", "InvalidateMainWindow", "ArmTimer 13 1000"));
   EXPECT_EQ(run_.programFolder, "/opt/caldera/");
   EXPECT_EQ(run_.driverReady, 1);
   EXPECT_TRUE(run_.win8OrLater);
@@ -71,7 +76,7 @@ TEST_F(LifecycleTest, GraphicsSourceFollowsAdlUnlessAlreadyChosen) {
     RunState run;
     run.gpuSource = c.before;
     services_.adl = c.adl;
-    Lifecycle lifecycle(run, settings_, records_, scheduler_, shell_, services_);
+    Lifecycle lifecycle(run, settings_, records_, scheduler_, windows_.surfaces, services_, workers_, loop_);
     lifecycle.OnCreate();
     EXPECT_EQ(run.adlAvailable, c.adl);
     EXPECT_EQ(run.gpuSource, c.want) << "adl " << c.adl << " before " << c.before;
@@ -83,7 +88,7 @@ TEST_F(LifecycleTest, DriverFailureShowsOneBoxAndQuitsAtOnce) {
   lifecycle_.OnCreate();
   lifecycle_.ShowInitially();
   EXPECT_THAT(Take(), ElementsAre("ProgramFolder", "ReadGpuNames", "LoadAdl", "InitHardwareAccess /opt/caldera/",
-                                  "ShowInformation 驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止 | 驱动加载失败",
+                                  "ShowMessage 驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止 | 驱动加载失败",
                                   "PostQuit 0"));
 }
 
@@ -116,7 +121,7 @@ TEST_F(LifecycleTest, StartSamplingArmsTimersThenSecondaryWindowsThenThread) {
   EXPECT_EQ(lifecycle_.StartSampling(), 0);
   EXPECT_THAT(Take(), ElementsAre("InvalidateGraph", "SendSensorFeed", "ArmTimer 1 5000", "ArmTimer 2 5000",
                                   "ArmTimer 5 3000", "ArmTimer 6 1000", "ArmTimer 9 3000", "ArmTimer 8 2000",
-                                  "ArmTimer 10 1800000", "PlaceTaskWindow", "ArmTimer 7 50", "CreateFloatWindow 1",
+                                  "ArmTimer 10 1800000", "ShowTrayStrip 0", "CreateFloatWindow 1",
                                   "CreateDetailPopup 85", "StartBoardAndDiskWorker"));
 }
 
@@ -129,15 +134,14 @@ TEST_F(LifecycleTest, StartSamplingWithEverythingSwitchedOn) {
   lifecycle_.StartSampling();
   EXPECT_THAT(Take(), ElementsAre("InvalidateGraph", "SendSensorFeed", "CreateNoticePopup 0", "ArmTimer 1 5000",
                                   "ArmTimer 2 5000", "ArmTimer 5 3000", "ArmTimer 6 1000", "ArmTimer 9 3000",
-                                  "ArmTimer 8 2000", "ArmTimer 10 1800000", "ReserveTaskbarSpace", "PlaceTaskWindow",
-                                  "ArmTimer 7 50", "CreateFloatWindow 0", "CreateDetailPopup 10",
+                                  "ArmTimer 8 2000", "ArmTimer 10 1800000", "ShowTrayStrip 1", "CreateFloatWindow 0", "CreateDetailPopup 10",
                                   "StartBoardAndDiskWorker", "ShowGraphicsTip", "MarkGraphicsTipShown"));
 }
 
 TEST_F(LifecycleTest, GraphicsTipIsRememberedOnlyWhenShown) {
   Created();
   records_.flags.gpuValid = false;
-  shell_.tipWindowExists = false;
+  windows_.popups.tipWindowExists = false;
   lifecycle_.StartSampling();
   EXPECT_TRUE(Logged("ShowGraphicsTip"));
   EXPECT_FALSE(Logged("MarkGraphicsTipShown"));
@@ -165,7 +169,7 @@ TEST_F(LifecycleTest, SecondaryWindowRules) {
     settings_.noticeShow = c.noticeShow;
     run_.hiddenMode = c.hidden;
     settings_.floatWindow = c.floatOn;
-    shell_.floatExists = c.floatExists;
+    windows_.floatWindow.exists = c.floatExists;
     services_.tipShown = c.tipShown;
     lifecycle_.StartSampling();
     for (const auto& call : c.expected) EXPECT_TRUE(Logged(call)) << call;
@@ -180,7 +184,7 @@ TEST_F(LifecycleTest, ActivationBringsMainWindowUpThenReloadsSwitches) {
   services_.settings = &settings_;
   EXPECT_EQ(lifecycle_.OnActivateInstance(), 0);
   EXPECT_THAT(Take(), ElementsAre("ActivateMainWindow", "ReloadWindowVisibility", "InvalidateMainWindow",
-                                  "ShowTaskWindow 0", "ShowFloatWindow 1"));
+                                  "ShowTrayStrip 0", "ShowFloatWindow 1"));
   EXPECT_TRUE(run_.showMainWindow) << "the flag is left as it was";
   EXPECT_FALSE(run_.hiddenMode);
 }
@@ -224,12 +228,21 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, ExitIfNothingShownTest, ::testing::Values(
     SurfaceCase{false, true, false, false}, SurfaceCase{false, false, true, false},
     SurfaceCase{true, true, true, false}));
 
-TEST_F(LifecycleTest, ShutdownGivesTaskbarSpaceBackWhenStripIsOn) {
+TEST_F(LifecycleTest, ShutdownStopsHardwareAndWorkersThenQuits) {
   Created();
   settings_.taskWindow = true;
   run_.appState = kAppExiting;
   EXPECT_EQ(lifecycle_.OnClose(), CloseOutcome::kShutDown);
-  EXPECT_THAT(Take(), ElementsAre("ShutdownHardwareAccess", "ReleaseTaskbarSpace", "PostQuit 0"));
+  EXPECT_THAT(Take(), ElementsAre("ShutdownHardwareAccess", "PostQuit 0"));
+  EXPECT_TRUE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
+}
+
+TEST_F(LifecycleTest, DiscoveryCompletionStartsSampling) {
+  Created();
+  ASSERT_TRUE(workers_.discoveryDone);
+  workers_.discoveryDone();
+  EXPECT_TRUE(Logged("ArmTimer 1 5000"));
+  EXPECT_TRUE(Logged("StartBoardAndDiskWorker"));
 }
 
 TEST_F(LifecycleTest, ExitWithoutSuiteShutsDown) {
@@ -248,7 +261,7 @@ TEST_F(LifecycleTest, ExitWhileSuiteRunsHidesEverythingAndKeepsRunning) {
   settings_.floatWindow = true;
   lifecycle_.RequestExit();
   EXPECT_THAT(Take(), ElementsAre("SuiteMainProgramRunning", "ShowMainWindow 0", "ShowFloatWindow 0",
-                                  "ShowTaskWindow 0", "ReleaseTaskbarSpace"));
+                                  "ShowTrayStrip 0"));
   EXPECT_FALSE(settings_.taskWindow);
   EXPECT_TRUE(run_.hiddenMode);
   EXPECT_EQ(run_.appState.get(), kAppRunning);

@@ -3,19 +3,24 @@
 // worker threads, put together over the shared records and settings. Needs a
 // QApplication; the objects passed in must outlive the session.
 #include "app/lifecycle.h"
-#include "app/lifecycle_workers.h"
-#include "ipc/message_channel_dispatch.h"
 #include "app/sampling_scheduler.h"
-#include "ui/lifecycle_shell_qt.h"
+#include "app/surfaces.h"
+#include "app/worker_launcher.h"
+#include "ipc/message_channel_dispatch.h"
+#include "ui/event_loop_qt.h"
 #include "ui/main_window_qt.h"
+#include "ui/message_box_qt.h"
 #include "ui/timer_host_qt.h"
+#include "ui/ui_dispatcher_qt.h"
 
 namespace caldera {
 
 class GuiSession {
  public:
+  // surfaces: the windows and services built so far; the session adds the
+  // main window, and its own message box when none is given.
   GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
-             ISensorReaders& readers, WorkerBodies bodies);
+             ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces = {});
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;
@@ -32,11 +37,16 @@ class GuiSession {
   Lifecycle& lifecycle() { return lifecycle_; }
   QtTimerHost& timers() { return timers_; }
   MessageDispatcher& dispatcher() { return dispatcher_; }
+  WorkerLauncher& workers() { return workers_; }
+  IMessageBox& messageBox() { return *surfaces_.messageBox; }
 
  private:
-  LifecycleWorkers workers_;
+  UiDispatcherQt ui_;
+  WorkerLauncher workers_;
   MainWindowQt window_;
-  QtLifecycleShell shell_;
+  MessageBoxQt messageBox_;
+  EventLoopQt loop_;
+  Surfaces surfaces_;
   QtTimerHost timers_;
   SamplingScheduler scheduler_;
   Lifecycle lifecycle_;

@@ -1,18 +1,27 @@
-#include "ui/gui_session_qt.h"
+#include "main/gui_session_qt.h"
 
 #include <QApplication>
 
 namespace caldera {
+namespace {
+
+Surfaces WithMainWindow(Surfaces surfaces, IMainWindowSurface& window, IMessageBox& box) {
+  surfaces.mainWindow = &window;
+  if (surfaces.messageBox == nullptr) surfaces.messageBox = &box;
+  return surfaces;
+}
+
+}  // namespace
 
 GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
-                       ISensorReaders& readers, WorkerBodies bodies)
-    : workers_(run),
+                       ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
+    : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
       window_([this] { return lifecycle_.OnClose(); }),
-      shell_(window_, workers_, std::move(bodies)),
+      messageBox_(ui_),
+      surfaces_(WithMainWindow(surfaces, window_, messageBox_)),
       timers_([this](int id) { scheduler_.OnTimer(id); }),
-      scheduler_(records, run, settings, readers, shell_, timers_),
-      lifecycle_(run, settings, records, scheduler_, shell_, services) {
-  shell_.SetDiscoveryDoneHandler([this] { lifecycle_.StartSampling(); });
+      scheduler_(records, run, settings, readers, surfaces_, timers_),
+      lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_) {
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
   // The program lives on while its windows are hidden; only the lifecycle ends it.
   QApplication::setQuitOnLastWindowClosed(false);

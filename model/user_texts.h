@@ -1,0 +1,20 @@
+#pragma once
+// The program's own user-visible texts and window sizes, in one place, so
+// every window takes them from here. Texts are UTF-8.
+namespace caldera {
+
+// Main window.
+inline constexpr const char* kMainWindowTitle = "Kestrel温度监测 - Velmora";
+inline constexpr int kMainWindowWidth = 610;
+inline constexpr int kMainWindowHeight = 373;
+
+// Message boxes.
+inline constexpr const char* kDriverFailureText = "驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止";
+inline constexpr const char* kDriverFailureCaption = "驱动加载失败";
+
+// Terminal messages of the GUI entry.
+inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
+inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
+inline constexpr const char* kConsoleReadingsHint = "在终端读取传感器: caldera --sensors\n";
+
+}  // namespace caldera

@@ -1,0 +1,34 @@
+#include "ui/message_box_qt.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <string>
+
+namespace caldera {
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::kError: return QMessageBox::Critical;
+    case MessageIcon::kWarning: return QMessageBox::Warning;
+    case MessageIcon::kInformation: break;
+  }
+  return QMessageBox::Information;
+}
+
+void ShowModal(const std::string& text, const std::string& caption, MessageIcon icon) {
+  QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text));
+  box.exec();
+}
+
+}  // namespace
+
+void MessageBoxQt::Show(std::string_view text, std::string_view caption, MessageIcon icon) {
+  if (std::this_thread::get_id() == uiThread_) {
+    ShowModal(std::string(text), std::string(caption), icon);
+    return;
+  }
+  ui_.Post([text = std::string(text), caption = std::string(caption), icon] { ShowModal(text, caption, icon); });
+}
+
+}  // namespace caldera
