@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-#include "../lifecycle/test_support.h"
+#include "tests/support/test_support.h"
 #include "app/command_line.h"
 #include "ipc/message_channel_qt.h"
 #include "tests/support/recording_surfaces.h"

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "../lifecycle/test_support.h"
+#include "tests/support/test_support.h"
 #include "app/display_probe_linux.h"
 #include "ipc/message_channel_linux.h"
 #include "app/single_instance_linux.h"

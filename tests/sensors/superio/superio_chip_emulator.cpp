@@ -1,4 +1,4 @@
-#include "tests/hardware/superio_chip_emulator.h"
+#include "tests/sensors/superio/superio_chip_emulator.h"
 
 #include <array>
 

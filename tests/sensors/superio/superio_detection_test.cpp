@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sensors/superio/superio_detector.h"
-#include "tests/hardware/superio_chip_emulator.h"
+#include "tests/sensors/superio/superio_chip_emulator.h"
 
 namespace caldera::test {
 namespace {

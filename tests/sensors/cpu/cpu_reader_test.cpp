@@ -7,7 +7,7 @@
 
 #include "sensors/identity/cpu_topology.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
-#include "tests/hardware/simulated_ols_api.h"
+#include "tests/sensors/hw/simulated_ols_api.h"
 
 namespace caldera::test {
 namespace {

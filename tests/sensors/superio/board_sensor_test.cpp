@@ -11,7 +11,7 @@
 #include "sensors/superio/board_sensor.h"
 #include "sensors/superio/board_temperature.h"
 #include "sensors/superio/io_port_claims.h"
-#include "tests/hardware/superio_chip_emulator.h"
+#include "tests/sensors/superio/superio_chip_emulator.h"
 
 namespace caldera::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "tests/hardware/simulated_ols_api.h"
+#include "tests/sensors/hw/simulated_ols_api.h"
 
 namespace caldera::test {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/identity/temp_tree.h"
+#include "tests/sensors/identity/temp_tree.h"
 
 namespace caldera {
 namespace {

@@ -9,7 +9,7 @@
 #include "sensors/superio/it87xx.h"
 #include "sensors/superio/nct677x.h"
 #include "sensors/superio/w836xx.h"
-#include "tests/hardware/superio_chip_emulator.h"
+#include "tests/sensors/superio/superio_chip_emulator.h"
 
 namespace caldera::test {
 namespace {

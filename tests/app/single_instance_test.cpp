@@ -11,7 +11,7 @@
 #include <atomic>
 #include <fstream>
 
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace caldera {
 namespace {

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "ipc/message_channel_linux.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace caldera {
 namespace {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/identity/temp_tree.h"
+#include "tests/sensors/identity/temp_tree.h"
 
 namespace caldera {
 

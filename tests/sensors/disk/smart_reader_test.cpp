@@ -9,8 +9,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include "tests/disk/replay_disk_devices.h"
-#include "tests/disk/smart_block_builder.h"
+#include "tests/sensors/disk/replay_disk_devices.h"
+#include "tests/sensors/disk/smart_block_builder.h"
 
 namespace caldera {
 namespace {

@@ -5,7 +5,7 @@
 #include "sensors/cpu/cpu_identity.h"
 #include "sensors/cpu/msr_core_temperature.h"
 #include "sensors/cpu/tjmax.h"
-#include "tests/hardware/simulated_ols_api.h"
+#include "tests/sensors/hw/simulated_ols_api.h"
 
 namespace caldera::test {
 namespace {

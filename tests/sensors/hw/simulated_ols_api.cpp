@@ -1,4 +1,4 @@
-#include "tests/hardware/simulated_ols_api.h"
+#include "tests/sensors/hw/simulated_ols_api.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/disk/replay_disk_devices.h"
-#include "tests/disk/smart_block_builder.h"
+#include "tests/sensors/disk/replay_disk_devices.h"
+#include "tests/sensors/disk/smart_block_builder.h"
 
 namespace caldera {
 namespace {

@@ -3,8 +3,8 @@
 #include "sensors/disk/ata_identify.h"
 #include "sensors/disk/nvme_health_log.h"
 #include "sensors/disk/smart_attributes.h"
-#include "tests/disk/replay_disk_devices.h"
-#include "tests/disk/smart_block_builder.h"
+#include "tests/sensors/disk/replay_disk_devices.h"
+#include "tests/sensors/disk/smart_block_builder.h"
 
 namespace caldera {
 namespace {

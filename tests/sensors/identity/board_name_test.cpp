@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/identity/smbios_builder.h"
-#include "tests/identity/temp_tree.h"
+#include "tests/sensors/identity/smbios_builder.h"
+#include "tests/sensors/identity/temp_tree.h"
 
 namespace caldera {
 namespace {

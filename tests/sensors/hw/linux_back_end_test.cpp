@@ -8,7 +8,7 @@
 
 #include "sensors/hw/hardware_access.h"
 #include "sensors/hw/ols_api_linux.h"
-#include "tests/hardware/simulated_ols_api.h"
+#include "tests/sensors/hw/simulated_ols_api.h"
 
 namespace caldera::test {
 namespace {
