@@ -10,6 +10,8 @@ struct CommandLineCase {
   CommandLineFlags want;
 };
 
+void PrintTo(const CommandLineCase& row, std::ostream* out) { *out << '"' << row.line << '"'; }
+
 class ParseCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(ParseCommandLineTest, SetsFlags) {

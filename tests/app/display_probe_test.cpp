@@ -13,6 +13,8 @@ struct ProbeCase {
   DisplayStatus want;
 };
 
+void PrintTo(const ProbeCase& row, std::ostream* out) { *out << row.name; }
+
 class DisplayProbeTest : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(DisplayProbeTest, DecidesWhetherWindowsCanOpen) {

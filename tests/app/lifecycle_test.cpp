@@ -97,6 +97,8 @@ struct VisibilityCase {
   bool mainWindowShown;
 };
 
+void PrintTo(const VisibilityCase& row, std::ostream* out) { *out << '"' << row.commandLine << '"'; }
+
 class InitialVisibility : public LifecycleTest, public ::testing::WithParamInterface<VisibilityCase> {};
 
 TEST_P(InitialVisibility, FollowsCommandLine) {
@@ -204,6 +206,8 @@ struct SurfaceCase {
   bool ends;
 };
 
+void PrintTo(const SurfaceCase& row, std::ostream* out) { *out << "float " << row.floatOn << " tray " << row.taskOn << " main " << row.mainShown; }
+
 class ExitIfNothingShownTest : public LifecycleTest, public ::testing::WithParamInterface<SurfaceCase> {};
 
 TEST_P(ExitIfNothingShownTest, EndsOnlyWhenLastSurfaceIsOff) {
@@ -224,9 +228,9 @@ TEST_P(ExitIfNothingShownTest, EndsOnlyWhenLastSurfaceIsOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, ExitIfNothingShownTest, ::testing::Values(
-    SurfaceCase{false, false, false, true}, SurfaceCase{true, false, false, false},
-    SurfaceCase{false, true, false, false}, SurfaceCase{false, false, true, false},
-    SurfaceCase{true, true, true, false}));
+    SurfaceCase{.floatOn = false, .taskOn = false, .mainShown = false, .ends = true}, SurfaceCase{.floatOn = true, .taskOn = false, .mainShown = false, .ends = false},
+    SurfaceCase{.floatOn = false, .taskOn = true, .mainShown = false, .ends = false}, SurfaceCase{.floatOn = false, .taskOn = false, .mainShown = true, .ends = false},
+    SurfaceCase{.floatOn = true, .taskOn = true, .mainShown = true, .ends = false}));
 
 TEST_F(LifecycleTest, ShutdownStopsHardwareAndWorkersThenQuits) {
   Created();

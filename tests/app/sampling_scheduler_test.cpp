@@ -150,6 +150,8 @@ struct GpuCase {
   float wantCurrent;
 };
 
+void PrintTo(const GpuCase& row, std::ostream* out) { *out << row.name; }
+
 class GpuAcceptance : public SchedulerFixture, public ::testing::WithParamInterface<GpuCase> {};
 
 TEST_P(GpuAcceptance, AppliesRangeAndSpikeRules) {
@@ -187,6 +189,8 @@ struct AlarmCase {
   int32_t memoryLoad;
   bool want;
 };
+
+void PrintTo(const AlarmCase& row, std::ostream* out) { *out << row.name; }
 
 class AlarmDecision : public SchedulerFixture, public ::testing::WithParamInterface<AlarmCase> {};
 
@@ -275,6 +279,8 @@ struct CleanCase {
   bool wantClean;
 };
 
+void PrintTo(const CleanCase& row, std::ostream* out) { *out << row.name; }
+
 class MemoryCleanTimers : public SchedulerFixture, public ::testing::WithParamInterface<CleanCase> {};
 
 TEST_P(MemoryCleanTimers, FollowModeSwitchAndLoad) {
@@ -328,6 +334,8 @@ struct FloatCase {
   bool hidden = false;
 };
 
+void PrintTo(const FloatCase& row, std::ostream* out) { *out << row.name; }
+
 class FloatWindowRule : public SchedulerFixture, public ::testing::WithParamInterface<FloatCase> {};
 
 TEST_P(FloatWindowRule, HidesUnderFullScreenAndKeepsTopmost) {
@@ -347,20 +355,20 @@ TEST_P(FloatWindowRule, HidesUnderFullScreenAndKeepsTopmost) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FloatWindowRule,
     ::testing::Values(
-        FloatCase{"full_screen_hides", true, true, true, true, true, true, {"hide"}},
-        FloatCase{"full_screen_hides_even_when_off", true, true, false, false, true, true, {"hide"}},
-        FloatCase{"no_full_screen_shows_when_on", true, false, true, false, true, true, {"show"}},
-        FloatCase{"no_full_screen_off_stays", true, false, false, false, true, true, {}},
-        FloatCase{"rule_off_shows_and_raises", false, true, true, false, true, true, {"show", "topmost"}},
-        FloatCase{"rule_off_visible_raises_only", false, false, true, true, true, true, {"topmost"}},
-        FloatCase{"rule_off_not_topmost", false, false, true, true, false, true, {}},
-        FloatCase{"rule_off_switched_off", false, false, false, false, true, true, {}},
-        FloatCase{"no_window_yet", true, true, true, false, true, false, {}},
+        FloatCase{.name = "full_screen_hides", .hideInFullScreen = true, .fullScreen = true, .floatOn = true, .visible = true, .topmost = true, .exists = true, .want = {"hide"}},
+        FloatCase{.name = "full_screen_hides_even_when_off", .hideInFullScreen = true, .fullScreen = true, .floatOn = false, .visible = false, .topmost = true, .exists = true, .want = {"hide"}},
+        FloatCase{.name = "no_full_screen_shows_when_on", .hideInFullScreen = true, .fullScreen = false, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {"show"}},
+        FloatCase{.name = "no_full_screen_off_stays", .hideInFullScreen = true, .fullScreen = false, .floatOn = false, .visible = false, .topmost = true, .exists = true, .want = {}},
+        FloatCase{.name = "rule_off_shows_and_raises", .hideInFullScreen = false, .fullScreen = true, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {"show", "topmost"}},
+        FloatCase{.name = "rule_off_visible_raises_only", .hideInFullScreen = false, .fullScreen = false, .floatOn = true, .visible = true, .topmost = true, .exists = true, .want = {"topmost"}},
+        FloatCase{.name = "rule_off_not_topmost", .hideInFullScreen = false, .fullScreen = false, .floatOn = true, .visible = true, .topmost = false, .exists = true, .want = {}},
+        FloatCase{.name = "rule_off_switched_off", .hideInFullScreen = false, .fullScreen = false, .floatOn = false, .visible = false, .topmost = true, .exists = true, .want = {}},
+        FloatCase{.name = "no_window_yet", .hideInFullScreen = true, .fullScreen = true, .floatOn = true, .visible = false, .topmost = true, .exists = false, .want = {}},
         // After the exit command hid everything while the suite runs, the
         // switch is still on but the window must stay away.
-        FloatCase{"hidden_mode_does_not_bring_it_back", true, false, true, false, true, true, {}, true},
-        FloatCase{"hidden_mode_still_hides_under_full_screen", true, true, true, true, true, true, {"hide"}, true},
-        FloatCase{"hidden_mode_rule_off_stays_hidden", false, false, true, false, true, true, {}, true}),
+        FloatCase{.name = "hidden_mode_does_not_bring_it_back", .hideInFullScreen = true, .fullScreen = false, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {}, .hidden = true},
+        FloatCase{.name = "hidden_mode_still_hides_under_full_screen", .hideInFullScreen = true, .fullScreen = true, .floatOn = true, .visible = true, .topmost = true, .exists = true, .want = {"hide"}, .hidden = true},
+        FloatCase{.name = "hidden_mode_rule_off_stays_hidden", .hideInFullScreen = false, .fullScreen = false, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {}, .hidden = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

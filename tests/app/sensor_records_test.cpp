@@ -15,6 +15,8 @@ struct StatCase {
   int32_t wantCount;
 };
 
+void PrintTo(const StatCase& row, std::ostream* out) { *out << row.name; }
+
 class UpdateStatTest : public ::testing::TestWithParam<StatCase> {};
 
 TEST_P(UpdateStatTest, FoldsReading) {

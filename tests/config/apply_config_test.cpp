@@ -100,6 +100,8 @@ struct ColourCase {
   int red, green, blue;  // -1: the built-in colour stays
 };
 
+void PrintTo(const ColourCase& row, std::ostream* out) { *out << '"' << row.stored << '"'; }
+
 class ColourRuleTest : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ColourRuleTest, AppliedToEveryColourKeyWithItsFixedOpacity) {
@@ -144,6 +146,8 @@ struct NumberCase {
   int showInfoType, refreshTime, normalTemp, mostTemp, memManagerTime;
 };
 
+void PrintTo(const NumberCase& row, std::ostream* out) { *out << '"' << row.elements << '"'; }
+
 class NumberRuleTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberRuleTest, SubstitutesAndPositiveOnlyRules) {
@@ -169,6 +173,8 @@ struct MusicCase {
   const char* path;
   const char* alarm;
 };
+
+void PrintTo(const MusicCase& row, std::ostream* out) { *out << '"' << row.path << '"'; }
 
 class MusicPathTest : public ::testing::TestWithParam<MusicCase> {};
 
@@ -254,6 +260,8 @@ TEST(ReloadWindowVisibilityTest, AbsentSwitchesReceiveTheirInitText) {
 struct BoundCase {
   int32_t stored, rotationSeconds, cleanupMinutes;
 };
+
+void PrintTo(const BoundCase& row, std::ostream* out) { *out << "stored " << row.stored; }
 
 class RotationBoundsTest : public ::testing::TestWithParam<BoundCase> {};
 

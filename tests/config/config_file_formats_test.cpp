@@ -47,6 +47,8 @@ struct UnreadableCase {
   std::string bytes;
 };
 
+void PrintTo(const UnreadableCase& row, std::ostream* out) { *out << row.name; }
+
 // A section element carrying count attributes named <prefix>0, <prefix>1, ...
 std::string ManyAttributes(const std::string& prefix, int count) {
   std::string text = "<Caldera><Set";

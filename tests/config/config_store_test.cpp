@@ -76,6 +76,8 @@ struct ReaderCase {
   int32_t number;
 };
 
+void PrintTo(const ReaderCase& row, std::ostream* out) { *out << '"' << row.stored << '"'; }
+
 class ConfigReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ConfigReaderTest, FlagAndNumberReadingsOfStoredText) {
@@ -103,6 +105,8 @@ struct InitFlagCase {
   const char* key;
   const char* init;
 };
+
+void PrintTo(const InitFlagCase& row, std::ostream* out) { *out << '"' << row.section << '"'; }
 
 class InitFlagTextTest : public ::testing::TestWithParam<InitFlagCase> {};
 
@@ -257,6 +261,8 @@ struct UnstorableCase {
   const char* name;
   std::string text;
 };
+
+void PrintTo(const UnstorableCase& row, std::ostream* out) { *out << row.name; }
 
 class UnstorableTextTest : public ::testing::TestWithParam<UnstorableCase> {};
 

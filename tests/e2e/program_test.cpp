@@ -176,6 +176,8 @@ struct StartCase {
   bool mainWindowVisible;
 };
 
+void PrintTo(const StartCase& row, std::ostream* out) { *out << '"' << row.argument << '"'; }
+
 class ProgramStartTest : public ProgramTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(ProgramStartTest, MainWindowFollowsCommandLine) {
@@ -224,6 +226,8 @@ struct NoDisplayCase {
   const char* name;
   const char* display;
 };
+
+void PrintTo(const NoDisplayCase& row, std::ostream* out) { *out << row.name; }
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 

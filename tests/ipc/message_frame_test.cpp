@@ -18,6 +18,8 @@ struct FrameCase {
   ChannelMessage message;
 };
 
+void PrintTo(const FrameCase& row, std::ostream* out) { *out << row.name; }
+
 class RequestRoundTrip : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(RequestRoundTrip, DecodesWhatWasEncodedInAnyChunking) {

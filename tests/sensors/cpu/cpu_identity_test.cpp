@@ -18,6 +18,8 @@ struct CpuIdCase {
   int family, model, stepping;
 };
 
+void PrintTo(const CpuIdCase& row, std::ostream* out) { *out << "eax 0x" << std::hex << row.eax << std::dec; }
+
 class CpuIdDecoding : public ::testing::TestWithParam<CpuIdCase> {};
 
 TEST_P(CpuIdDecoding, AddsExtendedFamilyAndModel) {
@@ -57,6 +59,8 @@ struct TjMaxCase {
   int family, model, stepping, cores;
   float expected;
 };
+
+void PrintTo(const TjMaxCase& row, std::ostream* out) { *out << "family " << row.family << " model " << row.model << " stepping " << row.stepping; }
 
 class TjMaxTable : public ::testing::TestWithParam<TjMaxCase> {};
 

@@ -129,6 +129,8 @@ struct BoardCase {
   bool wantProbeAsked;
 };
 
+void PrintTo(const BoardCase& row, std::ostream* out) { *out << row.name; }
+
 class BoardPriority : public DiscoveryTest, public ::testing::WithParamInterface<BoardCase> {};
 
 TEST_P(BoardPriority, ChipThenProbeThenThermalZone) {

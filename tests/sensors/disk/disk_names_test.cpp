@@ -15,6 +15,8 @@ struct NameCase {
   const char* name;
 };
 
+void PrintTo(const NameCase& row, std::ostream* out) { *out << '"' << row.vendor << '"'; }
+
 class DiskModelName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DiskModelName, TranslatesMakersAndAddsBrandPrefix) {

@@ -55,6 +55,8 @@ struct TemperatureCase {
   int lastRaw;
 };
 
+void PrintTo(const TemperatureCase& row, std::ostream* out) { *out << row.what; }
+
 class TemperatureRule : public ::testing::TestWithParam<TemperatureCase> {};
 
 TEST_P(TemperatureRule, TakesEveryInRangeTemperatureAttributeInSlotOrder) {

@@ -30,6 +30,8 @@ struct MachineCase {
   const char* wantText;
 };
 
+void PrintTo(const MachineCase& row, std::ostream* out) { *out << row.fixture; }
+
 class ReadBoardNameTest : public ::testing::TestWithParam<MachineCase> {};
 
 TEST_P(ReadBoardNameTest, NamesRecordedMachine) {

@@ -15,6 +15,8 @@ struct ListCase {
   std::optional<std::vector<int>> want;
 };
 
+void PrintTo(const ListCase& row, std::ostream* out) { *out << '"' << row.text << '"'; }
+
 class ParseCpuListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ParseCpuListTest, Parses) { EXPECT_EQ(ParseCpuList(GetParam().text), GetParam().want); }
@@ -59,6 +61,8 @@ struct MachineCase {
   const char* fixture;
   std::vector<int> wantCpus;
 };
+
+void PrintTo(const MachineCase& row, std::ostream* out) { *out << row.fixture; }
 
 class PhysicalCoreCpusTest : public ::testing::TestWithParam<MachineCase> {};
 

@@ -10,6 +10,8 @@ struct TextCase {
   const char* want;
 };
 
+void PrintTo(const TextCase& row, std::ostream* out) { *out << '"' << row.input << '"'; }
+
 class RemoveDoubleSpacesTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(RemoveDoubleSpacesTest, RemovesPairsLeftToRight) {

@@ -10,6 +10,8 @@ struct MakerCase {
   const char* want;
 };
 
+void PrintTo(const MakerCase& row, std::ostream* out) { *out << row.name; }
+
 class MapManufacturerNameTest : public ::testing::TestWithParam<MakerCase> {};
 
 TEST_P(MapManufacturerNameTest, Maps) { EXPECT_EQ(MapManufacturerName(GetParam().name), GetParam().want); }

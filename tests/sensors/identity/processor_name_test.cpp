@@ -17,6 +17,8 @@ struct FormatCase {
   const char* want;
 };
 
+void PrintTo(const FormatCase& row, std::ostream* out) { *out << row.name; }
+
 class FormatProcessorNameTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatProcessorNameTest, AppendsSuffixThenRemovesDoubleSpaces) {
@@ -42,6 +44,8 @@ struct ModelCase {
   const char* cpuinfo;
   const char* want;
 };
+
+void PrintTo(const ModelCase& row, std::ostream* out) { *out << row.name; }
 
 class ParseCpuModelNameTest : public ::testing::TestWithParam<ModelCase> {};
 
@@ -72,6 +76,8 @@ struct MachineCase {
   const char* wantName;
   int wantCores;
 };
+
+void PrintTo(const MachineCase& row, std::ostream* out) { *out << row.fixture; }
 
 class ReadProcessorNameTest : public ::testing::TestWithParam<MachineCase> {};
 

@@ -21,6 +21,8 @@ struct WalkCase {
   std::optional<BaseboardStrings> want;
 };
 
+void PrintTo(const WalkCase& row, std::ostream* out) { *out << row.name; }
+
 class FindBaseboardTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(FindBaseboardTest, Walks) { EXPECT_EQ(FindBaseboard(GetParam().table), GetParam().want); }

@@ -32,6 +32,8 @@ struct MachineCase {
   int wantAcpi;
 };
 
+void PrintTo(const MachineCase& row, std::ostream* out) { *out << row.fixture; }
+
 class BoardFallbackTest : public ::testing::TestWithParam<MachineCase> {};
 
 TEST_P(BoardFallbackTest, ReadsFirstZone) {

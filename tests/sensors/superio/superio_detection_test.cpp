@@ -55,6 +55,8 @@ struct DetectCase {
   const char* driver;
 };
 
+void PrintTo(const DetectCase& row, std::ostream* out) { *out << row.name; }
+
 class Detection : public ::testing::TestWithParam<DetectCase> {};
 
 TEST_P(Detection, FindsOrRejectsTheChip) {

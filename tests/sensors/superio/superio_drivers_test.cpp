@@ -44,6 +44,8 @@ struct F718Case {
   float channel0;
 };
 
+void PrintTo(const F718Case& row, std::ostream* out) { *out << "chip 0x" << std::hex << row.chipId << std::dec; }
+
 class F718XXChannels : public ::testing::TestWithParam<F718Case> {};
 
 TEST_P(F718XXChannels, ConvertsChannelZero) {

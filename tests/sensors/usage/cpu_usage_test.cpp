@@ -15,6 +15,8 @@ struct StepCase {
   int want;
 };
 
+void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
+
 class CpuUsageSamplerTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(CpuUsageSamplerTest, SecondCallGivesBusyShare) {
@@ -54,6 +56,8 @@ struct ParseCase {
   const char* text;
   std::optional<uint64_t> wantIdle, wantElapsed;
 };
+
+void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
 
 class ParseAggregateCpuTimesTest : public ::testing::TestWithParam<ParseCase> {};
 

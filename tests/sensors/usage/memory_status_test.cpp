@@ -15,6 +15,8 @@ struct LoadCase {
   int32_t want;
 };
 
+void PrintTo(const LoadCase& row, std::ostream* out) { *out << row.available << " of " << row.total << " available"; }
+
 class MemoryLoadPercentTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(MemoryLoadPercentTest, SharesInUseRoundedToNearest) {
@@ -45,6 +47,8 @@ struct ParseCase {
   std::optional<uint64_t> wantTotal, wantAvailable;
 };
 
+void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
+
 class ParseMemInfoTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseMemInfoTest, Parses) {
@@ -73,6 +77,8 @@ struct MachineCase {
   const char* fixture;
   MemoryStatus want;
 };
+
+void PrintTo(const MachineCase& row, std::ostream* out) { *out << row.fixture; }
 
 class ReadMemoryStatusTest : public ::testing::TestWithParam<MachineCase> {};
 
