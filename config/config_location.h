@@ -15,8 +15,14 @@ inline constexpr char kProgramConfigRelativePath[] = "config/caldera.xml";
 // when XDG_CONFIG_HOME is unset or not absolute.
 std::string UserConfigFolder();
 
+// An installed program: its folder is a "bin" folder with the program's data
+// folder "../share/caldera" beside it. Its settings belong to the user, never
+// beside the executable, even where the user could write there (root).
+bool IsInstalledProgramFolder(const std::string& programFolder);
+
 // "config/caldera.xml" in the program folder when a file can be created there
-// (portable use); otherwise caldera.xml in UserConfigFolder().
+// and the program is not installed (portable use); otherwise caldera.xml in
+// UserConfigFolder().
 std::string ChooseConfigFilePath(const std::string& programFolder);
 
 // The real file system behind every store of the process.

@@ -50,8 +50,18 @@ std::string UserConfigFolder() {
   return WithTrailingSlash(base) + "caldera";
 }
 
+bool IsInstalledProgramFolder(const std::string& programFolder) {
+  std::string folder = WithTrailingSlash(programFolder);
+  folder.pop_back();
+  const std::size_t slash = folder.rfind('/');
+  if (slash == std::string::npos || folder.substr(slash + 1) != "bin") return false;
+  struct stat data {};
+  const std::string dataFolder = folder.substr(0, slash) + "/share/caldera";
+  return ::stat(dataFolder.c_str(), &data) == 0 && S_ISDIR(data.st_mode);
+}
+
 std::string ChooseConfigFilePath(const std::string& programFolder) {
-  if (!programFolder.empty()) {
+  if (!programFolder.empty() && !IsInstalledProgramFolder(programFolder)) {
     const std::string local = WithTrailingSlash(programFolder) + kProgramConfigRelativePath;
     const std::string localFolder = local.substr(0, local.find_last_of('/'));
     struct stat existing {};

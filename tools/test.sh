@@ -37,6 +37,7 @@ run_suite() {  # build folder, extra cmake arguments...
 tools/check_core_headers.sh
 tools/check_layers.sh
 run_suite build/asan -DCALDERA_SANITIZE=address
+tools/deb_round_trip.sh build/release
 
 if [ "$tsan" = 1 ]; then
   TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/tools/tsan.supp" run_suite build/tsan -DCALDERA_SANITIZE=thread -DCALDERA_BENCH=OFF

@@ -101,6 +101,17 @@ std::string AttributeNamesPath(std::string_view executablePath) {
   return path + ".ini";
 }
 
+std::vector<std::string> AttributeNamesCandidates(std::string_view executablePath) {
+  std::vector<std::string> candidates{AttributeNamesPath(executablePath)};
+  const std::size_t slash = executablePath.rfind('/');
+  if (slash == std::string_view::npos) return candidates;
+  const std::string_view folder = executablePath.substr(0, slash);
+  const std::size_t parentSlash = folder.rfind('/');
+  const std::string prefix(parentSlash == std::string_view::npos ? std::string_view(".") : folder.substr(0, parentSlash));
+  candidates.push_back(prefix + "/share/caldera/caldera.ini");
+  return candidates;
+}
+
 SmartAttributeNames LoadAttributeNames(const std::string& iniPath) {
   std::ifstream in(iniPath, std::ios::binary);
   if (!in) return {};

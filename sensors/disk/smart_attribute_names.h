@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace caldera {
 
@@ -27,6 +28,11 @@ SmartAttributeNames ParseAttributeNames(std::string_view iniText);
 // The file beside the executable: the program path with the extension "ini"
 // ("/opt/caldera/caldera" -> "/opt/caldera/caldera.ini").
 std::string AttributeNamesPath(std::string_view executablePath);
+
+// Where the names may be, in the order they are looked for: beside the
+// executable, then the installed data folder ("/usr/bin/caldera" ->
+// "/usr/bin/caldera.ini", "/usr/share/caldera/caldera.ini").
+std::vector<std::string> AttributeNamesCandidates(std::string_view executablePath);
 
 // Reads and parses the file; a missing or unreadable file gives an empty table.
 SmartAttributeNames LoadAttributeNames(const std::string& iniPath);

@@ -61,7 +61,13 @@ SmartReader::SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> ope
     : root_(std::move(root)), opener_(std::move(opener)), attributeNames_(LoadAttributeNames(attributeNamesPath)) {}
 
 std::unique_ptr<SmartReader> SmartReader::ForSystem(const SystemRoot& root) {
-  return std::make_unique<SmartReader>(root, MakeSystemDiskDeviceOpener(), AttributeNamesPath(ProgramPathOr("caldera")));
+  const std::vector<std::string> candidates = AttributeNamesCandidates(ProgramPathOr("caldera"));
+  const auto found = std::find_if(candidates.begin(), candidates.end(), [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+  });
+  return std::make_unique<SmartReader>(root, MakeSystemDiskDeviceOpener(),
+                                       found != candidates.end() ? *found : candidates.front());
 }
 
 DiskProbe SmartReader::ProbeDisk(const BlockDisk& disk) {

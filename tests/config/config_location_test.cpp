@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "config_test_support.h"
 
@@ -57,6 +58,24 @@ TEST(ConfigLocationTest, UnwritableProgramFolderFallsBackToTheUserConfigFolder) 
   EXPECT_TRUE(store.SetValue("Set", "XPosition", "4"));
   EXPECT_TRUE(Exists(home.File("caldera/caldera.xml")));
   EXPECT_EQ(RegistryFilePath(), home.path() + "/caldera/registry.ini");
+}
+
+// An installed program keeps its settings in the user's folder even where it
+// could write beside itself, as root can in /usr/bin; a "bin" folder without
+// the program's data folder is still a portable copy.
+TEST(ConfigLocationTest, InstalledProgramKeepsSettingsInTheUserConfigFolder) {
+  TempFolder prefix, home;
+  ScopedConfigHome scoped(home.path());
+  std::filesystem::create_directories(prefix.File("usr/bin"));
+  EXPECT_FALSE(IsInstalledProgramFolder(prefix.File("usr/bin/")));
+  EXPECT_EQ(ChooseConfigFilePath(prefix.File("usr/bin/")), prefix.File("usr/bin/config/caldera.xml"));
+  std::filesystem::remove_all(prefix.File("usr/bin/config"));
+  std::filesystem::create_directories(prefix.File("usr/share/caldera"));
+  EXPECT_TRUE(IsInstalledProgramFolder(prefix.File("usr/bin/")));
+  EXPECT_TRUE(IsInstalledProgramFolder(prefix.File("usr/bin")));
+  EXPECT_FALSE(IsInstalledProgramFolder(prefix.File("usr/share/")));
+  EXPECT_EQ(ChooseConfigFilePath(prefix.File("usr/bin/")), home.path() + "/caldera/caldera.xml");
+  EXPECT_FALSE(Exists(prefix.File("usr/bin/config")));
 }
 
 TEST(ConfigLocationTest, RelativeConfigHomeIsIgnored) {

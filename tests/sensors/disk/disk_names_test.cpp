@@ -82,5 +82,20 @@ TEST(AttributeNames, LoadsTheFileBesideTheExecutable) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(AttributeNames, InstalledProgramLooksBesideItselfThenInTheDataFolder) {
+  EXPECT_EQ(AttributeNamesCandidates("/usr/bin/caldera"),
+            (std::vector<std::string>{"/usr/bin/caldera.ini", "/usr/share/caldera/caldera.ini"}));
+  EXPECT_EQ(AttributeNamesCandidates("/tmp/stage/usr/local/bin/caldera"),
+            (std::vector<std::string>{"/tmp/stage/usr/local/bin/caldera.ini", "/tmp/stage/usr/local/share/caldera/caldera.ini"}));
+  EXPECT_EQ(AttributeNamesCandidates("caldera"), std::vector<std::string>{"caldera.ini"});
+}
+
+TEST(AttributeNames, ShippedFileGivesEveryDeclaredEntry) {
+  const SmartAttributeNames names = LoadAttributeNames(std::string(CALDERA_FIXTURES) + "/../../packaging/caldera.ini");
+  EXPECT_EQ(names.size(), 24u);
+  EXPECT_EQ(names.at(194).name, "Temperature");
+  EXPECT_EQ(names.at(5).critical, 1);
+}
+
 }  // namespace
 }  // namespace caldera

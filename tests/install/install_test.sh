@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs the built program into a staging folder and checks it as an
+# installed desktop application: every file in its place, the desktop entry
+# and the AppStream data valid, the program running from bin/, its settings
+# in the user's config folder and nothing written beside the executable.
+#   install_test.sh BUILD_FOLDER
+set -euo pipefail
+build=$1
+stage=$(mktemp -d)
+home=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$stage" "$home"
+}
+trap cleanup EXIT
+fail() { echo "install_test: $*" >&2; exit 1; }
+
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+root="$stage/usr"
+id=com.velmora.Caldera
+
+expected=(
+  bin/caldera
+  share/applications/$id.desktop
+  share/metainfo/$id.metainfo.xml
+  share/man/man1/caldera.1
+  share/caldera/caldera.ini
+  share/icons/hicolor/scalable/apps/$id.svg
+)
+for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
+for f in "${expected[@]}"; do [ -f "$root/$f" ] || fail "missing $f"; done
+actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$actual" = "$wanted" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
+
+# Each PNG has the size its folder names.
+for size in 16 48 256; do
+  got=$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/$id.png")
+  [ "$got" = "${size}x${size}" ] || fail "${size}px icon is $got"
+done
+
+desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry is not valid"
+grep -qx 'Exec=caldera' "$root/share/applications/$id.desktop" || fail "desktop entry must run caldera"
+grep -qx 'Name=Kestrel温度监测' "$root/share/applications/$id.desktop" || fail "desktop entry name"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >/dev/null || {
+  appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >&2; fail "AppStream data is not valid"; }
+man -l "$root/share/man/man1/caldera.1" >/dev/null 2>&1 || MANWIDTH=80 groff -man -Tutf8 "$root/share/man/man1/caldera.1" >/dev/null ||
+  fail "man page does not render"
+
+"$root/bin/caldera" --version | grep -q '^caldera ' || fail "--version from bin/"
+
+# A start of the installed program writes its settings to $XDG_CONFIG_HOME,
+# even as root, who could write beside /usr/bin.
+XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen \
+  "$root/bin/caldera" -hide >"$home/out.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  [ -f "$home/config/caldera/caldera.xml" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+[ -f "$home/config/caldera/caldera.xml" ] || { cat "$home/out.log" >&2; fail "no settings file in XDG_CONFIG_HOME"; }
+[ ! -e "$root/bin/config" ] || fail "settings written beside the installed executable"
+echo "install_test: ok"

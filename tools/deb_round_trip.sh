@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the .deb from a release build, then (as root) installs it, runs the
+# program from /usr/bin, and purges it again, checking that nothing is left.
+#   deb_round_trip.sh [BUILD_FOLDER]   (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+fail() { echo "deb_round_trip: $*" >&2; exit 1; }
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALDERA_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target caldera caldera_app_icon
+rm -f "$build"/caldera_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/caldera_*.deb)
+echo "deb_round_trip: built $deb"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6widgets6' <<<"$depends" || fail "computed dependencies lack Qt: $depends"
+contents=$(dpkg-deb -c "$deb")
+grep -q './usr/bin/caldera$' <<<"$contents" || fail "package lacks /usr/bin/caldera"
+grep -q './usr/share/applications/com.velmora.Caldera.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deb_round_trip: not root, install and purge skipped"
+  exit 0
+fi
+if dpkg-query -W -f='${Status}' caldera 2>/dev/null | grep -q 'install ok installed'; then
+  fail "a caldera package is installed already; not touching it"
+fi
+dpkg -i "$deb" >/dev/null
+/usr/bin/caldera --version | grep -q '^caldera ' || fail "installed program does not run"
+man -w caldera >/dev/null 2>&1 || [ -f /usr/share/man/man1/caldera.1.gz ] || [ -f /usr/share/man/man1/caldera.1 ] ||
+  fail "man page not installed"
+dpkg --purge caldera >/dev/null
+for f in /usr/bin/caldera /usr/share/applications/com.velmora.Caldera.desktop /usr/share/caldera; do
+  [ ! -e "$f" ] || fail "$f left behind after purge"
+done
+echo "deb_round_trip: install, run and purge ok"
