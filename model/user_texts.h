@@ -17,4 +17,17 @@ inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISP
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
 inline constexpr const char* kConsoleReadingsHint = "在终端读取传感器: caldera --sensors\n";
 
+// Console view (caldera --console).
+namespace console_texts {
+inline constexpr const char* kCpu = "CPU温度:";
+inline constexpr const char* kGpu = "显卡温度:";
+inline constexpr const char* kDisk = "硬盘温度:";
+inline constexpr const char* kBoard = "主板温度:";
+inline constexpr const char* kUsage = "CPU使用:";
+inline constexpr const char* kMemory = "内存使用:";
+inline constexpr const char* kNoTemperature = "未获取到温度";
+inline constexpr const char* kDiscovering = "正在获取...";
+inline constexpr const char* kNothingFound = "WOW,不给力的电脑, 温度探测不出。";
+}  // namespace console_texts
+
 }  // namespace caldera
