@@ -16,7 +16,7 @@ constexpr char kGraphicsTipValue[] = "graphictip";
 
 LinuxLifecycleServices::LinuxLifecycleServices(RunState& run, Settings& settings, SensorRecords& records,
                                                SystemSensors& sensors, std::string instanceFolder,
-                                               std::string userName, ShowMessageFn showMessage)
+                                               std::string userName, ShowUserMessage showMessage)
     : run_(run),
       settings_(settings),
       records_(records),

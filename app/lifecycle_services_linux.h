@@ -19,9 +19,9 @@ namespace caldera {
 class LinuxLifecycleServices : public ILifecycleServices {
  public:
   // instanceFolder: where the per-user sockets live (empty: none).
-  // showMessage shows a settings-file message ("Error:ConfigLoad").
+  // showMessage shows a settings-file message ("Error:ConfigLoad"); may be empty.
   LinuxLifecycleServices(RunState& run, Settings& settings, SensorRecords& records, SystemSensors& sensors,
-                         std::string instanceFolder, std::string userName, ShowMessageFn showMessage);
+                         std::string instanceFolder, std::string userName, ShowUserMessage showMessage);
   ~LinuxLifecycleServices() override;
 
   // The folder of /proc/self/exe, with a trailing '/'.
@@ -52,7 +52,7 @@ class LinuxLifecycleServices : public ILifecycleServices {
   SystemSensors& sensors_;
   std::string instanceFolder_;
   std::string userName_;
-  ShowMessageFn showMessage_;
+  ShowUserMessage showMessage_;
   std::unique_ptr<ConfigStore> store_;
   std::unique_ptr<SettingsWriter> writer_;
 };

@@ -79,10 +79,13 @@ std::string AlarmFileFromMusicPath(const std::string& musicPath) {
 
 void ApplyConfig(ConfigStore& store, const RunState& run, Settings& settings) {
   ApplyInput in{store, run, settings};
+  // A first start initialises some forty keys: one write for all of them.
+  ConfigStore::BatchedWrites batch(store);
   for (const SettingKey& row : SettingKeys()) ApplyKey(row, in);
 }
 
 WindowVisibility ReloadWindowVisibility(ConfigStore& store, RunState& run, Settings& settings) {
+  ConfigStore::BatchedWrites batch(store);
   store.RefreshIfChangedOnDisk();
   settings.floatWindow = store.GetBoolOrInit("Set", "FloatWindow");
   settings.taskWindow = store.GetBoolOrInit("Set", "TaskWindow");

@@ -8,8 +8,8 @@
 namespace caldera {
 
 // Reads every key in its fixed order with the OrInit readers (so every absent
-// key except "MusicSet"/"MusicPath" is written with its init text) and takes
-// each value over by its rule. Hidden mode forces both window switches off
+// key except "MusicSet"/"MusicPath" is written with its init text, all of them
+// in one write) and takes each value over by its rule. Hidden mode forces both window switches off
 // without reading them; "/tray /showflowwindow" forces the floating window on.
 void ApplyConfig(ConfigStore& store, const RunState& run, Settings& settings);
 

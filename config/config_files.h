@@ -2,6 +2,7 @@
 // The file operations the settings store and the registry file need. The Linux
 // implementation is config_files_linux.h; the store itself stays portable.
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace caldera {
@@ -12,6 +13,16 @@ struct FileContents {
   FileReadStatus status = FileReadStatus::kFailed;
   std::string bytes;  // the whole file when status is kRead
 };
+
+// Held while one process reads, changes and writes back a file; other
+// processes (and other holders in this one) wait. Released on destruction.
+class FileUpdateLock {
+ public:
+  virtual ~FileUpdateLock() = default;
+};
+
+// How many copies of broken files are kept beside a file; the oldest gives way.
+inline constexpr int kMaxKeptCopies = 8;
 
 class IConfigFiles {
  public:
@@ -25,13 +36,17 @@ class IConfigFiles {
   // writable for its owner. False when the file could not be replaced.
   virtual bool WriteFileAtomic(const std::string& path, const std::string& bytes) const = 0;
 
-  // Keeps a copy of the file beside it under a name not yet in use
-  // ("<name>.broken", "<name>.broken.1", ...). False when no copy was made.
+  // Keeps a copy of the file beside it ("<name>.broken", "<name>.broken.1", ...,
+  // at most kMaxKeptCopies, the oldest replaced). False when no copy was made.
   virtual bool KeepCopy(const std::string& path) const = 0;
 
   // Deletes temporary files that an interrupted WriteFileAtomic of this path
-  // left beside it. Call only while no write of the path is under way.
+  // left beside it; those of a writer that still runs stay.
   virtual void RemoveLeftoverTemporaries(const std::string& path) const = 0;
+
+  // Waits for and takes the update lock of the path (shared by every process
+  // of the user). Null when no lock can be had; the caller goes on unlocked.
+  virtual std::unique_ptr<FileUpdateLock> LockForUpdate(const std::string& path) const = 0;
 };
 
 }  // namespace caldera

@@ -1,5 +1,6 @@
 #pragma once
 // Where the program keeps its settings, and the stores the program opens.
+#include <cstdint>
 #include <string>
 
 #include "config/config_files.h"
@@ -20,9 +21,13 @@ std::string UserConfigFolder();
 // beside the executable, even where the user could write there (root).
 bool IsInstalledProgramFolder(const std::string& programFolder);
 
-// "config/caldera.xml" in the program folder when a file can be created there
-// and the program is not installed (portable use); otherwise caldera.xml in
-// UserConfigFolder().
+// "config/caldera.xml" in the program folder (portable use) when the program
+// is not installed and that config folder belongs to the user, nobody else may
+// write to it, and a file can be created there or the settings file there may
+// be written in place; otherwise caldera.xml in UserConfigFolder(). userId:
+// whose folder counts as the user's own (the current user unless a test says
+// otherwise).
+std::string ChooseConfigFilePath(const std::string& programFolder, uint32_t userId);
 std::string ChooseConfigFilePath(const std::string& programFolder);
 
 // The real file system behind every store of the process.
@@ -30,7 +35,7 @@ const IConfigFiles& SystemConfigFiles();
 
 // The store every owner (main window, floating window, notice pop-up) opens:
 // the file chosen by ChooseConfigFilePath, root "Caldera", loaded at once.
-ConfigStore OpenProgramConfig(const std::string& programFolder, ShowMessageFn showMessage);
+ConfigStore OpenProgramConfig(const std::string& programFolder, ShowUserMessage showMessage);
 
 // The per-user file that holds the registry values: registry.ini in
 // UserConfigFolder(), both roots kept apart inside it.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +18,8 @@ std::string WithTrailingSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -31,15 +34,37 @@ std::string HomeFolder() {
 }
 
 // True when a file can be created in the folder: the only reliable test, since
-// permission bits say nothing about read-only mounts or the superuser.
+// permission bits say nothing about read-only mounts or the superuser. An
+// unnamed file leaves nothing behind, even when the program is killed.
 bool CanCreateFileIn(const std::string& folder) {
-  if (!MakeFolders(folder)) return false;
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
   std::string probe = WithTrailingSlash(folder) + ".write-probe-XXXXXX";
-  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   ::unlink(probe.c_str());
   return true;
+}
+
+// A config folder someone else made or may change could hold a link that turns
+// our writes onto any file of the user's: used only when it is the user's own.
+// A link to the folder counts only when the user made it in a folder of theirs.
+bool IsOwnConfigFolder(const std::string& folder, uid_t user) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode) && (st.st_uid != user || !IsPrivateFolder(FolderOf(folder), user))) return false;
+  return IsPrivateFolder(folder, user);
+}
+
+// A settings file of the user's that can be rewritten in place.
+bool IsOwnRegularFile(const std::string& path, uid_t user) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user;
 }
 
 }  // namespace
@@ -60,16 +85,25 @@ bool IsInstalledProgramFolder(const std::string& programFolder) {
   return ::stat(dataFolder.c_str(), &data) == 0 && S_ISDIR(data.st_mode);
 }
 
-std::string ChooseConfigFilePath(const std::string& programFolder) {
+std::string ChooseConfigFilePath(const std::string& programFolder, uint32_t userId) {
+  const uid_t user = static_cast<uid_t>(userId);
   if (!programFolder.empty() && !IsInstalledProgramFolder(programFolder)) {
     const std::string local = WithTrailingSlash(programFolder) + kProgramConfigRelativePath;
-    const std::string localFolder = local.substr(0, local.find_last_of('/'));
+    const std::string localFolder = FolderOf(local);
     struct stat existing {};
-    const bool folderExisted = ::stat(localFolder.c_str(), &existing) == 0;
-    if (CanCreateFileIn(localFolder)) return local;
+    const bool folderExisted = ::lstat(localFolder.c_str(), &existing) == 0;
+    if (!folderExisted) MakeFolders(localFolder);
+    if (IsOwnConfigFolder(localFolder, user) &&
+        (CanCreateFileIn(localFolder) || IsOwnRegularFile(local, user))) {
+      return local;
+    }
     if (!folderExisted) ::rmdir(localFolder.c_str());
   }
   return UserConfigFolder() + "/caldera.xml";
+}
+
+std::string ChooseConfigFilePath(const std::string& programFolder) {
+  return ChooseConfigFilePath(programFolder, static_cast<uint32_t>(::geteuid()));
 }
 
 const IConfigFiles& SystemConfigFiles() {
@@ -77,7 +111,7 @@ const IConfigFiles& SystemConfigFiles() {
   return files;
 }
 
-ConfigStore OpenProgramConfig(const std::string& programFolder, ShowMessageFn showMessage) {
+ConfigStore OpenProgramConfig(const std::string& programFolder, ShowUserMessage showMessage) {
   return ConfigStore(ChooseConfigFilePath(programFolder), kConfigRootName, SystemConfigFiles(),
                      std::move(showMessage));
 }

@@ -6,7 +6,9 @@
 #include <climits>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/utf8_decode.h"
+#include "model/user_texts.h"
 
 namespace caldera {
 namespace {
@@ -32,17 +34,6 @@ bool IsStorableText(const std::string& text) {
     if (!DecodeUtf8Char(text, i, point) || !IsXmlChar(point)) return false;
   }
   return true;
-}
-
-bool EqualsIgnoringAsciiCase(const std::string& text, const char* word) {
-  size_t i = 0;
-  for (; word[i] != '\0'; ++i) {
-    if (i >= text.size()) return false;
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
-  }
-  return i == text.size();
 }
 
 std::vector<std::string> SplitSectionPath(std::string path) {
@@ -92,7 +83,7 @@ int32_t ParseConfigInt(const std::string& text) {
 }
 
 ConfigStore::ConfigStore(std::string path, std::string rootName, const IConfigFiles& files,
-                         ShowMessageFn showMessage)
+                         ShowUserMessage showMessage)
     : path_(std::move(path)), rootName_(std::move(rootName)), files_(&files), showMessage_(std::move(showMessage)) {
   Load();
 }
@@ -101,7 +92,30 @@ ConfigStore::ConfigStore(ConfigStore&&) noexcept = default;
 ConfigStore& ConfigStore::operator=(ConfigStore&&) noexcept = default;
 ConfigStore::~ConfigStore() = default;
 
+ConfigStore::UpdateScope::UpdateScope(ConfigStore& store) : store_(store) {
+  if (store_.updateDepth_++ == 0) store_.updateLock_ = store_.files_->LockForUpdate(store_.path_);
+}
+
+ConfigStore::UpdateScope::~UpdateScope() {
+  if (--store_.updateDepth_ == 0) store_.updateLock_.reset();
+}
+
+ConfigStore::BatchedWrites::BatchedWrites(ConfigStore& store) : store_(store) {
+  ++store_.updateDepth_;
+  if (store_.updateDepth_ == 1) store_.updateLock_ = store_.files_->LockForUpdate(store_.path_);
+  ++store_.batchDepth_;
+}
+
+ConfigStore::BatchedWrites::~BatchedWrites() {
+  if (--store_.batchDepth_ == 0 && store_.batchChanged_) {
+    store_.batchChanged_ = false;
+    store_.Save();
+  }
+  if (--store_.updateDepth_ == 0) store_.updateLock_.reset();
+}
+
 void ConfigStore::Load() {
+  UpdateScope update(*this);
   opened_ = true;
   current_ = nullptr;
   document_.reset();
@@ -135,7 +149,7 @@ void ConfigStore::TakeOverFile(const FileContents& file) {
 void ConfigStore::BuildNewFile() {
   document_ = NewSettingsDocument(rootName_);
   if (!document_) {
-    if (showMessage_) showMessage_(kConfigLoadErrorText);
+    if (showMessage_) showMessage_(kConfigLoadErrorText, "", MessageIcon::kInformation);
     return;
   }
   Save();
@@ -143,13 +157,18 @@ void ConfigStore::BuildNewFile() {
 
 bool ConfigStore::Save() {
   if (!opened_ || !document_) return false;
-  const std::optional<std::string> text = PrettyPrintSettingsXml(*document_);
-  // A file over the size bound would be refused as a whole at the next start.
-  if (!text || text->size() > kMaxSettingsFileBytes) return false;
+  std::optional<std::string> text = PrettyPrintSettingsXml(*document_);
+  // The bound guards the reader; the indentation alone must not make a file
+  // that was read unreadable, so such a document is written as it came.
+  if (text && text->size() > kMaxSettingsFileBytes) text = CompactSettingsXml(*document_);
+  if (!text) return false;
+  UpdateScope update(*this);
   if (keepCopyBeforeWrite_) {
-    // Probe with a zero bound: anything but "missing" means there is a file to keep.
+    // Probe with a zero bound: anything but "missing" means there is a file to
+    // keep. The file is rebuilt even where no copy can be made beside it: the
+    // program cannot read it, and a file it never rewrote would stay broken.
     const bool gone = files_->ReadFile(path_, 0).status == FileReadStatus::kMissing;
-    if (!gone && !files_->KeepCopy(path_)) return false;
+    if (!gone) files_->KeepCopy(path_);
     keepCopyBeforeWrite_ = false;
   }
   if (!files_->WriteFileAtomic(path_, *text)) return false;
@@ -204,7 +223,8 @@ bool ConfigStore::HasValue(const std::string& key) const {
 }
 
 bool ConfigStore::SetValue(const std::string& section, const std::string& key, const std::string& text) {
-  if (!IsXmlName(key) || !IsStorableText(text)) return false;
+  if (!IsXmlName(key) || text.size() >= kMaxSettingsFileBytes || !IsStorableText(text)) return false;
+  UpdateScope update(*this);
   RefreshIfChangedOnDisk();
   if (!SelectRoot()) return false;
   SelectPath(section, true);
@@ -212,7 +232,11 @@ bool ConfigStore::SetValue(const std::string& section, const std::string& key, c
   if (AttributeText(*current_, key) == text) return false;
   if (!xmlSetProp(current_, Utf8(key), Utf8(text))) return false;
   RememberUnsaved({section, key, text});
-  Save();
+  if (batchDepth_ > 0) {
+    batchChanged_ = true;
+  } else {
+    Save();
+  }
   return true;
 }
 
@@ -271,6 +295,7 @@ int32_t ConfigStore::GetInt(const std::string& section, const std::string& key) 
 bool ConfigStore::InitIfMissing(const std::string& section, const std::string& key, const std::string& initText) {
   // Judge "absent" by the file, not by this store's older copy: a value another
   // owner wrote meanwhile must not be replaced by the init text.
+  UpdateScope update(*this);
   RefreshIfChangedOnDisk();
   SelectRoot();
   const bool existed = SelectPath(section, true);

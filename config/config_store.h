@@ -5,20 +5,17 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/config_files.h"
 #include "config/settings_xml.h"
+#include "model/user_message.h"
 
 namespace caldera {
 
-// Shows a short message to the user (information icon, no caption, no owner).
-using ShowMessageFn = std::function<void(const std::string& text)>;
-
 inline constexpr char kConfigRootName[] = "Caldera";
-inline constexpr char kConfigLoadErrorText[] = "Error:ConfigLoad";
 
 // The init text of a flag: "false" for every key of "FreeMemSet" and for the
 // keys "Lock" and "CanOverTaskWindow"; "true" otherwise.
@@ -31,8 +28,9 @@ int32_t ParseConfigInt(const std::string& text);
 class ConfigStore {
  public:
   // Remembers the file and loads it at once (creating it when missing). The
-  // file system object must outlive the store.
-  ConfigStore(std::string path, std::string rootName, const IConfigFiles& files, ShowMessageFn showMessage);
+  // file system object must outlive the store. showMessage (may be empty)
+  // tells the user when a new file's nodes cannot be built.
+  ConfigStore(std::string path, std::string rootName, const IConfigFiles& files, ShowUserMessage showMessage);
   ConfigStore(ConfigStore&&) noexcept;
   ConfigStore& operator=(ConfigStore&&) noexcept;
   ~ConfigStore();
@@ -41,9 +39,24 @@ class ConfigStore {
   // declaration and an empty root. An unreadable file leaves the document empty.
   void Load();
 
-  // Writes the whole document (pretty-printed) and reads it back. False, with
-  // the file left as it was, when it could not be written.
+  // Writes the whole document (pretty-printed; without indentation when that
+  // would pass the reader's size bound) and reads it back. False, with the
+  // file left as it was, when it could not be written.
   bool Save();
+
+  // For its life, changes stay in memory and are written together in one
+  // atomic write when it ends, in the order they were made; the file's update
+  // lock is held meanwhile. Used for the init texts of one start.
+  class BatchedWrites {
+   public:
+    explicit BatchedWrites(ConfigStore& store);
+    ~BatchedWrites();
+    BatchedWrites(const BatchedWrites&) = delete;
+    BatchedWrites& operator=(const BatchedWrites&) = delete;
+
+   private:
+    ConfigStore& store_;
+  };
 
   // Makes the root element current, creating it when the document has none.
   bool SelectRoot();
@@ -56,7 +69,8 @@ class ConfigStore {
   bool HasValue(const std::string& key) const;
 
   // Stores one value and writes the file; true when the text differed from the
-  // stored one (exact comparison) and the write was attempted.
+  // stored one (exact comparison) and the write was attempted. A text that
+  // alone passes the reader's size bound could never be read back: refused.
   bool SetValue(const std::string& section, const std::string& key, const std::string& text);
 
   std::string GetString(const std::string& section, const std::string& key);
@@ -83,6 +97,19 @@ class ConfigStore {
     std::string section, key, text;
   };
 
+  // Holds the file's update lock across one read-modify-write; nested
+  // updates share the outermost one's lock.
+  class UpdateScope {
+   public:
+    explicit UpdateScope(ConfigStore& store);
+    ~UpdateScope();
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+   private:
+    ConfigStore& store_;
+  };
+
   void TakeOverFile(const FileContents& file);
   void BuildNewFile();
   void ApplyInMemory(const PendingChange& change);
@@ -92,14 +119,18 @@ class ConfigStore {
   std::string path_;
   std::string rootName_;
   const IConfigFiles* files_;
-  ShowMessageFn showMessage_;
+  ShowUserMessage showMessage_;
   XmlDocument document_;
   xmlNode* current_ = nullptr;
   bool opened_ = false;
   bool keepCopyBeforeWrite_ = false;     // the file on disk could not be read
   std::string lastSyncedBytes_;          // the file as this store last read or wrote it
   bool lastSyncedPresent_ = false;
-  std::vector<PendingChange> unsaved_;   // changes whose write failed
+  std::vector<PendingChange> unsaved_;   // changes whose write failed or waits for the batch
+  std::unique_ptr<FileUpdateLock> updateLock_;
+  int updateDepth_ = 0;
+  int batchDepth_ = 0;
+  bool batchChanged_ = false;
 };
 
 }  // namespace caldera

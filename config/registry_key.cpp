@@ -1,7 +1,6 @@
 #include "config/registry_key.h"
 
 #include <mutex>
-#include <optional>
 
 #include "config/registry_file.h"
 #include "base/utf8_decode.h"
@@ -10,7 +9,8 @@ namespace caldera {
 namespace {
 
 // Read-modify-write of the one file is serialised between the keys of the
-// process (each key lives on its own thread).
+// process (each key lives on its own thread), and between processes by the
+// file's update lock.
 std::mutex& StoreMutex() {
   static std::mutex mutex;
   return mutex;
@@ -28,14 +28,17 @@ std::string WithoutOuterBackslashes(const std::string& path) {
 }
 
 struct LoadedStore {
-  std::optional<RegistryFile> file;  // none: the store exists but cannot be read
-  bool hadUnreadableLines = false;
+  RegistryFile file;
+  bool keepCopyBeforeWrite = false;  // a rewrite would drop what could not be read
 };
 
+// A store that cannot be read (too large, not a regular file, a link that is
+// not followed) reads as empty; the first write keeps it aside and rebuilds it,
+// so one bad file cannot fail every later operation.
 LoadedStore LoadStore(const IConfigFiles& files, const std::string& path) {
   const FileContents contents = files.ReadFile(path, kRegMaxFileBytes);
   if (contents.status == FileReadStatus::kMissing) return {RegistryFile{}, false};
-  if (contents.status != FileReadStatus::kRead) return {std::nullopt, false};
+  if (contents.status != FileReadStatus::kRead) return {RegistryFile{}, true};
   RegistryFile file = RegistryFile::Parse(contents.bytes);
   const bool unreadable = file.skippedLines() > 0;
   return {std::move(file), unreadable};
@@ -43,9 +46,9 @@ LoadedStore LoadStore(const IConfigFiles& files, const std::string& path) {
 
 // Unreadable lines are dropped by a rewrite, so the old file is kept first.
 bool StoreBack(const IConfigFiles& files, const std::string& path, const LoadedStore& store) {
-  if (store.hadUnreadableLines && !files.KeepCopy(path)) return false;
-  files.RemoveLeftoverTemporaries(path);  // no other write runs while the store lock is held
-  return files.WriteFileAtomic(path, store.file->Serialize());
+  if (store.keepCopyBeforeWrite && !files.KeepCopy(path)) return false;
+  files.RemoveLeftoverTemporaries(path);
+  return files.WriteFileAtomic(path, store.file.Serialize());
 }
 
 void AppendUtf16Unit(std::string& out, uint32_t unit) {
@@ -121,13 +124,9 @@ bool RegistryKey::OpenKey(const std::string& subKey, bool create) {
     return true;
   }
   std::lock_guard lock(StoreMutex());
+  const auto update = create ? files_->LockForUpdate(storePath_) : nullptr;
   LoadedStore store = LoadStore(*files_, storePath_);
-  if (!store.file) {
-    lastError_ = kRegErrorInvalidData;
-    if (!create) subKey_ = path;
-    return false;
-  }
-  if (store.file->KeyExists(FullKey(path))) {
+  if (store.file.KeyExists(FullKey(path))) {
     lastError_ = kRegErrorSuccess;
     subKey_ = path;
     return true;
@@ -137,7 +136,7 @@ bool RegistryKey::OpenKey(const std::string& subKey, bool create) {
     subKey_ = path;
     return false;
   }
-  store.file->CreateKey(FullKey(path));
+  store.file.CreateKey(FullKey(path));
   if (!StoreBack(*files_, storePath_, store)) {
     lastError_ = kRegErrorAccessDenied;
     return false;
@@ -150,11 +149,7 @@ bool RegistryKey::OpenKey(const std::string& subKey, bool create) {
 uint32_t RegistryKey::GetValueType(const std::string& name) {
   std::lock_guard lock(StoreMutex());
   const LoadedStore store = LoadStore(*files_, storePath_);
-  if (!store.file) {
-    lastError_ = kRegErrorInvalidData;
-    return kRegNone;
-  }
-  const RegistryValue* value = store.file->FindValue(FullKey(subKey_), name);
+  const RegistryValue* value = store.file.FindValue(FullKey(subKey_), name);
   lastError_ = value ? kRegErrorSuccess : kRegErrorFileNotFound;
   return value ? value->type : kRegNone;
 }
@@ -164,7 +159,7 @@ std::string RegistryKey::GetStringValue(const std::string& name, const std::stri
   if (type != kRegSz && type != kRegExpandSz && type != kRegMultiSz) return defaultText;
   std::lock_guard lock(StoreMutex());
   const LoadedStore store = LoadStore(*files_, storePath_);
-  const RegistryValue* value = store.file ? store.file->FindValue(FullKey(subKey_), name) : nullptr;
+  const RegistryValue* value = store.file.FindValue(FullKey(subKey_), name);
   if (!value) {
     lastError_ = kRegErrorFileNotFound;
     return defaultText;
@@ -180,9 +175,9 @@ std::string RegistryKey::GetStringValue(const std::string& name, const std::stri
 uint32_t RegistryKey::GetDwordValue(const std::string& name, uint32_t defaultValue) {
   std::lock_guard lock(StoreMutex());
   const LoadedStore store = LoadStore(*files_, storePath_);
-  const RegistryValue* value = store.file ? store.file->FindValue(FullKey(subKey_), name) : nullptr;
+  const RegistryValue* value = store.file.FindValue(FullKey(subKey_), name);
   if (!value) {
-    lastError_ = store.file ? kRegErrorFileNotFound : kRegErrorInvalidData;
+    lastError_ = kRegErrorFileNotFound;
     return defaultValue;
   }
   if (value->data.size() != 4) {
@@ -213,17 +208,14 @@ bool RegistryKey::SetStringValue(const std::string& name, const std::string& tex
 
 bool RegistryKey::WriteValue(const std::string& name, uint32_t type, std::string data) {
   std::lock_guard lock(StoreMutex());
+  const auto update = files_->LockForUpdate(storePath_);
   LoadedStore store = LoadStore(*files_, storePath_);
-  if (!store.file) {
-    lastError_ = kRegErrorInvalidData;
-    return false;
-  }
   const std::string key = FullKey(subKey_);
-  if (!subKey_.empty() && !store.file->KeyExists(key)) {
+  if (!subKey_.empty() && !store.file.KeyExists(key)) {
     lastError_ = kRegErrorFileNotFound;
     return false;
   }
-  store.file->SetValue(key, RegistryValue{name, type, std::move(data)});
+  store.file.SetValue(key, RegistryValue{name, type, std::move(data)});
   if (!StoreBack(*files_, storePath_, store)) {
     lastError_ = kRegErrorAccessDenied;
     return false;
@@ -234,12 +226,9 @@ bool RegistryKey::WriteValue(const std::string& name, uint32_t type, std::string
 
 bool RegistryKey::DeleteValue(const std::string& name) {
   std::lock_guard lock(StoreMutex());
+  const auto update = files_->LockForUpdate(storePath_);
   LoadedStore store = LoadStore(*files_, storePath_);
-  if (!store.file) {
-    lastError_ = kRegErrorInvalidData;
-    return false;
-  }
-  if (!store.file->DeleteValue(FullKey(subKey_), name)) {
+  if (!store.file.DeleteValue(FullKey(subKey_), name)) {
     lastError_ = kRegErrorFileNotFound;
     return false;
   }

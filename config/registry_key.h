@@ -29,7 +29,8 @@ inline constexpr uint32_t kRegErrorMoreData = 234;
 inline constexpr size_t kRegStringBufferBytes = 1024;  // larger string values are not read
 inline constexpr size_t kRegMaxStringChars = 255;      // texts this long or longer are not written
 // The file holds a few values; parsing is quadratic in the number of lines, so
-// a larger file (unreadable, never rewritten) cannot stall every registry call.
+// a larger file is not read: it reads as empty, and the first write keeps it
+// aside and rebuilds it.
 inline constexpr size_t kRegMaxFileBytes = size_t{16} << 10;
 
 // The program's own key below HKEY_CURRENT_USER.

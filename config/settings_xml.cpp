@@ -71,10 +71,12 @@ XmlDocument NewSettingsDocument(const std::string& rootName) {
   return doc;
 }
 
-std::optional<std::string> PrettyPrintSettingsXml(const xmlDoc& doc) {
+namespace {
+
+std::optional<std::string> SerializeSettingsXml(const xmlDoc& doc, int indent) {
   xmlChar* text = nullptr;
   int size = 0;
-  xmlDocDumpFormatMemoryEnc(const_cast<xmlDoc*>(&doc), &text, &size, "UTF-8", 1);
+  xmlDocDumpFormatMemoryEnc(const_cast<xmlDoc*>(&doc), &text, &size, "UTF-8", indent);
   if (!text || size <= 0) {
     xmlFree(text);
     return std::nullopt;
@@ -83,6 +85,12 @@ std::optional<std::string> PrettyPrintSettingsXml(const xmlDoc& doc) {
   xmlFree(text);
   return result;
 }
+
+}  // namespace
+
+std::optional<std::string> PrettyPrintSettingsXml(const xmlDoc& doc) { return SerializeSettingsXml(doc, 1); }
+
+std::optional<std::string> CompactSettingsXml(const xmlDoc& doc) { return SerializeSettingsXml(doc, 0); }
 
 xmlNode* FindRootElement(const xmlDoc& doc, const std::string& rootName) {
   xmlNode* root = xmlDocGetRootElement(&doc);

@@ -42,6 +42,10 @@ XmlDocument NewSettingsDocument(const std::string& rootName);
 // children indented two spaces deeper than their parent. Nullopt on failure.
 std::optional<std::string> PrettyPrintSettingsXml(const xmlDoc& doc);
 
+// The document as UTF-8 text without indentation, for a document whose
+// indented form would pass the size bound the reader applies.
+std::optional<std::string> CompactSettingsXml(const xmlDoc& doc);
+
 // The root element when it carries the given name, else null.
 xmlNode* FindRootElement(const xmlDoc& doc, const std::string& rootName);
 

@@ -70,9 +70,7 @@ int RunGui(int argc, char** argv) {
   MessageBoxQt messageBox(ui);
   SystemSensors sensors(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")), records,
                         ShowThrough(messageBox));
-  LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, [&](const std::string& text) {
-    messageBox.Show(text, "", MessageIcon::kInformation);
-  });
+  LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, ShowThrough(messageBox));
   Surfaces surfaces;
   surfaces.messageBox = &messageBox;
   GuiSession session(run, settings, records, services, sensors, MakeWorkerBodies(records, run, sensors), surfaces);

@@ -11,6 +11,8 @@ inline constexpr int kMainWindowHeight = 373;
 // Message boxes.
 inline constexpr const char* kDriverFailureText = "驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止";
 inline constexpr const char* kDriverFailureCaption = "驱动加载失败";
+// The settings file's nodes could not be built (information icon, no caption).
+inline constexpr const char* kConfigLoadErrorText = "Error:ConfigLoad";
 
 // Terminal messages of the GUI entry.
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";

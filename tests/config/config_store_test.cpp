@@ -245,16 +245,40 @@ TEST(ConfigStoreTest, TextsThatXmlCannotCarryAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(reread.store.GetString("Set", "Path"), awkward);
 }
 
-TEST(ConfigStoreTest, ADocumentOverTheSizeBoundIsNotWrittenSoTheFileStaysReadable) {
+// A value that alone passes the size bound could never be read back: taking
+// it would make the reader refuse every other setting at the next start.
+TEST(ConfigStoreTest, AValueLargerThanTheSizeBoundIsRefusedSoTheFileStaysReadable) {
   TempFolder folder;
   StoreOnDisk disk(folder);
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "7"));
   const std::string before = ReadBytes(disk.path);
-  EXPECT_TRUE(disk.store.SetValue("MusicSet", "MusicPath", std::string(kMaxSettingsFileBytes, 'a')));  // attempted
-  EXPECT_FALSE(disk.store.Save());
+  EXPECT_FALSE(disk.store.SetValue("MusicSet", "MusicPath", std::string(kMaxSettingsFileBytes, 'a')));
+  EXPECT_EQ(disk.store.GetString("MusicSet", "MusicPath"), "");
   EXPECT_EQ(ReadBytes(disk.path), before);
   StoreOnDisk reread(folder);
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
+}
+
+// Indentation grows a compact file: one just under the bound must still be
+// written (its init texts, its changes) and read back at the next start.
+TEST(ConfigStoreTest, ACompactFileJustUnderTheSizeBoundIsStillWrittenAndReadBack) {
+  TempFolder folder;
+  std::string compact = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera><Set XPosition=\"7\"/>";
+  for (int i = 0; compact.size() < kMaxSettingsFileBytes - 64; ++i) compact += "<S" + std::to_string(i) + "/>";
+  compact += "</Caldera>\n";
+  ASSERT_LE(compact.size(), kMaxSettingsFileBytes);
+  WriteBytes(folder.File("config/caldera.xml"), compact);
+  {
+    StoreOnDisk disk(folder);
+    ASSERT_EQ(disk.store.GetInt("Set", "XPosition"), 7);
+    EXPECT_TRUE(disk.store.SetValue("Set", "YPosition", "9"));
+    EXPECT_TRUE(disk.store.Save());
+  }
+  EXPECT_NE(ReadBytes(folder.File("config/caldera.xml")).find("YPosition=\"9\""), std::string::npos);
+  StoreOnDisk reread(folder);
+  EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
+  EXPECT_EQ(reread.store.GetInt("Set", "YPosition"), 9);
+  EXPECT_FALSE(Exists(folder.File("config/caldera.xml.broken")));
 }
 
 struct UnstorableCase {

@@ -75,7 +75,8 @@ inline int64_t ModifiedSeconds(const std::string& path) {
 struct StoreOnDisk {
   explicit StoreOnDisk(const TempFolder& folder)
       : path(folder.File("config/caldera.xml")),
-        store(path, kConfigRootName, files, [this](const std::string& text) { messages += text + "\n"; }) {}
+        store(path, kConfigRootName, files,
+              [this](std::string_view text, std::string_view, MessageIcon) { messages.append(text).append("\n"); }) {}
 
   LinuxConfigFiles files;
   std::string path;

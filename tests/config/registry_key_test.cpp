@@ -159,12 +159,20 @@ TEST(RegistryKeyTest, UnreadableLinesAreKeptInACopyBeforeTheFirstRewrite) {
   EXPECT_EQ(key.GetDwordValue("graphictip", 0), 1u);
 }
 
-TEST(RegistryKeyTest, AStoreThatCannotBeReadIsNeverOverwritten) {
+// A store too large to read would otherwise fail every operation for good:
+// "graphictip" would never be remembered. It is kept aside and rebuilt.
+TEST(RegistryKeyTest, AStoreOverTheSizeBoundIsKeptAsideAndRebuilt) {
   RegistryOnDisk registry;
-  WriteBytes(registry.path, std::string(kRegMaxFileBytes + 1, ';'));
+  const std::string huge(kRegMaxFileBytes + 1, ';');
+  WriteBytes(registry.path, huge);
   RegistryKey key = registry.Key();
-  EXPECT_FALSE(key.OpenKey(kProgramRegistryKey, true));
-  EXPECT_EQ(ReadBytes(registry.path).size(), kRegMaxFileBytes + 1);
+  EXPECT_FALSE(key.OpenKey(kProgramRegistryKey, false));
+  EXPECT_EQ(key.GetDwordValue("graphictip", 0), 0u);
+  ASSERT_TRUE(key.OpenKey(kProgramRegistryKey, true));
+  ASSERT_TRUE(key.SetDwordValue("graphictip", 1));
+  EXPECT_EQ(ReadBytes(registry.path + ".broken"), huge);
+  EXPECT_LT(ReadBytes(registry.path).size(), size_t{200});
+  EXPECT_EQ(registry.ProgramKey().GetDwordValue("graphictip", 0), 1u);
 }
 
 }  // namespace

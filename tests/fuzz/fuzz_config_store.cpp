@@ -35,6 +35,7 @@ class MemoryFiles final : public IConfigFiles {
   }
 
   void RemoveLeftoverTemporaries(const std::string&) const override {}
+  std::unique_ptr<FileUpdateLock> LockForUpdate(const std::string&) const override { return nullptr; }
 
   mutable std::map<std::string, std::string> files;
   mutable int writes = 0;
