@@ -157,12 +157,15 @@ void ConfigStore::BuildNewFile() {
 
 bool ConfigStore::Save() {
   if (!opened_ || !document_) return false;
+  UpdateScope update(*this);
+  // What another process wrote since is taken over first; this store's own
+  // changes that are not on disk yet are applied again on top.
+  RefreshIfChangedOnDisk();
   std::optional<std::string> text = PrettyPrintSettingsXml(*document_);
   // The bound guards the reader; the indentation alone must not make a file
   // that was read unreadable, so such a document is written as it came.
   if (text && text->size() > kMaxSettingsFileBytes) text = CompactSettingsXml(*document_);
   if (!text) return false;
-  UpdateScope update(*this);
   if (keepCopyBeforeWrite_) {
     // Probe with a zero bound: anything but "missing" means there is a file to
     // keep. The file is rebuilt even where no copy can be made beside it: the

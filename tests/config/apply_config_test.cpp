@@ -2,6 +2,9 @@
 // the Applied rules of each key, and the command-line effects on the switches.
 #include "config/apply_config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "model/rotation_bounds.h"
@@ -219,6 +222,42 @@ TEST(ApplyConfigTest, UnreadableFileGivesBuiltInValuesAndIsRebuiltCompletely) {
   EXPECT_EQ(ReadBytes(applied.disk->path + ".broken"), broken);
   EXPECT_EQ(applied.settings.showInfoType.get(), 63);
   EXPECT_TRUE(applied.settings.floatWindow);
+}
+
+TEST(ApplyConfigTest, FirstStartWritesItsInitTextsInOneWriteInTheirOrder) {
+  TempFolder folder;
+  testing::CountingFiles files;
+  ConfigStore store(folder.File("config/caldera.xml"), kConfigRootName, files, nullptr);
+  const int afterCreation = files.writes;
+  Settings settings;
+  ApplyConfig(store, RunState{}, settings);
+  EXPECT_EQ(files.writes - afterCreation, 1);
+  EXPECT_EQ(ReadBytes(folder.File("config/caldera.xml")), Fixture("first_start.xml"));
+}
+
+// Every broken start keeps one copy; the copies stay few, and the file is
+// rebuilt every time, however many copies are already there.
+TEST(ApplyConfigTest, BrokenFileCopiesStayBoundedAndTheOldestGivesWay) {
+  TempFolder folder;
+  const std::string path = folder.File("config/caldera.xml");
+  auto copyName = [&](int i) { return path + ".broken" + (i == 0 ? "" : "." + std::to_string(i)); };
+  for (int i = 0; i < kMaxKeptCopies; ++i) {
+    WriteBytes(copyName(i), "old copy " + std::to_string(i));
+    const struct timespec when[2] = {{2000000000 - (i == 3 ? 500 : i), 0}, {2000000000 - (i == 3 ? 500 : i), 0}};
+    ::utimensat(AT_FDCWD, copyName(i).c_str(), when, 0);
+  }
+  const std::string broken = "<Caldera><Set FloatWindow=\"false\"";
+  WriteBytes(path, broken);
+  StoreOnDisk disk(folder);
+  Settings settings;
+  ApplyConfig(disk.store, RunState{}, settings);
+  EXPECT_EQ(ReadBytes(path), Fixture("first_start.xml"));
+  EXPECT_EQ(ReadBytes(copyName(3)), broken) << "the oldest copy gives way";
+  for (int i = 0; i < kMaxKeptCopies; ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(ReadBytes(copyName(i)), "old copy " + std::to_string(i));
+  }
+  EXPECT_FALSE(Exists(copyName(kMaxKeptCopies)));
 }
 
 TEST(ApplyConfigTest, SecondStartWritesNothing) {

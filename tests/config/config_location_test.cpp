@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/apply_config.h"
 #include "config_test_support.h"
 
 namespace caldera {
@@ -76,6 +79,33 @@ TEST(ConfigLocationTest, InstalledProgramKeepsSettingsInTheUserConfigFolder) {
   EXPECT_FALSE(IsInstalledProgramFolder(prefix.File("usr/share/")));
   EXPECT_EQ(ChooseConfigFilePath(prefix.File("usr/bin/")), home.path() + "/caldera/caldera.xml");
   EXPECT_FALSE(Exists(prefix.File("usr/bin/config")));
+}
+
+// Only the folder is read-only: the user's file there is still theirs to
+// write, and a fresh file elsewhere would lose every setting in it.
+TEST(ConfigLocationTest, AWritableFileInAReadOnlyConfigFolderIsUpdatedInPlace) {
+  TempFolder root;
+  const std::string program = root.File("program/");
+  const std::string file = root.File("program/config/caldera.xml");
+  ScopedConfigHome scoped(root.File("home"));
+  WriteBytes(file, "<?xml version=\"1.0\"?>\n<Caldera><Set XPosition=\"300\" FloatWindow=\"false\"/></Caldera>\n");
+  std::filesystem::create_directories(root.File("home"));
+  ::chmod(root.File("program/config").c_str(), 0555);
+  const int result = testing::RunWithoutRootOverride(root.path(), [&] {
+    if (ChooseConfigFilePath(program) != file) return 1;
+    ConfigStore store = OpenProgramConfig(program, nullptr);
+    Settings settings;
+    ApplyConfig(store, RunState{}, settings);
+    if (settings.xPosition != 300 || settings.floatWindow) return 2;
+    return store.SetValue("Set", "YPosition", "40") && store.Save() ? 0 : 3;
+  });
+  ::chmod(root.File("program/config").c_str(), 0755);
+  EXPECT_EQ(result, 0);
+  const std::string text = testing::ReadBytes(file);
+  EXPECT_NE(text.find("XPosition=\"300\""), std::string::npos) << text;
+  EXPECT_NE(text.find("YPosition=\"40\""), std::string::npos) << text;
+  EXPECT_NE(text.find("TaskWindow=\"true\""), std::string::npos) << "init texts written too";
+  EXPECT_FALSE(Exists(root.File("home/caldera/caldera.xml")));
 }
 
 TEST(ConfigLocationTest, RelativeConfigHomeIsIgnored) {
