@@ -172,6 +172,50 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"<TempSet NormalTemp=\"-3\" MostTemp=\"abc\"/><FreeMemSet MemManagerTime=\"-1\"/>", 63, 3, 60, 90, 30},
         NumberCase{"<TempSet NormalTemp=\"45x\"/><FreeMemSet MemManagerTime=\"2\"/>", 63, 3, 45, 90, 2}));
 
+// Four distinct stored values, so a key read into another key's field, or
+// applied by another key's rule, shows.
+struct ThresholdCase {
+  const char* name;
+  const char* usageSet;    // attributes of UsageSet
+  const char* freeMemSet;  // attributes of FreeMemSet
+  int usageNormal, usageMost, memManagerType, memManagerPercent;
+};
+
+class ThresholdRuleTest : public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(ThresholdRuleTest, UsageAndMemoryCleanupValuesAreTakenWhenAbove0) {
+  const ThresholdCase& c = GetParam();
+  Applied applied(FileWith(std::string("<UsageSet ") + c.usageSet + "/><FreeMemSet " + c.freeMemSet + "/>"));
+  EXPECT_EQ(applied.settings.usageNormal, c.usageNormal);
+  EXPECT_EQ(applied.settings.usageMost, c.usageMost);
+  EXPECT_EQ(applied.settings.memManagerType, c.memManagerType);
+  EXPECT_EQ(applied.settings.memManagerPercent, c.memManagerPercent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ThresholdRuleTest,
+    ::testing::Values(
+        ThresholdCase{.name = "Stored", .usageSet = "UsageNormal=\"33\" UsageMost=\"77\"",
+                      .freeMemSet = "MemManagerType=\"2\" MemManagerPercent=\"55\"",
+                      .usageNormal = 33, .usageMost = 77, .memManagerType = 2, .memManagerPercent = 55},
+        ThresholdCase{.name = "OutsideTheDialogsRanges", .usageSet = "UsageNormal=\"95\" UsageMost=\"5\"",
+                      .freeMemSet = "MemManagerType=\"7\" MemManagerPercent=\"150\"",
+                      .usageNormal = 95, .usageMost = 5, .memManagerType = 7, .memManagerPercent = 150},
+        ThresholdCase{.name = "ZeroAndBelowKeepTheBuiltIns", .usageSet = "UsageNormal=\"0\" UsageMost=\"-4\"",
+                      .freeMemSet = "MemManagerType=\"0\" MemManagerPercent=\"-80\"",
+                      .usageNormal = 70, .usageMost = 90, .memManagerType = 1, .memManagerPercent = 80},
+        ThresholdCase{.name = "OnlySomeStored", .usageSet = "UsageMost=\"60\"",
+                      .freeMemSet = "MemManagerPercent=\"45\"",
+                      .usageNormal = 70, .usageMost = 60, .memManagerType = 1, .memManagerPercent = 45}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApplyConfigTest, AStoredFloatWindowFalseKeepsTheFloatingWindowOffOnAPlainStart) {
+  Applied stored(FileWith("<Set FloatWindow=\"false\"/>"));
+  EXPECT_FALSE(stored.settings.floatWindow);
+  EXPECT_TRUE(stored.settings.taskWindow);
+  EXPECT_NE(stored.FileText().find("FloatWindow=\"false\""), std::string::npos);
+}
+
 struct MusicCase {
   const char* path;
   const char* alarm;
