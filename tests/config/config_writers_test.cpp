@@ -2,6 +2,7 @@
 // once (a second start, the autostart entry, a user's script): each update is
 // a read-modify-write under the file's lock, so no change is lost and no
 // writer removes another's temporary file.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,30 @@ TEST(ConcurrentWritersTest, TwoProcessesWritingTheSettingsFileLoseNoChange) {
     for (int i = 0; i < kWritesPerProcess; ++i) lost += reread.store.GetString("Set", ValueName(name, i)) == "1" ? 0 : 1;
   }
   EXPECT_EQ(lost, 0);
+}
+
+// A temporary file beside the settings file belongs to a write under way as
+// long as its writer runs; only a finished writer's leftovers are removed.
+TEST(ConcurrentWritersTest, ARunningWritersTemporaryFileStaysAndAnEndedOnesIsRemoved) {
+  TempFolder folder;
+  { StoreOnDisk create(folder); }
+  const pid_t running = ::fork();
+  if (running == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string live = folder.File("config/caldera.xml.tmp-" + std::to_string(running) + "-a1b2c3");
+  const std::string left = folder.File("config/caldera.xml.tmp-" + std::to_string(ended) + "-d4e5f6");
+  testing::WriteBytes(live, "half");
+  testing::WriteBytes(left, "half");
+  { StoreOnDisk next(folder); }
+  EXPECT_TRUE(testing::Exists(live));
+  EXPECT_FALSE(testing::Exists(left));
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
 }
 
 }  // namespace

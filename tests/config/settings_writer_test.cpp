@@ -85,18 +85,25 @@ TEST(SettingsWriter, SameTextAgainWritesNothing) {
   EXPECT_FALSE(writer.Set(&Settings::normalTemp, 55));
 }
 
-TEST(SettingsWriter, ReadOnlyFileKeepsTheValueInSettings) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through any mode";
+// A read-only file of the user's in a read-only folder is still updated, in
+// place; the value is in Settings whatever the file does.
+TEST(SettingsWriter, ReadOnlyFileInAReadOnlyFolderIsStillUpdated) {
   TempFolder folder;
-  StoreOnDisk disk(folder);
-  Settings settings;
-  ApplyConfig(disk.store, RunState{}, settings);
+  { StoreOnDisk create(folder); }
+  const std::string path = folder.File("config/caldera.xml");
   ::chmod(folder.File("config").c_str(), 0555);
-  ::chmod(disk.path.c_str(), 0444);
-  SettingsWriter writer(disk.store, settings);
-  writer.Set(&Settings::usageMost, 95);
-  EXPECT_EQ(settings.usageMost, 95);
+  ::chmod(path.c_str(), 0444);
+  const int result = testing::RunWithoutRootOverride(folder.path(), [&] {
+    StoreOnDisk disk(folder);
+    Settings settings;
+    ApplyConfig(disk.store, RunState{}, settings);
+    SettingsWriter writer(disk.store, settings);
+    const bool written = writer.Set(&Settings::usageMost, 95);
+    return settings.usageMost == 95 && written ? 0 : 1;
+  });
   ::chmod(folder.File("config").c_str(), 0755);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(ReadBytes(path).find("UsageMost=\"95\""), std::string::npos) << ReadBytes(path);
 }
 
 // Every field the table names can be found again, and no field has two keys.
