@@ -13,6 +13,13 @@ inline constexpr const char* kDriverFailureText = "驱动安装失败, 请检查
 inline constexpr const char* kDriverFailureCaption = "驱动加载失败";
 // The settings file's nodes could not be built (information icon, no caption).
 inline constexpr const char* kConfigLoadErrorText = "Error:ConfigLoad";
+// Hardware access started but reports an unsupported platform.
+inline constexpr const char* kDriverInitFailedText = "驱动初始化失败";
+inline constexpr const char* kDriverInitFailedCaption = "警告";
+// An Intel processor whose temperature no source can read: no register access
+// and no kernel sensor. Shown once per run.
+inline constexpr const char* kDriverLoadFailedText = "驱动加载失败";
+inline constexpr const char* kDriverLoadFailedCaption = "Kestrel温控";
 
 // Terminal messages of the GUI entry.
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";

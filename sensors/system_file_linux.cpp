@@ -1,6 +1,7 @@
 #include "sensors/system_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,11 +10,15 @@
 namespace caldera {
 namespace {
 
+// No errno names "not a regular file"; a private code outside errno's range.
+constexpr int kNotRegularFile = -1;
+
 std::string ErrorText(int code) {
   switch (code) {
     case EACCES:
     case EPERM: return "permission denied";
     case ENOENT: return "no such file";
+    case kNotRegularFile: return "not a regular file";
     default: return std::strerror(code);
   }
 }
@@ -26,8 +31,15 @@ bool Fail(std::string* error, int code) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& contents, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a FIFO or a device node planted in the tree cannot stall
+  // the open; only regular files are read (sysfs and procfs attributes are).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Fail(error, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Fail(error, kNotRegularFile);
+  }
   std::string data;
   char buffer[65536];
   for (;;) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "base/ascii.h"
+
 namespace caldera {
 namespace {
 
@@ -61,10 +63,6 @@ CpuIdentity ParseCpuinfoIdentity(std::string_view cpuinfo) {
   return cpu;
 }
 
-bool IsVendor(const CpuIdentity& cpu, std::string_view vendor) {
-  return std::equal(cpu.vendor.begin(), cpu.vendor.end(), vendor.begin(), vendor.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
-}
+bool IsVendor(const CpuIdentity& cpu, std::string_view vendor) { return EqualsIgnoringAsciiCase(cpu.vendor, vendor); }
 
 }  // namespace caldera

@@ -4,6 +4,8 @@
 
 #include "sensors/cpu/amd_northbridge_temperature.h"
 #include "sensors/cpu/msr_core_temperature.h"
+#include "model/user_texts.h"
+#include "sensors/reading_ranges.h"
 
 namespace caldera {
 
@@ -14,46 +16,69 @@ HwmonCpuTemperatures CpuTemperatureReader::ScanKernelSensors() const {
                               sources_.cores);
 }
 
+std::string CpuTemperatureReader::ReadRegisters(int coreIndex, double& value) {
+  double reading = value;
+  if (IsVendor(sources_.cpu, kIntelVendor) && MsrPathReady()) {
+    const int cpu = LogicalCpuForCore(sources_.cores, coreIndex);
+    if (ReadIntelCoreTemperature(*sources_.api, cpu, TjMax(coreIndex), reading) && IsPhysicalCelsius(reading)) {
+      value = reading;
+      return "msr";
+    }
+  }
+  if (IsVendor(sources_.cpu, kAmdVendor) && MsrPathReady()) {
+    if (ReadAmdTemperature(*sources_.api, sources_.cpu.family, sources_.cpu.model, reading) &&
+        IsPhysicalCelsius(reading)) {
+      value = reading;
+      return "pci";
+    }
+  }
+  return {};
+}
+
 std::string CpuTemperatureReader::ReadCore(int coreIndex, double& value,
                                            std::optional<HwmonCpuTemperatures>& hwmon) {
   if (coreIndex < 0) return {};
-  const bool intel = IsVendor(sources_.cpu, kIntelVendor);
-  if (intel && MsrPathReady()) {
-    const int cpu = LogicalCpuForCore(sources_.cores, coreIndex);
-    if (ReadIntelCoreTemperature(*sources_.api, cpu, TjMax(coreIndex), value)) return "msr";
-  }
-  if (IsVendor(sources_.cpu, kAmdVendor) && MsrPathReady()) {
-    if (ReadAmdTemperature(*sources_.api, sources_.cpu.family, sources_.cpu.model, value)) return "pci";
-  }
-
+  if (std::string source = ReadRegisters(coreIndex, value); !source.empty()) return source;
   if (!hwmon) hwmon.emplace(ScanKernelSensors());  // scanned on first need only
   if (const auto reading = hwmon->ForCore(coreIndex)) {
     value = reading->celsius;
     return reading->source;
   }
-  // Only when the register path was the one to use and is not ready; a
-  // kernel reading above makes it needless.
-  if (intel && !MsrPathReady() && sources_.showMessage) {
-    sources_.showMessage(kDriverLoadFailedText, kDriverLoadFailedCaption, MessageIcon::kError);
-  }
   return {};
+}
+
+void CpuTemperatureReader::ReportNoSourceOnce() {
+  // Only the Intel register path has a driver to blame; the box is shown once
+  // for the run, not for every core of every pass.
+  if (!IsVendor(sources_.cpu, kIntelVendor) || !sources_.showMessage) return;
+  if (noSourceReported_.exchange(true)) return;
+  sources_.showMessage(kDriverLoadFailedText, kDriverLoadFailedCaption, MessageIcon::kError);
 }
 
 std::string CpuTemperatureReader::ReadWithSource(int coreIndex, double& value) {
   std::optional<HwmonCpuTemperatures> hwmon;
-  return ReadCore(coreIndex, value, hwmon);
+  std::string source = ReadCore(coreIndex, value, hwmon);
+  if (source.empty() && coreIndex >= 0) ReportNoSourceOnce();
+  return source;
 }
 
 void CpuTemperatureReader::ReadCpuTemperature(int coreIndex, double& value) { ReadWithSource(coreIndex, value); }
 
-void CpuTemperatureReader::SampleCoreTemperatures(int coreCount,
-                                                  const std::function<void(int core, double value)>& perCore) {
+void CpuTemperatureReader::SampleCoreSources(int coreCount, const PerCoreSource& perCore) {
   std::optional<HwmonCpuTemperatures> hwmon;  // one scan of the kernel sensors per pass
   double value = 0;
+  bool anyRead = false;
   for (int core = 0; core < coreCount; ++core) {
-    ReadCore(core, value, hwmon);
-    perCore(core, value);
+    const std::string source = ReadCore(core, value, hwmon);
+    anyRead = anyRead || !source.empty();
+    perCore(core, value, source);
   }
+  if (coreCount > 0 && !anyRead) ReportNoSourceOnce();
+}
+
+void CpuTemperatureReader::SampleCoreTemperatures(int coreCount,
+                                                  const std::function<void(int core, double value)>& perCore) {
+  SampleCoreSources(coreCount, [&perCore](int core, double value, const std::string&) { perCore(core, value); });
 }
 
 }  // namespace caldera

@@ -6,7 +6,9 @@
 //   2. when that source leaves the value unchanged (no access to the device,
 //      AMD family 17h and later, any other vendor): the kernel's coretemp
 //      "Core N" input for the core, else the k10temp/zenpower package value.
+// A register value outside the physical range counts as no reading.
 // The process affinity is never changed: each MSR read names its CPU.
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,9 +22,6 @@
 
 namespace caldera {
 
-inline constexpr std::string_view kDriverLoadFailedText = "驱动加载失败";
-inline constexpr std::string_view kDriverLoadFailedCaption = "Kestrel温控";
-
 class CpuTemperatureReader {
  public:
   using HwmonScan = std::function<std::vector<HwmonDevice>()>;
@@ -35,20 +34,25 @@ class CpuTemperatureReader {
     std::vector<PhysicalCore> cores;   // ReadPhysicalCores
     TjMaxOfCore tjmax;                 // the core record's TjMax; null: 100
     HwmonScan scanHwmon;               // ScanCpuHwmon over the system root; null: none
-    ShowUserMessage showMessage;       // "驱动加载失败" when the MSR path is not ready
+    ShowUserMessage showMessage;       // the no-source message (IMessageBox seam)
   };
+  using PerCoreSource = std::function<void(int core, double value, const std::string& source)>;
 
   explicit CpuTemperatureReader(Sources sources);
 
   // One reading of core coreIndex into value; value is unchanged when no
-  // source has one. On Intel with hardware access not ready and no kernel
-  // reading either, shows "驱动加载失败" / "Kestrel温控".
+  // source has one. On Intel, when neither the registers (not ready, or
+  // refused) nor the kernel give a reading, the no-source message is shown,
+  // once for the life of the reader.
   void ReadCpuTemperature(int coreIndex, double& value);
 
   // Reads cores 0..coreCount-1 into one shared value (0 before core 0), so a
   // core no source can read repeats the previous core's value, and hands each
   // core's value to perCore. The kernel's sensors are scanned once per pass.
+  // The no-source message is shown (once) when no core of the pass had a reading.
   void SampleCoreTemperatures(int coreCount, const std::function<void(int core, double value)>& perCore);
+  // The same pass, naming each core's source (empty: the value was repeated).
+  void SampleCoreSources(int coreCount, const PerCoreSource& perCore);
 
   // As ReadCpuTemperature, naming the source that gave the value ("msr",
   // "pci", "hwmon:coretemp", ...), or empty when value was left unchanged.
@@ -60,9 +64,12 @@ class CpuTemperatureReader {
   bool MsrPathReady() const { return sources_.api != nullptr && sources_.driverReady != 0; }
   float TjMax(int core) const { return sources_.tjmax ? sources_.tjmax(core) : 100.0f; }
   HwmonCpuTemperatures ScanKernelSensors() const;
+  std::string ReadRegisters(int coreIndex, double& value);
   std::string ReadCore(int coreIndex, double& value, std::optional<HwmonCpuTemperatures>& hwmon);
+  void ReportNoSourceOnce();
 
   Sources sources_;
+  std::atomic<bool> noSourceReported_{false};  // discovery and the UI thread may both read
 };
 
 // The sources of the running system (or of a recorded tree below root): its

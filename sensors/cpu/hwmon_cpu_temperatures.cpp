@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 namespace caldera {
@@ -19,7 +20,30 @@ std::optional<double> PackageTemperature(const HwmonDevice& device) {
   return std::nullopt;
 }
 
+constexpr std::string_view kPackageLabel = "Package id ";
+constexpr std::string_view kCoretempDevice = "coretemp.";
+
+std::optional<int> ParsePackageNumber(std::string_view text) {
+  int value = -1;
+  const char* end = text.data() + text.size();
+  auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || ptr != end || value < 0) return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::optional<int> CoretempPackage(const HwmonDevice& device) {
+  for (const auto& t : device.temperatures) {
+    if (t.label.starts_with(kPackageLabel)) return ParsePackageNumber(std::string_view(t.label).substr(kPackageLabel.size()));
+  }
+  // Without a package input the platform device carries the package's
+  // physical id: coretemp.<id>.
+  if (std::string_view(device.deviceName).starts_with(kCoretempDevice)) {
+    return ParsePackageNumber(std::string_view(device.deviceName).substr(kCoretempDevice.size()));
+  }
+  return std::nullopt;
+}
 
 HwmonCpuTemperatures::HwmonCpuTemperatures(std::vector<HwmonDevice> devices, std::vector<PhysicalCore> cores)
     : cores_(std::move(cores)) {
@@ -47,15 +71,10 @@ int HwmonCpuTemperatures::PackageRank(int packageId) const {
 }
 
 const HwmonDevice* HwmonCpuTemperatures::CoretempForPackage(int packageId) const {
-  if (coretemp_.empty()) return nullptr;
-  const std::string label = "Package id " + std::to_string(packageId);
   for (const auto& device : coretemp_) {
-    if (TemperatureByLabel(device, label)) return &device;
+    if (CoretempPackage(device) == packageId) return &device;
   }
-  if (coretemp_.size() == 1) return &coretemp_.front();
-  // No package labels: the devices come in package order.
-  const size_t rank = PackageRank(packageId);
-  return rank < coretemp_.size() ? &coretemp_[rank] : nullptr;
+  return nullptr;  // never the only device left: it may be another package's
 }
 
 const HwmonDevice* HwmonCpuTemperatures::PackageSensorFor(int packageId) const {

@@ -18,6 +18,11 @@ struct HwmonCpuReading {
   std::string source;  // "hwmon:coretemp", "hwmon:k10temp", "hwmon:zenpower"
 };
 
+// The package a coretemp device reports on: from its "Package id <n>" input,
+// else from its platform device's number (coretemp.<n>); nullopt when
+// neither tells.
+std::optional<int> CoretempPackage(const HwmonDevice& device);
+
 // The hwmon devices of the processor drivers, by hwmon number.
 std::vector<HwmonDevice> ScanCpuHwmon(const SystemRoot& root);
 

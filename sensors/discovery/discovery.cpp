@@ -1,10 +1,9 @@
 #include "sensors/discovery/discovery.h"
 
+#include "sensors/reading_ranges.h"
+
 namespace caldera {
 namespace {
-
-bool BoardInRange(double b) { return b > 0 && b <= 100; }
-bool DiskInRange(double t) { return t >= 1 && t <= 149; }
 
 // Board priority: the monitor chip, then the temperature probe, then the
 // thermal zone. A chip answering 200 (no positive channel) is not replaced.
@@ -46,19 +45,19 @@ void ResetDiskAverages(DiskTable& disks) {
   }
 }
 
-// Graphics reading by source. minimumNvidia is 1 at discovery and 2 at rescan.
+// Graphics reading by source; the NVIDIA minimum differs at discovery and rescan.
 bool ReadGpu(RunState& run, ISensorReaders& readers, int minimumNvidia, double& t) {
   if (run.gpuSource == kGpuSourceAmd) {
     if (run.adlAvailable == 0) return false;
     double adl = 0;
     readers.ReadAdlTemperature(adl);
-    if (!(adl > 1 && adl < 150)) return false;
+    if (!AmdGpuInRange(adl)) return false;
     t = adl;
     return true;
   }
   int current = 0, minimum = 0, maximum = 0;
   readers.ReadNvidiaTemperature(current, minimum, maximum);
-  if (current < minimumNvidia || current > 149) return false;
+  if (!NvidiaGpuInRange(current, minimumNvidia)) return false;
   t = current;
   return true;
 }
@@ -111,7 +110,7 @@ void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& s
   DiscoverCpu(records, sources, readers);
 
   double t = 0;
-  records.flags.gpuValid = ReadGpu(run, readers, 1, t);
+  records.flags.gpuValid = ReadGpu(run, readers, kNvidiaMinimumAtDiscovery, t);
   if (records.flags.gpuValid) {
     InitStat(Fields(records.gpu), float(t));
     CountKind(records);
@@ -157,7 +156,7 @@ void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& so
   run.gpuSource = run.adlAvailable ? kGpuSourceAmd : kGpuSourceNvidia;
   records.flags.gpuValid = false;
   double t = 0;
-  if (ReadGpu(run, readers, 2, t)) {
+  if (ReadGpu(run, readers, kNvidiaMinimumAtRescan, t)) {
     InitStat(Fields(records.gpu), float(t));
     records.flags.gpuValid = true;
     if (!gpuWasValid) CountKind(records);

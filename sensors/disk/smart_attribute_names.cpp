@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "base/ascii.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {
@@ -13,12 +14,6 @@ constexpr std::size_t kMaxTextLength = 1023;  // a 1024-character buffer with it
 constexpr std::string_view kAttributeSection = "attrib";
 
 using Section = std::map<std::string, std::string>;  // lower-case key -> value
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return out;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -36,12 +31,12 @@ std::map<std::string, Section> ParseSections(std::string_view text) {
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      current = close == std::string_view::npos ? nullptr : &sections[Lower(Trim(line.substr(1, close - 1)))];
+      current = close == std::string_view::npos ? nullptr : &sections[LowerAsciiCopy(Trim(line.substr(1, close - 1)))];
       continue;
     }
     const std::size_t equals = line.find('=');
     if (current == nullptr || equals == std::string_view::npos) continue;
-    const std::string key = Lower(Trim(line.substr(0, equals)));
+    const std::string key = LowerAsciiCopy(Trim(line.substr(0, equals)));
     current->emplace(key, std::string(Trim(line.substr(equals + 1))));  // the first of repeated keys counts
   }
   return sections;
@@ -113,11 +108,9 @@ std::vector<std::string> AttributeNamesCandidates(std::string_view executablePat
 }
 
 SmartAttributeNames LoadAttributeNames(const std::string& iniPath) {
-  std::ifstream in(iniPath, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseAttributeNames(text.str());
+  std::string text;
+  if (!ReadWholeFile(iniPath, text)) return {};
+  return ParseAttributeNames(text);
 }
 
 }  // namespace caldera

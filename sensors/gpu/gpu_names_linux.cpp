@@ -1,7 +1,8 @@
-#include <fstream>
+#include <sstream>
 
 #include "sensors/gpu/gpu_names.h"
 #include "sensors/gpu/pci_ids.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {
@@ -14,8 +15,10 @@ PciIdNames LookupNames(const SystemRoot& root, uint16_t vendorId, uint16_t devic
   if (!root.IsLive()) roots.emplace_back("/");
   for (const auto& candidate : roots) {
     for (const char* path : kPciIdsPaths) {
-      std::ifstream database(candidate.Path(path));
-      if (database) return LookupPciIds(database, vendorId, deviceId);
+      std::string text;
+      if (!ReadWholeFile(candidate.Path(path), text)) continue;
+      std::istringstream database(std::move(text));
+      return LookupPciIds(database, vendorId, deviceId);
     }
   }
   return {};

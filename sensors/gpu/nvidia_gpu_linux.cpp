@@ -8,6 +8,7 @@
 #include "sensors/gpu/pci_power.h"
 #include "sensors/system_file.h"
 #include "sensors/hwmon/hwmon.h"
+#include "sensors/reading_ranges.h"
 
 namespace caldera {
 namespace fs = std::filesystem;
@@ -145,6 +146,10 @@ void NvidiaGpuReader::ReadNvmlDevice(GpuTemperatureScan& scan, nvmlDevice_t devi
   const auto celsius = library_->Temperature(device, result);
   if (!celsius) {
     scan.notes.push_back("nvml: " + label + ": no temperature (error " + std::to_string(result) + ")");
+    return;
+  }
+  if (!IsPhysicalCelsius(double(*celsius))) {
+    scan.notes.push_back("nvml: " + label + ": temperature " + std::to_string(*celsius) + " outside any physical range");
     return;
   }
   const int maximum = static_cast<int>(library_->ShutdownThreshold(device).value_or(0));

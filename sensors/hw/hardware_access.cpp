@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "model/user_texts.h"
+
 namespace caldera {
 
 HardwareAccess::HardwareAccess(OlsApi* api, ShowUserMessage showMessage)

@@ -9,9 +9,6 @@
 
 namespace caldera {
 
-inline constexpr std::string_view kDriverInitFailedText = "驱动初始化失败";
-inline constexpr std::string_view kDriverInitFailedCaption = "警告";
-
 class HardwareAccess {
  public:
   // Takes the back end (may be null: nothing to load) and the message sink.

@@ -2,6 +2,7 @@
 #include <charconv>
 
 #include "sensors/hwmon/hwmon.h"
+#include "sensors/reading_ranges.h"
 
 namespace caldera {
 
@@ -10,7 +11,9 @@ std::optional<double> ParseMillidegrees(std::string_view text) {
   long long value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return double(value) / 1000.0;
+  const double celsius = double(value) / 1000.0;
+  if (!IsPhysicalCelsius(celsius)) return std::nullopt;
+  return celsius;
 }
 
 std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label) {

@@ -42,7 +42,8 @@ void ReadHwmonTemperatures(HwmonDevice& device);
 // The temperature with this label, if the device has one.
 std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label);
 
-// Parses a sysfs millidegree value ("45000\n"); nullopt for anything else.
+// Parses a sysfs millidegree value ("45000\n"); nullopt for anything else,
+// and for a value outside the physical range (reading_ranges.h).
 std::optional<double> ParseMillidegrees(std::string_view text);
 
 }  // namespace caldera

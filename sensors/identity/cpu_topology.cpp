@@ -11,7 +11,7 @@ namespace caldera {
 namespace {
 
 // The kernel never numbers more CPUs than this; a larger range is garbage.
-constexpr int kMaxCpuNumber = 65535;
+constexpr int kMaxCpuNumber = kMaxCpuCount - 1;
 
 std::optional<int> ParseNumber(std::string_view text) {
   int value = 0;
@@ -37,8 +37,11 @@ std::optional<std::string_view> FieldValue(std::string_view line, std::string_vi
 
 }  // namespace
 
-std::optional<std::vector<int>> ParseCpuList(std::string_view text) {
-  std::vector<int> cpus;
+std::optional<std::vector<int>> ParseCpuList(std::string_view text, int cpuCount) {
+  // Ranges are merged before anything is expanded, so a list that repeats a
+  // huge range costs no more than the range once, and the expansion stops at
+  // the machine's CPU count.
+  std::vector<std::pair<int, int>> ranges;
   text = TrimWhitespace(text);
   while (!text.empty()) {
     const auto comma = text.find(',');
@@ -48,10 +51,15 @@ std::optional<std::vector<int>> ParseCpuList(std::string_view text) {
     const auto first = ParseCpuNumber(item.substr(0, dash));
     const auto last = dash == std::string_view::npos ? first : ParseCpuNumber(item.substr(dash + 1));
     if (!first || !last || *last < *first) return std::nullopt;
-    for (int cpu = *first; cpu <= *last; ++cpu) cpus.push_back(cpu);
+    ranges.emplace_back(*first, *last);
   }
-  std::sort(cpus.begin(), cpus.end());
-  cpus.erase(std::unique(cpus.begin(), cpus.end()), cpus.end());
+  std::sort(ranges.begin(), ranges.end());
+  std::vector<int> cpus;
+  int next = 0;  // the lowest number not yet listed
+  for (const auto& [first, last] : ranges) {
+    for (int cpu = std::max(first, next); cpu <= last && cpu < cpuCount; ++cpu) cpus.push_back(cpu);
+    next = std::max(next, last + 1);
+  }
   return cpus;
 }
 

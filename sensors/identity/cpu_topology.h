@@ -30,9 +30,13 @@ struct PhysicalCore {
   bool operator==(const PhysicalCore&) const = default;
 };
 
+// No kernel numbers more CPUs than this.
+inline constexpr int kMaxCpuCount = 65536;
+
 // Parses a kernel CPU list such as "0-3,8,10-11\n" into ascending, distinct
-// numbers. Empty text gives an empty list; malformed text gives nullopt.
-std::optional<std::vector<int>> ParseCpuList(std::string_view text);
+// numbers below cpuCount (the machine's possible CPUs). Empty text gives an
+// empty list; malformed text gives nullopt.
+std::optional<std::vector<int>> ParseCpuList(std::string_view text, int cpuCount = kMaxCpuCount);
 
 // Groups logical CPUs into physical cores, ordered by (package, die, core).
 std::vector<PhysicalCore> GroupPhysicalCores(const std::vector<LogicalCpu>& cpus);

@@ -19,12 +19,20 @@ std::optional<int> ReadIntFile(const std::string& path) {
   return number;
 }
 
-// The online CPUs from the "online" list; where the kernel has no such file,
-// every cpuN folder counts.
+// The number of CPUs the kernel can ever bring online ("possible" is "0-N").
+int PossibleCpuCount(const SystemRoot& root) {
+  std::string text;
+  if (!ReadWholeFile(root.Path("/sys/devices/system/cpu/possible"), text)) return kMaxCpuCount;
+  const auto cpus = ParseCpuList(text);
+  return cpus && !cpus->empty() ? cpus->back() + 1 : kMaxCpuCount;
+}
+
+// The online CPUs from the "online" list, never beyond the possible ones;
+// where the kernel has no such file, every cpuN folder counts.
 std::vector<int> OnlineCpus(const SystemRoot& root) {
   std::string text;
   if (ReadWholeFile(root.Path("/sys/devices/system/cpu/online"), text)) {
-    if (auto cpus = ParseCpuList(text)) return *cpus;
+    if (auto cpus = ParseCpuList(text, PossibleCpuCount(root))) return *cpus;
   }
   std::vector<int> cpus;
   for (const auto& entry : ListDirectory(root.Path("/sys/devices/system/cpu"))) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {
@@ -65,11 +65,9 @@ IoPortClaims IoPortClaims::Parse(std::string_view text) {
 }
 
 IoPortClaims IoPortClaims::Load(const SystemRoot& root) {
-  std::ifstream in(root.Path("/proc/ioports"));
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  std::string text;
+  if (!ReadWholeFile(root.Path("/proc/ioports"), text)) return {};
+  return Parse(text);
 }
 
 bool IoPortClaims::Claimed(uint32_t first, uint32_t last) const {

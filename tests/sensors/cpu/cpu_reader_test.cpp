@@ -8,6 +8,7 @@
 #include "sensors/identity/cpu_topology.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
 #include "tests/sensors/hw/simulated_ols_api.h"
+#include "tests/sensors/identity/temp_tree.h"
 
 namespace caldera::test {
 namespace {
@@ -109,22 +110,72 @@ TEST(KernelSensors, NoMessageWhenTheKernelHasAReadingEvenIfAccessIsNotReady) {
   EXPECT_EQ(recorded.messages, 0);
 }
 
-TEST(KernelSensors, MessagePerCoreWhenNothingCanBeRead) {
-  SimulatedOlsApi api;
-  Recorded recorded;
-  auto sources = Base(api, recorded);
-  sources.driverReady = 0;
-  CpuTemperatureReader reader(sources);
-  Pass(reader, 3, recorded);
-  EXPECT_EQ(recorded.messages, 3);
-  EXPECT_EQ(recorded.lastMessage, "驱动加载失败/Kestrel温控");
-  EXPECT_EQ(recorded.values, (std::vector<std::pair<int, double>>{{0, 0}, {1, 0}, {2, 0}}));
+// On Linux hardware access always counts as ready; the message must still
+// appear when the registers are refused and the kernel has no sensor either,
+// and only once however many cores and passes find nothing.
+TEST(KernelSensors, MessageOnceWhenNothingCanBeRead) {
+  for (const int32_t ready : {1, 0}) {
+    SimulatedOlsApi api;  // every MSR read refused
+    Recorded recorded;
+    auto sources = Base(api, recorded);
+    sources.driverReady = ready;
+    CpuTemperatureReader reader(sources);
+    Pass(reader, 3, recorded);
+    Pass(reader, 3, recorded);
+    double value = 0;
+    reader.ReadCpuTemperature(1, value);
+    EXPECT_EQ(recorded.messages, 1) << "driver ready " << ready;
+    EXPECT_EQ(recorded.lastMessage, "驱动加载失败/Kestrel温控");
+    EXPECT_EQ(recorded.values.size(), 6u);
+    for (const auto& [core, v] : recorded.values) EXPECT_EQ(v, 0) << core;
+  }
 
-  recorded = {};
+  Recorded recorded;
+  SimulatedOlsApi api;
+  auto sources = Base(api, recorded);
   sources.cpu = {"AuthenticAMD", 0x10, 4, 0};
   CpuTemperatureReader amd(sources);
   Pass(amd, 3, recorded);
   EXPECT_EQ(recorded.messages, 0) << "the message belongs to the Intel register path";
+}
+
+TEST(KernelSensors, NoMessageWhileAnyCoreOfThePassReads) {
+  SimulatedOlsApi api;
+  api.SetMsr(0, 0x19C, ThermalStatus(30));  // the other cores refuse
+  Recorded recorded;
+  CpuTemperatureReader reader(Base(api, recorded));
+  Pass(reader, 3, recorded);
+  EXPECT_EQ(recorded.messages, 0);
+}
+
+TEST(KernelSensors, RegisterValueOutsideThePhysicalRangeIsNoReading) {
+  SimulatedOlsApi api;
+  api.SetMsr(0, 0x19C, ThermalStatus(0));
+  Recorded recorded;
+  auto sources = Base(api, recorded);
+  sources.tjmax = [](int) { return 9.2e15f; };  // a garbage TjMax register
+  CpuTemperatureReader reader(sources);
+  double value = 12;
+  EXPECT_EQ(reader.ReadWithSource(0, value), "");
+  EXPECT_EQ(value, 12);
+}
+
+TEST(KernelSensors, KernelValueOutsideThePhysicalRangeIsNoReading) {
+  testing::TempTree tree;
+  tree.Write("/sys/class/hwmon/hwmon0/name", "coretemp\n");
+  tree.Write("/sys/class/hwmon/hwmon0/temp2_label", "Core 0\n");
+  tree.Write("/sys/class/hwmon/hwmon0/temp2_input", "9223372036854775807\n");
+  tree.Write("/sys/class/hwmon/hwmon0/temp3_label", "Core 1\n");
+  tree.Write("/sys/class/hwmon/hwmon0/temp3_input", "-273150\n");
+  SimulatedOlsApi api;
+  Recorded recorded;
+  auto sources = Base(api, recorded);
+  sources.cores = {{.package = 0, .core = 0, .firstCpu = 0}, {.package = 0, .core = 1, .firstCpu = 1}};
+  const SystemRoot root = tree.root();
+  sources.scanHwmon = [root] { return ScanCpuHwmon(root); };
+  CpuTemperatureReader reader(sources);
+  Pass(reader, 2, recorded);
+  EXPECT_EQ(recorded.values, (std::vector<std::pair<int, double>>{{0, 0}, {1, 0}}));
 }
 
 TEST(KernelSensors, AmdZenPackageValueForEveryCore) {
@@ -213,6 +264,26 @@ TEST(HwmonCpuTemperatures, CoreWithoutItsLabelHasNoCoretempReading) {
   HwmonCpuTemperatures temps({Device("coretemp", "coretemp.0", {{1, "Package id 0", 50}, {2, "Core 0", 45}})}, cores);
   EXPECT_DOUBLE_EQ(temps.ForCore(0)->celsius, 45);
   EXPECT_FALSE(temps.ForCore(1));
+}
+
+// Package 0's coretemp folder could not be read; the only device left is
+// package 1's and must not stand in for package 0.
+TEST(HwmonCpuTemperatures, CoretempIsTakenByItsPackageNeverByElimination) {
+  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 8, .firstCpu = 0}, {.package = 1, .core = 8, .firstCpu = 1}};
+  HwmonCpuTemperatures labelled({Device("coretemp", "coretemp.1", {{1, "Package id 1", 60}, {10, "Core 8", 58}})}, cores);
+  EXPECT_FALSE(labelled.ForCore(0));
+  ASSERT_TRUE(labelled.ForCore(1));
+  EXPECT_DOUBLE_EQ(labelled.ForCore(1)->celsius, 58);
+
+  // Without a package input the platform device names the package.
+  HwmonCpuTemperatures unlabelled({Device("coretemp", "coretemp.1", {{10, "Core 8", 57}}),
+                                   Device("coretemp", "coretemp.0", {{10, "Core 8", 47}})},
+                                  cores);
+  EXPECT_DOUBLE_EQ(unlabelled.ForCore(0)->celsius, 47);
+  EXPECT_DOUBLE_EQ(unlabelled.ForCore(1)->celsius, 57);
+
+  HwmonCpuTemperatures unknown({Device("coretemp", "", {{10, "Core 8", 57}})}, cores);
+  EXPECT_FALSE(unknown.ForCore(0));
 }
 
 TEST(CoreTopology, OneEntryPerPhysicalCoreByPackageAndCore) {

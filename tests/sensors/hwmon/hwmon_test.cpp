@@ -41,5 +41,16 @@ TEST(Hwmon, ParsesMillidegrees) {
   EXPECT_EQ(ParseMillidegrees("12a"), std::nullopt);
 }
 
+// A placeholder or a hostile value is no reading: it would otherwise reach the
+// records as 9.2e15 °C or -273.1 °C.
+TEST(Hwmon, ValuesOutsideThePhysicalRangeAreNoReading) {
+  EXPECT_EQ(ParseMillidegrees("9223372036854775807\n"), std::nullopt);
+  EXPECT_EQ(ParseMillidegrees("-273150\n"), std::nullopt);
+  EXPECT_EQ(ParseMillidegrees("200001"), std::nullopt);
+  EXPECT_EQ(ParseMillidegrees("-60001"), std::nullopt);
+  EXPECT_EQ(ParseMillidegrees("200000"), 200.0);
+  EXPECT_EQ(ParseMillidegrees("-60000"), -60.0);
+}
+
 }  // namespace
 }  // namespace caldera

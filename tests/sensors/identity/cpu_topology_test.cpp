@@ -32,6 +32,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"a", std::nullopt}, ListCase{"0,,1", std::nullopt},
                       ListCase{"-1", std::nullopt}, ListCase{"0-99999999", std::nullopt}));
 
+std::string RepeatedHugeRange() {
+  std::string text;
+  for (int i = 0; i < 256; ++i) text += "0-65535,";
+  text.pop_back();
+  return text;
+}
+
+TEST(ParseCpuListBoundTest, ListsNoCpuBeyondThePossibleOnes) {
+  EXPECT_EQ(ParseCpuList("0-3,6-9", 8), (std::vector<int>{0, 1, 2, 3, 6, 7}));
+  EXPECT_EQ(ParseCpuList("2-5,0-3,3-4", 16), (std::vector<int>{0, 1, 2, 3, 4, 5}));  // overlaps merged
+  EXPECT_EQ(ParseCpuList(RepeatedHugeRange(), 4), (std::vector<int>{0, 1, 2, 3}));
+  const auto all = ParseCpuList(RepeatedHugeRange());
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->size(), std::size_t(kMaxCpuCount));  // each number once
+}
+
 TEST(GroupPhysicalCoresTest, SiblingsCountOncePackagesSeparately) {
   // cpu order scrambled; cpu 5 and 1 share core 0 of package 1
   const std::vector<LogicalCpu> cpus = {

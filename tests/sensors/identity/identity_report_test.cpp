@@ -61,11 +61,11 @@ TEST(IdentityReportTest, ContainerNotesEveryMissingSource) {
 
 TEST(IdentityReportTest, BoardFallbackOutsideRangeIsANote) {
   testing::TempTree tree;
-  tree.Write("/sys/class/thermal/thermal_zone0/type", "x86_pkg_temp\n");
+  tree.Write("/sys/class/thermal/thermal_zone0/type", "pch_skylake\n");
   tree.Write("/sys/class/thermal/thermal_zone0/temp", "105000\n");
   SensorReport report;
   AppendIdentityReadings(report, tree.root(), std::chrono::milliseconds(0));
-  EXPECT_THAT(report.notes, Contains(HasSubstr("thermal_zone0 x86_pkg_temp reads 105")));
+  EXPECT_THAT(report.notes, Contains(HasSubstr("thermal_zone0 pch_skylake reads 105")));
   EXPECT_THAT(report.notes, Contains(HasSubstr("usage: /proc/stat not readable")));
   EXPECT_THAT(report.notes, Contains(HasSubstr("memory: /proc/meminfo not readable")));
   EXPECT_TRUE(report.readings.empty());

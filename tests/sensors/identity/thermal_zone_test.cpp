@@ -53,12 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         MachineCase{"server-2x6c-smt", true, 30, 30},
         // a thermal class without zones: the query ran and found nothing
         MachineCase{"vm-15cpu", true, -1000, -1000},
+        // the package, policy and CPU zones come first and are passed over
+        MachineCase{"laptop-cpu-zones", true, 48, 36},
         MachineCase{"container-proc-only", false, -1000, -1000}),
     [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(BoardFallbackTest, AcpiSkipsZonesOfOtherTypes) {
   TempTree tree;
-  tree.Write("/sys/class/thermal/thermal_zone0/type", "x86_pkg_temp\n");
+  tree.Write("/sys/class/thermal/thermal_zone0/type", "pch_skylake\n");
   tree.Write("/sys/class/thermal/thermal_zone0/temp", "0\n");
   tree.Write("/sys/class/thermal/thermal_zone3/type", "acpitz\n");
   tree.Write("/sys/class/thermal/thermal_zone3/temp", "41500\n");
@@ -80,6 +82,40 @@ TEST(BoardFallbackTest, MalformedTempIsNoReading) {
   int celsius = 0;
   EXPECT_TRUE(ReadAcpiThermalZone(tree.root(), celsius));
   EXPECT_EQ(celsius, 38);
+}
+
+TEST(BoardFallbackTest, ZonesOfTheProcessorAreNoBoardReading) {
+  for (const char* type : {"x86_pkg_temp", "cpu-thermal", "cpu0-thermal", "cpu_thermal", "cpuss0-thermal",
+                           "INT3400 Thermal", "TCPU", "B0D4"}) {
+    EXPECT_TRUE(IsCpuThermalZone(type)) << type;
+    TempTree tree;
+    tree.Write("/sys/class/thermal/thermal_zone0/type", std::string(type) + "\n");
+    tree.Write("/sys/class/thermal/thermal_zone0/temp", "71000\n");
+    int probe = -1000;
+    EXPECT_TRUE(ReadTemperatureProbe(tree.root(), probe));
+    EXPECT_EQ(probe, -1000) << type;
+  }
+  for (const char* type : {"acpitz", "pch_cannonlake", "iwlwifi_1", "INT3403 Thermal", "SEN1"}) {
+    EXPECT_FALSE(IsCpuThermalZone(type)) << type;
+  }
+}
+
+TEST(BoardFallbackTest, ChoosesTheZoneDiscoveryWouldTake) {
+  const auto zones = ListThermalZones(FixtureRoot("laptop-cpu-zones"));
+  ASSERT_TRUE(zones);
+  ASSERT_NE(ChooseBoardZone(*zones), nullptr);
+  EXPECT_EQ(ChooseBoardZone(*zones)->type, "pch_cannonlake");
+  const std::vector<ThermalZone> coldFirst = {{0, "pch_cannonlake", 0}, {1, "acpitz", 36000}};
+  EXPECT_EQ(ChooseBoardZone(coldFirst)->type, "acpitz");
+  const std::vector<ThermalZone> onlyCpu = {{0, "x86_pkg_temp", 71000}};
+  EXPECT_EQ(ChooseBoardZone(onlyCpu), nullptr);
+}
+
+TEST(BoardFallbackTest, ReadingsOutsideThePhysicalRangeAreNone) {
+  EXPECT_EQ(ParseMilliCelsius("-273150"), std::nullopt);
+  EXPECT_EQ(ParseMilliCelsius("200001"), std::nullopt);
+  EXPECT_EQ(ParseMilliCelsius("200000"), 200000);
+  EXPECT_EQ(ParseMilliCelsius("-60000"), -60000);
 }
 
 }  // namespace
