@@ -31,7 +31,16 @@ struct BlockDisk {
   // The same devices by their kernel names ("0:0:0:0", "nvme0", "0000:3d:00.0"),
   // for trees whose links cannot be followed to the end.
   std::vector<std::string> sensorDeviceNames;
+  // The runtime power state files (power/runtime_status) of the devices a
+  // request to this disk goes through: the SCSI device, or the NVMe
+  // controller and its PCI function.
+  std::vector<std::string> runtimeStatusFiles;
 };
+
+// True while the kernel holds one of the disk's devices runtime-suspended
+// ("suspended" or "suspending"): any request, SMART or a drivetemp read,
+// would wake it.
+bool IsDiskRuntimeSuspended(const BlockDisk& disk);
 
 // Whole disks in kernel naming order (see DiskNameLess). A missing /sys/block
 // gives an empty list.

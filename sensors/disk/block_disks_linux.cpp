@@ -71,15 +71,19 @@ void AddUnique(std::vector<std::string>& list, std::string value) {
 }
 
 void FindSensorDevices(const SystemRoot& root, const fs::path& block, const std::string& controller, BlockDisk& disk) {
+  constexpr const char* kRuntimeStatus = "power/runtime_status";
   if (disk.transport == DiskTransport::kNvme) {
     const fs::path ctrl = root.Path("/sys/class/nvme/" + controller);
     AddUnique(disk.sensorDevices, RealPath(ctrl));
     AddUnique(disk.sensorDevices, RealPath(ctrl / "device"));
     AddUnique(disk.sensorDeviceNames, controller);
     AddUnique(disk.sensorDeviceNames, LinkName(ctrl / "device"));
+    AddUnique(disk.runtimeStatusFiles, (ctrl / kRuntimeStatus).string());
+    AddUnique(disk.runtimeStatusFiles, (ctrl / "device" / kRuntimeStatus).string());
   } else {
     AddUnique(disk.sensorDevices, RealPath(block / "device"));
     AddUnique(disk.sensorDeviceNames, LinkName(block / "device"));
+    AddUnique(disk.runtimeStatusFiles, (block / "device" / kRuntimeStatus).string());
   }
 }
 
@@ -150,6 +154,13 @@ std::size_t KindOf(std::string_view name) {
 }
 
 }  // namespace
+
+bool IsDiskRuntimeSuspended(const BlockDisk& disk) {
+  return std::any_of(disk.runtimeStatusFiles.begin(), disk.runtimeStatusFiles.end(), [](const std::string& file) {
+    const std::string status = ReadSysfsAttribute(file).value_or("");
+    return status == "suspended" || status == "suspending";
+  });
+}
 
 bool IsVirtualDiskName(std::string_view name) {
   return std::any_of(std::begin(kVirtualPrefixes), std::end(kVirtualPrefixes),

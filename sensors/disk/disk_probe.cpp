@@ -23,6 +23,7 @@ bool InStandby(IAtaDevice& device, DiskProbe& probe) {
     NoteFailure(probe, result);
     return false;
   }
+  probe.powerModeKnown = result.hasOutput;
   return result.hasOutput && IsStandbyPowerMode(result.output.count);
 }
 
@@ -109,6 +110,12 @@ DiskProbe UnreadableDisk(DeviceError error, int systemError) {
   probe.status = DiskProbeStatus::kUnreadable;
   probe.error = error;
   probe.systemError = systemError;
+  return probe;
+}
+
+DiskProbe SuspendedDisk() {
+  DiskProbe probe;
+  probe.status = DiskProbeStatus::kSuspended;
   return probe;
 }
 

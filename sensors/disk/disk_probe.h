@@ -17,6 +17,7 @@ enum class DiskProbeStatus {
   kRead,        // SMART data (attributes or the health log) came back
   kNoSmartData, // the drive answered no SMART request
   kStandby,     // the drive is spun down; nothing else was sent
+  kSuspended,   // the kernel holds the device runtime-suspended; nothing was sent
   kUnreadable,  // the device could not be opened
 };
 
@@ -26,6 +27,7 @@ struct DiskProbe {
   int systemError = 0;
   std::string errorText;                   // "Error %d in reading SMART Enabled flag" when enabling failed
   const char* source = "";                 // "smart" or "nvme-log" when read
+  bool powerModeKnown = false;             // an ATA drive answered CHECK POWER MODE
   std::optional<AtaIdentity> identity;     // ATA drives whose IDENTIFY succeeded
   std::vector<SmartAttribute> attributes;  // ATA attribute records, slot order
   DiskAttributeReading reading;            // temperatures (in range, in order), hours, last raw
@@ -36,5 +38,8 @@ DiskProbe ProbeNvmeDisk(INvmeDevice& device);
 
 // A probe for a device that could not be opened.
 DiskProbe UnreadableDisk(DeviceError error, int systemError);
+
+// A probe for a disk left alone because the kernel has it runtime-suspended.
+DiskProbe SuspendedDisk();
 
 }  // namespace caldera

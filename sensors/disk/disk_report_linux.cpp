@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sensors/reading_ranges.h"
+
 namespace caldera {
 namespace {
 
@@ -15,6 +17,7 @@ std::string ProblemNote(const DiskSmartEntry& state) {
   switch (probe.status) {
     case DiskProbeStatus::kRead: return {};
     case DiskProbeStatus::kStandby: return "disk " + state.disk.name + ": in standby, not woken for SMART";
+    case DiskProbeStatus::kSuspended: return "disk " + state.disk.name + ": runtime-suspended, not woken";
     case DiskProbeStatus::kUnreadable:
       return "disk " + state.disk.name + ": " + node + ": " + DeviceErrorText(probe.error) +
              (probe.systemError ? std::string(" (") + std::strerror(probe.systemError) + ")" : std::string());
@@ -42,7 +45,7 @@ void AppendDiskReadings(SensorReport& report, SmartReader& reader) {
   const auto sensors = smart ? std::vector<DiskSensorReading>() : reader.ReadDiskTemperatureHwmon();
   for (std::size_t d = 0; d < disks.size(); ++d) {
     AppendSmartReadings(report, disks[d]);
-    if (d < sensors.size() && sensors[d].celsius > 0) {
+    if (d < sensors.size() && DiskInRange(sensors[d].celsius)) {
       report.readings.push_back({kKind, Label(disks[d]), sensors[d].celsius, "°C", sensors[d].source});
     }
     if (const std::string note = ProblemNote(disks[d]); !note.empty()) report.notes.push_back(note);

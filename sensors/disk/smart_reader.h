@@ -5,6 +5,8 @@
 // the worker threads only: the board-and-disk loop and a rescan may call it at
 // the same time, so each pass holds the reader's lock (never taken by the UI
 // thread).
+#include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -28,6 +30,13 @@ struct DiskSmartEntry {
 };
 
 // A temperature from the kernel's drive sensors, for one enumerated disk.
+// How often the drivetemp input of an ATA drive is read when the drive
+// cannot be asked whether it is spun down (no raw access without root):
+// drivetemp's own request may spin it up, so at most once per half hour,
+// which leaves a spun-down drive asleep for the usual standby timers and
+// costs an awake one no more than a stale value.
+inline constexpr std::chrono::minutes kUncheckedDriveSensorInterval{30};
+
 struct DiskSensorReading {
   double celsius = 0;   // 0 when the disk has no sensor
   int powerOnHours = 0; // the kernel sensors give none
@@ -56,10 +65,17 @@ class SmartReader {
   // asks ReadDiskTemperatureHwmon.
   bool ReadDiskTemperatures(DiskTable& table, int& lastRaw);
 
-  // The drivetemp / nvme hwmon temperature of each disk of the latest
-  // enumeration, by the same index as the table. Only those sensors are
-  // read; a disk the latest pass found in standby gets no reading.
-  std::vector<DiskSensorReading> ReadDiskTemperatureHwmon() const;
+  // The drivetemp / nvme hwmon temperature of each recorded disk (the first
+  // kMaxDisks) of the latest enumeration, by the same index as the table;
+  // disks beyond them get none. Only those sensors are read, each resolved
+  // once per call. A disk the latest pass found in standby or
+  // runtime-suspended gets no reading; an ATA disk whose power mode could
+  // not be asked is read at most once per kUncheckedDriveSensorInterval.
+  std::vector<DiskSensorReading> ReadDiskTemperatureHwmon();
+
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // Replaces the steady clock that paces the unchecked drives (tests).
+  void SetClock(Clock clock);
 
   // The disks of the latest enumeration.
   std::vector<DiskSmartEntry> disks() const;
@@ -73,6 +89,9 @@ class SmartReader {
   // model, else the kernel name; with the maker translations and brand prefix.
   std::string ReadDiskModelName(const BlockDisk& disk, const DiskProbe& probe);
   static std::string ReadDiskSizeText(const BlockDisk& disk);
+  // Whether the drive's own sensor may be read in this pass (takes a turn
+  // of an unchecked drive).
+  bool MayReadDriveSensor(const DiskSmartEntry& entry);
 
   SystemRoot root_;
   std::unique_ptr<IDiskDeviceOpener> opener_;
@@ -81,6 +100,9 @@ class SmartReader {
   std::vector<DiskSmartEntry> disks_;
   // IDENTIFY models by disk, so a disk in standby keeps its full name.
   std::map<std::string, std::string> identifiedModels_;
+  Clock clock_;
+  // When each unchecked drive's sensor was last read, by disk.
+  std::map<std::string, std::chrono::steady_clock::time_point> uncheckedReads_;
 };
 
 }  // namespace caldera

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "sensors/disk/disk_display_name.h"
 #include "sensors/disk/system_disk_devices.h"
@@ -40,25 +41,73 @@ double SensorTemperature(const HwmonDevice& device, std::string_view preferredLa
   return device.temperatures.empty() ? 0 : device.temperatures.front().celsius;
 }
 
-template <typename List>
-bool Contains(const List& list, const std::string& value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
+const SensorDriver* DriverOf(const HwmonDevice& sensor) {
+  for (const SensorDriver& driver : kSensorDrivers) {
+    if (driver.hwmonName == sensor.name) return &driver;
+  }
+  return nullptr;
 }
 
-// The sensor's device is the disk's SCSI device or NVMe controller: the same
-// real folder, or, where the link cannot be followed, the same kernel name.
-bool BelongsTo(const HwmonDevice& sensor, const BlockDisk& disk) {
-  std::error_code ec;
-  const std::string owner = fs::canonical(fs::path(sensor.path) / "device", ec).string();
-  if (!ec && Contains(disk.sensorDevices, owner)) return true;
-  return !sensor.deviceName.empty() && Contains(disk.sensorDeviceNames, sensor.deviceName);
-}
+// The drive sensors of one pass, each resolved once: its device's real
+// folder and kernel name point at the sensor, so every disk finds its own
+// with a lookup instead of a walk over all sensors.
+class DriveSensors {
+ public:
+  struct Sensor {
+    HwmonDevice device;
+    bool read = false;
+  };
+
+  explicit DriveSensors(const SystemRoot& root) {
+    for (auto& device : ListHwmonByName(root, {"drivetemp", "nvme"})) sensors_.push_back({std::move(device)});
+    for (std::size_t i = 0; i < sensors_.size(); ++i) {
+      const HwmonDevice& device = sensors_[i].device;
+      std::error_code ec;
+      const fs::path owner = fs::canonical(fs::path(device.path) / "device", ec);
+      if (!ec) byDevice_.emplace(owner.string(), i);
+      if (!device.deviceName.empty()) byName_.emplace(device.deviceName, i);
+    }
+  }
+
+  // The sensor of the disk's SCSI device or NVMe controller: the same real
+  // folder, or, where the links cannot be followed, the same kernel name.
+  // Nothing is read yet.
+  Sensor* For(const BlockDisk& disk) {
+    for (const auto& device : disk.sensorDevices) {
+      if (auto it = byDevice_.find(device); it != byDevice_.end()) return &sensors_[it->second];
+    }
+    for (const auto& name : disk.sensorDeviceNames) {
+      if (auto it = byName_.find(name); it != byName_.end()) return &sensors_[it->second];
+    }
+    return nullptr;
+  }
+
+  // The sensor's inputs, read on first need (two namespaces of one NVMe
+  // controller share its sensor).
+  static const HwmonDevice& Read(Sensor& sensor) {
+    if (!sensor.read) ReadHwmonTemperatures(sensor.device);
+    sensor.read = true;
+    return sensor.device;
+  }
+
+ private:
+  std::vector<Sensor> sensors_;
+  std::unordered_map<std::string, std::size_t> byDevice_, byName_;
+};
 
 }  // namespace
 
 SmartReader::SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> opener,
                          const std::string& attributeNamesPath)
-    : root_(std::move(root)), opener_(std::move(opener)), attributeNames_(LoadAttributeNames(attributeNamesPath)) {}
+    : root_(std::move(root)),
+      opener_(std::move(opener)),
+      attributeNames_(LoadAttributeNames(attributeNamesPath)),
+      clock_([] { return std::chrono::steady_clock::now(); }) {}
+
+void SmartReader::SetClock(Clock clock) {
+  std::lock_guard lock(mutex_);
+  clock_ = std::move(clock);
+}
 
 std::unique_ptr<SmartReader> SmartReader::ForSystem(const SystemRoot& root) {
   const std::vector<std::string> candidates = AttributeNamesCandidates(ProgramPathOr("caldera"));
@@ -116,7 +165,7 @@ std::vector<DiskSmartEntry> SmartReader::disks() const {
 void SmartReader::EnumerateLocked() {
   disks_.clear();
   for (auto& disk : EnumerateBlockDisks(root_)) {
-    DiskProbe probe = ProbeDisk(disk);
+    DiskProbe probe = IsDiskRuntimeSuspended(disk) ? SuspendedDisk() : ProbeDisk(disk);
     std::string name = ReadDiskModelName(disk, probe) + ReadDiskSizeText(disk);
     disks_.push_back({std::move(disk), std::move(name), std::move(probe)});
   }
@@ -147,27 +196,39 @@ bool SmartReader::ReadDiskTemperatures(DiskTable& table, int& lastRaw) {
   return stored || anySmartData;
 }
 
-std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() const {
+bool SmartReader::MayReadDriveSensor(const DiskSmartEntry& entry) {
+  switch (entry.probe.status) {
+    case DiskProbeStatus::kStandby:    // drivetemp asks the drive itself: one found spun down stays asleep
+    case DiskProbeStatus::kSuspended:  // any request would resume it
+      return false;
+    default: break;
+  }
+  // An ATA drive whose power mode could not be asked (no raw access) may be
+  // in standby; its drivetemp input is read once per interval only.
+  if (entry.disk.transport != DiskTransport::kAta || entry.probe.powerModeKnown) return true;
+  const auto now = clock_();
+  auto [last, first] = uncheckedReads_.try_emplace(DiskKey(entry.disk), now);
+  if (first) return true;
+  if (now - last->second < kUncheckedDriveSensorInterval) return false;
+  last->second = now;
+  return true;
+}
+
+std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
   std::lock_guard lock(mutex_);
   std::vector<DiskSensorReading> readings(disks_.size());
   // Only the drive sensors are listed; reading every hwmon input would also
   // read the graphics cards' and wake a runtime-suspended one.
-  std::vector<HwmonDevice> sensors;
-  for (const SensorDriver& driver : kSensorDrivers) {
-    for (auto& sensor : ListHwmonByName(root_, {driver.hwmonName})) sensors.push_back(std::move(sensor));
-  }
-  for (std::size_t d = 0; d < disks_.size(); ++d) {
-    // drivetemp asks the drive itself; one found spun down stays asleep.
-    if (disks_[d].probe.status == DiskProbeStatus::kStandby) continue;
-    for (auto& sensor : sensors) {
-      const auto driver = std::find_if(std::begin(kSensorDrivers), std::end(kSensorDrivers),
-                                       [&](const auto& k) { return k.hwmonName == sensor.name; });
-      if (driver == std::end(kSensorDrivers) || !BelongsTo(sensor, disks_[d].disk)) continue;
-      ReadHwmonTemperatures(sensor);
-      if (sensor.temperatures.empty()) continue;
-      readings[d] = {SensorTemperature(sensor, driver->preferredLabel), 0, std::string(driver->source)};
-      break;
-    }
+  DriveSensors sensors(root_);
+  const std::size_t recorded = std::min<std::size_t>(disks_.size(), kMaxDisks);  // the table's disks only
+  for (std::size_t d = 0; d < recorded; ++d) {
+    DriveSensors::Sensor* sensor = sensors.For(disks_[d].disk);
+    if (sensor == nullptr) continue;
+    const SensorDriver* driver = DriverOf(sensor->device);
+    if (driver == nullptr || !MayReadDriveSensor(disks_[d])) continue;
+    const HwmonDevice& device = DriveSensors::Read(*sensor);
+    if (device.temperatures.empty()) continue;
+    readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source)};
   }
   return readings;
 }

@@ -11,6 +11,7 @@
 
 #include "tests/sensors/disk/replay_disk_devices.h"
 #include "tests/sensors/disk/smart_block_builder.h"
+#include "tests/support/generated_machine.h"
 
 namespace caldera {
 namespace {
@@ -240,6 +241,91 @@ TEST_F(DesktopDisks, TheKernelSensorFallbackLeavesASleepingDiskAlone) {
   EXPECT_EQ(sensors[1].celsius, 0.0);
   EXPECT_EQ(sensors[1].source, "");
   EXPECT_EQ(sleepingSensor.Opens(), 0);
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << text;
+}
+
+// The kernel has powered sda (its SCSI device) and nvme0 (its PCI function)
+// down: neither is opened, asked or read through its sensor.
+TEST_F(DesktopDisks, ARuntimeSuspendedDiskIsNeitherAskedNorReadThroughItsSensor) {
+  const TreeCopy desktop(kDesktop);
+  ReadFrom(desktop.path());
+  WriteFile(desktop.path() + "/sys/block/sda/device/power/runtime_status", "suspended\n");
+  WriteFile(desktop.path() + "/sys/class/nvme/nvme0/device/power/runtime_status", "suspending\n");
+  WriteFile(desktop.path() + "/sys/class/nvme/nvme1/device/power/runtime_status", "active\n");
+  OpenWatch sdaSensor(desktop.path() + "/sys/class/hwmon/hwmon1/temp1_input");
+  OpenWatch nvmeSensor(desktop.path() + "/sys/class/hwmon/hwmon2/temp1_input");
+
+  reader_->ReadDiskTemperatures(table_, lastRaw_);
+  EXPECT_EQ(opener_->commands.count("/dev/sda"), 0u) << "the device node is not even opened";
+  EXPECT_EQ(reader_->disks()[0].probe.status, DiskProbeStatus::kSuspended);
+  EXPECT_EQ(reader_->disks()[2].probe.status, DiskProbeStatus::kSuspended);
+  EXPECT_EQ(table_.names()[0], "希捷 ST2000DM008-2FR1(2000GB)");  // named from sysfs, never identified
+  EXPECT_EQ(table_.current[0], 0.0f);
+  EXPECT_EQ(table_.current[2], 0.0f);
+
+  const auto sensors = reader_->ReadDiskTemperatureHwmon();
+  EXPECT_EQ(sensors[0].celsius, 0.0);
+  EXPECT_EQ(sensors[2].celsius, 0.0);
+  EXPECT_DOUBLE_EQ(sensors[3].celsius, 47.85);  // nvme1 is awake
+  EXPECT_EQ(sdaSensor.Opens(), 0);
+  EXPECT_EQ(nvmeSensor.Opens(), 0);
+}
+
+// Without raw access the power check cannot be sent, so a drive may be spun
+// down unseen: its drivetemp input is read once per interval, the NVMe
+// sensors on every pass.
+TEST_F(DesktopDisks, AnUncheckedDriveIsReadThroughItsSensorOncePerInterval) {
+  const TreeCopy desktop(kDesktop);
+  ReadFrom(desktop.path());
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  reader_->SetClock([&now] { return now; });
+  opener_->openError = DeviceError::kPermissionDenied;
+  OpenWatch sdaSensor(desktop.path() + "/sys/class/hwmon/hwmon1/temp1_input");
+  OpenWatch nvmeSensor(desktop.path() + "/sys/class/hwmon/hwmon2/temp1_input");
+  auto pass = [&] {
+    reader_->ReadDiskTemperatures(table_, lastRaw_);
+    return reader_->ReadDiskTemperatureHwmon();
+  };
+
+  EXPECT_DOUBLE_EQ(pass()[0].celsius, 36.0);  // the first pass reads it
+  EXPECT_EQ(sdaSensor.Opens(), 1);
+  EXPECT_EQ(nvmeSensor.Opens(), 1);
+  for (int i = 0; i < 5; ++i) {  // the watch is drained after each pass: inotify merges repeated opens
+    now += std::chrono::seconds(10);
+    const auto sensors = pass();
+    EXPECT_EQ(sensors[0].celsius, 0.0);
+    EXPECT_DOUBLE_EQ(sensors[2].celsius, 41.85);
+    EXPECT_EQ(sdaSensor.Opens(), 0);
+    EXPECT_EQ(nvmeSensor.Opens(), 1);
+  }
+  now += kUncheckedDriveSensorInterval;
+  EXPECT_DOUBLE_EQ(pass()[0].celsius, 36.0);
+  EXPECT_EQ(sdaSensor.Opens(), 1);
+}
+
+// The fallback matches each sensor once and stops at the table's disks:
+// sensors of disks beyond the tenth are never read.
+TEST(SmartReader, TheSensorFallbackReadsTheTablesDisksOnly) {
+  testing::GeneratedMachine machine(4, 12);
+  ReplayDeviceOpener* opener = nullptr;
+  auto replay = std::make_unique<ReplayDeviceOpener>(machine.path().string());
+  opener = replay.get();
+  opener->openError = DeviceError::kPermissionDenied;
+  SmartReader reader(machine.root(), std::move(replay), "");
+  OpenWatch eleventh((machine.path() / testing::GeneratedMachine::SensorInput(10)).string());
+  DiskTable table;
+  int lastRaw = 0;
+  EXPECT_FALSE(reader.ReadDiskTemperatures(table, lastRaw));
+  const auto sensors = reader.ReadDiskTemperatureHwmon();
+  ASSERT_EQ(sensors.size(), 12u);
+  for (int d = 0; d < kMaxDisks; ++d) EXPECT_DOUBLE_EQ(sensors[std::size_t(d)].celsius, 20 + 0.1 * d) << d;
+  EXPECT_EQ(sensors[10].celsius, 0.0);
+  EXPECT_EQ(sensors[11].celsius, 0.0);
+  EXPECT_EQ(eleventh.Opens(), 0);
 }
 
 TEST_F(DesktopDisks, TheLoopAndARescanMayReadAtTheSameTime) {
