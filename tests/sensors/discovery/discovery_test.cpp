@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/sampling_scheduler.h"
+#include "sensors/gpu/gpu_sensors.h"
 
 namespace caldera {
 namespace {
@@ -171,6 +175,95 @@ TEST_F(DiscoveryTest, GraphicsRangesDifferBetweenDiscoveryAndRescan) {
   EXPECT_EQ(records.gpuDescription.get(), "GeForce GTX 1080");
   EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
   RescanHardware(records, run, sources, readers);  // already valid: no new kind
+  EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
+}
+
+enum class GpuKind { kAmd, kNvml, kNouveau };
+
+struct GpuBoundCase {
+  const char* name;
+  GpuKind kind;
+  double celsius;
+  bool atDiscovery;
+  bool atRescan;
+};
+
+// The graphics reading as the real nouveau reader gives it, from a copy of
+// the recorded desktop whose sensor reads `celsius`.
+class NouveauTree {
+ public:
+  explicit NouveauTree(double celsius) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "caldera-nouveau-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    folder_ = pattern;
+    fs::copy(CALDERA_FIXTURES "/gpu/nouveau_desktop", folder_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    std::ofstream(folder_ + "/sys/devices/pci0000:00/0000:00:01.0/0000:01:00.0/hwmon/hwmon2/temp1_input")
+        << std::lround(celsius * 1000) << "\n";
+  }
+  ~NouveauTree() { std::filesystem::remove_all(folder_); }
+  SystemRoot root() const { return SystemRoot(folder_); }
+
+ private:
+  std::string folder_;
+};
+
+struct NouveauReaders : FakeReaders {
+  explicit NouveauReaders(const SystemRoot& root) : gpu(root, "/nonexistent/libnvidia-ml.so.1") {}
+  void ReadNvidiaTemperature(int& c, int& mn, int& mx) override { gpu.ReadNvidiaTemperature(c, mn, mx); }
+  GpuSensors gpu;
+};
+
+class GraphicsBounds : public DiscoveryTest, public ::testing::WithParamInterface<GpuBoundCase> {};
+
+TEST_P(GraphicsBounds, AtDiscoveryAndAtRescan) {
+  const GpuBoundCase& c = GetParam();
+  NouveauTree tree(c.celsius);
+  NouveauReaders nouveau(tree.root());
+  ISensorReaders* gpuReaders = &readers;
+  if (c.kind == GpuKind::kAmd) {
+    run.gpuSource = kGpuSourceAmd;
+    run.adlAvailable = 1;
+    sources.adl = 1;
+    readers.adl = c.celsius;
+  } else {
+    run.gpuSource = kGpuSourceNvidia;
+    readers.nvidia = int(c.celsius);
+    if (c.kind == GpuKind::kNouveau) gpuReaders = &nouveau;
+  }
+  DiscoverSensors(records, run, sources, *gpuReaders);
+  EXPECT_EQ(records.flags.gpuValid.get(), c.atDiscovery);
+  if (c.atDiscovery) {
+    EXPECT_FLOAT_EQ(records.gpu.current, float(c.celsius));
+  }
+  RescanHardware(records, run, sources, *gpuReaders);
+  EXPECT_EQ(records.flags.gpuValid.get(), c.atRescan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GraphicsBounds,
+    ::testing::Values(GpuBoundCase{"amd_1", GpuKind::kAmd, 1, false, false},
+                      GpuBoundCase{"amd_1_5", GpuKind::kAmd, 1.5, true, true},
+                      GpuBoundCase{"amd_149_9", GpuKind::kAmd, 149.9, true, true},
+                      GpuBoundCase{"amd_150", GpuKind::kAmd, 150, false, false},
+                      GpuBoundCase{"nvidia_1", GpuKind::kNvml, 1, true, false},
+                      GpuBoundCase{"nvidia_2", GpuKind::kNvml, 2, true, true},
+                      GpuBoundCase{"nvidia_149", GpuKind::kNvml, 149, true, true},
+                      GpuBoundCase{"nvidia_150", GpuKind::kNvml, 150, false, false},
+                      GpuBoundCase{"nouveau_1", GpuKind::kNouveau, 1, true, false},
+                      GpuBoundCase{"nouveau_45", GpuKind::kNouveau, 45, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiscoveryTest, DisksFoundAtRescanAddOneKind) {
+  sources.smartAnswered = false;  // no SMART and no kernel sensor at start
+  Discover();
+  ASSERT_FALSE(records.flags.diskValid);
+  const int kinds = records.flags.sensorKindCount;
+  sources.smartAnswered = true;
+  RescanHardware(records, run, sources, readers);
+  EXPECT_TRUE(records.flags.diskValid);
+  EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
+  RescanHardware(records, run, sources, readers);  // still valid: no second count
   EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
 }
 
