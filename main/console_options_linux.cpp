@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "sensors/collect_report.h"
+#include "sensors/system_sensors_linux.h"
 
 #ifndef CALDERA_VERSION
 #define CALDERA_VERSION "0.0.0"
@@ -30,7 +32,24 @@ constexpr const char* kHelpText =
     "  CALDERA_SYSROOT        read /proc, /sys and /dev below this folder\n"
     "  CALDERA_NVML_LIBRARY   NVML library to load instead of libnvidia-ml.so.1\n";
 
+int PrintSensorReport(bool json) {
+  SensorRecords records;
+  std::vector<std::string> messages;  // what the window's run would show in a box
+  const auto sensors = BuildSystemSensors(records, [&messages](std::string_view text, std::string_view caption, MessageIcon) {
+    messages.push_back(std::string(caption) + ": " + std::string(text));
+  });
+  SensorReport report = CollectSensorReport(*sensors, records);
+  for (const auto& message : messages) report.notes.push_back("message: " + message);
+  std::fputs((json ? FormatReportJson(report) : FormatReportText(report)).c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
+
+std::unique_ptr<SystemSensors> BuildSystemSensors(const SensorRecords& records, ShowUserMessage showMessage) {
+  return std::make_unique<SystemSensors>(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")), records,
+                                         std::move(showMessage));
+}
 
 ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   ConsoleOptions options;
@@ -71,11 +90,8 @@ int RunConsoleAction(const ConsoleOptions& options) {
     case ConsoleAction::kVersion:
       std::printf("caldera %s\n", CALDERA_VERSION);
       return 0;
-    case ConsoleAction::kSensors: {
-      const SensorReport report = CollectSensorReport(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")));
-      std::fputs((options.json ? FormatReportJson(report) : FormatReportText(report)).c_str(), stdout);
-      return 0;
-    }
+    case ConsoleAction::kSensors:
+      return PrintSensorReport(options.json);
     case ConsoleAction::kBadOption:
       std::fprintf(stderr, "caldera: unknown option %s (see --help)\n", options.badOption.c_str());
       return 2;

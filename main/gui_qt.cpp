@@ -68,8 +68,8 @@ int RunGui(int argc, char** argv) {
   probe.Release();
   UiDispatcherQt ui;
   MessageBoxQt messageBox(ui);
-  SystemSensors sensors(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")), records,
-                        ShowThrough(messageBox));
+  const std::unique_ptr<SystemSensors> built = BuildSystemSensors(records, ShowThrough(messageBox));
+  SystemSensors& sensors = *built;
   LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, ShowThrough(messageBox));
   Surfaces surfaces;
   surfaces.messageBox = &messageBox;

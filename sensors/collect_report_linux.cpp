@@ -1,21 +1,31 @@
 #include "sensors/collect_report.h"
 
 #include "sensors/cpu/cpu_report.h"
+#include "sensors/discovery/discovery.h"
 #include "sensors/disk/disk_report.h"
 #include "sensors/gpu/gpu_report.h"
 #include "sensors/identity/identity_report.h"
 #include "sensors/superio/board_report.h"
+#include "sensors/system_sensors_linux.h"
 
 namespace caldera {
 
-SensorReport CollectSensorReport(const SystemRoot& root) {
+SensorReport CollectSensorReport(SystemSensors& sensors, SensorRecords& records) {
   SensorReport report;
   // Each sensor source appends its readings and notes here, in display order.
-  AppendCpuReadings(report, root);
-  AppendGpuReadings(report, root);
-  AppendDiskReadings(report, root);
-  AppendBoardReadings(report, root);
-  AppendIdentityReadings(report, root);
+  sensors.InitHardwareAccess();
+  const int coreCount = CreateCoreRecords(records, sensors);
+  if (CpuTemperatureReader* reader = sensors.cpuReader()) {
+    AppendCpuReadings(report, *reader, sensors.api(), sensors.root(), coreCount);
+  }
+  AppendGpuReadings(report, sensors.gpu());
+  AppendDiskReadings(report, sensors.disks());
+  sensors.DetectBoardChip();
+  sensors.WithBoard([&report](BoardSensor* board) {
+    if (board != nullptr) AppendBoardReadings(report, *board);
+  });
+  AppendIdentityReadings(report, sensors.root());
+  sensors.ShutdownHardwareAccess();
   return report;
 }
 

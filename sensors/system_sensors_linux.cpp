@@ -78,6 +78,11 @@ bool SystemSensors::DetectBoardChip() {
   return board_->hasSource();
 }
 
+void SystemSensors::WithBoard(const std::function<void(BoardSensor*)>& use) {
+  std::lock_guard lock(boardMutex_);
+  use(board_ ? &*board_ : nullptr);
+}
+
 double SystemSensors::ReadBoardTemperature() {
   std::lock_guard lock(boardMutex_);
   return board_ ? board_->ReadBoardTemperature() : 0;

@@ -32,6 +32,16 @@ class SystemSensors final : public ISensorReaders, public IDiscoverySources {
   void ShutdownHardwareAccess();
   GpuSensors& gpu() { return gpu_; }
 
+  // The parts themselves, for the `--sensors` report's detail.
+  const SystemRoot& root() const { return root_; }
+  LinuxOlsApi& api() { return api_; }
+  SmartReader& disks() { return *disks_; }
+  // The CPU reader IdentifyCpu created; null before.
+  CpuTemperatureReader* cpuReader() { return cpu_.get(); }
+  // Calls use with the board source DetectBoardChip chose (null before),
+  // under the board lock.
+  void WithBoard(const std::function<void(BoardSensor*)>& use);
+
   // ISensorReaders (UI thread, and discovery before the timers start).
   void ReadCpuTemperature(int coreIndex, double& value) override;
   void SampleCoreTemperatures(int coreCount, const std::function<void(int, double)>& perCore) override;

@@ -3,10 +3,6 @@
 #include <cstdio>
 
 #include "sensors/cpu/amd_northbridge_temperature.h"
-#include "sensors/cpu/cpu_temperature_reader.h"
-#include "sensors/cpu/tjmax.h"
-#include "sensors/hw/hardware_access.h"
-#include "sensors/hw/ols_api_linux.h"
 
 namespace caldera {
 namespace {
@@ -37,34 +33,17 @@ void NoteRegisterAccess(SensorReport& report, LinuxOlsApi& api, const CpuIdentit
 
 }  // namespace
 
-void AppendCpuReadings(SensorReport& report, const SystemRoot& root) {
-  const CpuIdentity cpu = IdentifyCpuOf(root);
-  const std::vector<PhysicalCore> cores = ReadPhysicalCores(root);
-  const int coreCount = cores.empty() ? 1 : static_cast<int>(cores.size());
-
-  LinuxOlsApi api(root);
-  HardwareAccess access(&api, [&report](std::string_view text, std::string_view, MessageIcon) {
-    report.notes.push_back("hardware access: " + std::string(text));
-  });
-  const int32_t ready = access.InitHardwareAccess();
-  const float tjmax = GetTjMax(cpu.family, cpu.model, cpu.stepping, coreCount, api);
-
-  const std::vector<HwmonDevice> hwmon = ScanCpuHwmon(root);
-  CpuTemperatureReader reader({&api, ready, cpu, cores, [tjmax](int) { return tjmax; },
-                               [hwmon] { return hwmon; }, nullptr});
-  NoteRegisterAccess(report, api, cpu, cores);
-  if (hwmon.empty()) report.notes.push_back("hwmon: no coretemp, k10temp or zenpower device");
-
+void AppendCpuReadings(SensorReport& report, CpuTemperatureReader& reader, LinuxOlsApi& api,
+                       const SystemRoot& root, int coreCount) {
+  NoteRegisterAccess(report, api, reader.cpu(), reader.cores());
+  if (ScanCpuHwmon(root).empty()) report.notes.push_back("hwmon: no coretemp, k10temp or zenpower device");
   bool any = false;
-  for (int core = 0; core < coreCount; ++core) {
-    double value = 0;
-    const std::string source = reader.ReadWithSource(core, value);
-    if (source.empty()) continue;
+  reader.SampleCoreSources(coreCount, [&](int core, double value, const std::string& source) {
+    if (source.empty()) return;
     report.readings.push_back({"cpu", "Core " + std::to_string(core), value, "°C", source});
     any = true;
-  }
+  });
   if (!any) report.notes.push_back("cpu: no temperature source could be read");
-  access.ShutdownHardwareAccess();
 }
 
 }  // namespace caldera

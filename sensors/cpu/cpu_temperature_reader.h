@@ -59,6 +59,7 @@ class CpuTemperatureReader {
   std::string ReadWithSource(int coreIndex, double& value);
 
   const CpuIdentity& cpu() const { return sources_.cpu; }
+  const std::vector<PhysicalCore>& cores() const { return sources_.cores; }
 
  private:
   bool MsrPathReady() const { return sources_.api != nullptr && sources_.driverReady != 0; }

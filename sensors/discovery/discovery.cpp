@@ -65,17 +65,7 @@ bool ReadGpu(RunState& run, ISensorReaders& readers, int minimumNvidia, double& 
 void CountKind(SensorRecords& records) { records.flags.sensorKindCount = records.flags.sensorKindCount + 1; }
 
 void DiscoverCpu(SensorRecords& records, IDiscoverySources& sources, ISensorReaders& readers) {
-  const CpuIdentity cpu = sources.IdentifyCpu();
-  records.cpuVendor.set(cpu.vendor);
-  int coreCount = 1;
-  records.cpuName.set(sources.ReadProcessorName(coreCount));
-  if (coreCount < 1) coreCount = 1;
-  const float tjmax = sources.GetTjMax(cpu, coreCount);
-  for (int i = 0; i < coreCount; ++i) {
-    auto core = std::make_unique<CoreRecord>();
-    core->tjmax = tjmax;
-    records.cores.push_back(std::move(core));
-  }
+  const int coreCount = CreateCoreRecords(records, sources);
   auto store = [&](int i, double v) {
     if (i >= 0 && i < coreCount) {
       InitStat(Fields(*records.cores[i]), float(v));
@@ -104,6 +94,21 @@ void DiscoverBoard(SensorRecords& records, IDiscoverySources& sources) {
 }
 
 }  // namespace
+
+int CreateCoreRecords(SensorRecords& records, IDiscoverySources& sources) {
+  const CpuIdentity cpu = sources.IdentifyCpu();
+  records.cpuVendor.set(cpu.vendor);
+  int coreCount = 1;
+  records.cpuName.set(sources.ReadProcessorName(coreCount));
+  if (coreCount < 1) coreCount = 1;
+  const float tjmax = sources.GetTjMax(cpu, coreCount);
+  for (int i = 0; i < coreCount; ++i) {
+    auto core = std::make_unique<CoreRecord>();
+    core->tjmax = tjmax;
+    records.cores.push_back(std::move(core));
+  }
+  return coreCount;
+}
 
 void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers) {
   records.flags.sensorKindCount = 0;

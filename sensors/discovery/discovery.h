@@ -10,6 +10,10 @@
 
 namespace caldera {
 
+// Identifies the processor, names it and creates the core list with each
+// core's TjMax (the first step of discovery); returns the core count (>= 1).
+int CreateCoreRecords(SensorRecords& records, IDiscoverySources& sources);
+
 // Identifies the processor, creates the core list and takes the first reading
 // of every sensor kind; sets the flags and SensorKindCount. Does not set
 // DiscoveryDone: the caller does that just before it reports completion.

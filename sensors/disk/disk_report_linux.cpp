@@ -53,8 +53,4 @@ void AppendDiskReadings(SensorReport& report, SmartReader& reader) {
   if (disks.empty()) report.notes.push_back("disk: no whole disks in /sys/block");
 }
 
-void AppendDiskReadings(SensorReport& report, const SystemRoot& root) {
-  AppendDiskReadings(report, *SmartReader::ForSystem(root));
-}
-
 }  // namespace caldera

@@ -4,13 +4,13 @@
 // a note for each adapter left asleep or source that is missing.
 #include <string>
 
+#include "sensors/gpu/gpu_sensors.h"
 #include "sensors/sensor_report.h"
-#include "sensors/system_root.h"
 
 namespace caldera {
 
-void AppendGpuReadings(SensorReport& report, const SystemRoot& root);
-// The same with a given NVML library file (tests load a stand-in).
-void AppendGpuReadings(SensorReport& report, const SystemRoot& root, const std::string& nvmlLibrary);
+// Through the program's own graphics readers; a reading outside the range
+// discovery accepts is a note, not a reading.
+void AppendGpuReadings(SensorReport& report, GpuSensors& gpu);
 
 }  // namespace caldera

@@ -7,6 +7,7 @@
 #include "sensors/gpu/gpu_names.h"
 #include "sensors/gpu/nvidia_gpu.h"
 #include "sensors/gpu/nvml_library.h"
+#include "sensors/reading_ranges.h"
 
 namespace caldera {
 namespace {
@@ -40,26 +41,31 @@ std::string ReadingLabel(const GpuTemperature& reading, const std::vector<NamedC
   return reading.pciAddress.empty() ? reading.name : reading.pciAddress;
 }
 
-void AppendScan(SensorReport& report, const GpuTemperatureScan& scan, const std::vector<NamedCard>& cards) {
+bool InDiscoveryRange(const GpuTemperature& reading, bool amd) {
+  return amd ? AmdGpuInRange(reading.celsius)
+             : NvidiaGpuInRange(static_cast<int>(reading.celsius), kNvidiaMinimumAtDiscovery);
+}
+
+void AppendScan(SensorReport& report, const GpuTemperatureScan& scan, const std::vector<NamedCard>& cards, bool amd) {
   for (const auto& reading : scan.readings) {
-    report.readings.push_back({"gpu", ReadingLabel(reading, cards), reading.celsius, "°C", reading.source});
+    const std::string label = ReadingLabel(reading, cards);
+    if (!InDiscoveryRange(reading, amd)) {
+      report.notes.push_back(reading.source + ": " + label + ": " + std::to_string(reading.celsius) +
+                             " °C is outside the graphics range");
+      continue;
+    }
+    report.readings.push_back({"gpu", label, reading.celsius, "°C", reading.source});
   }
   report.notes.insert(report.notes.end(), scan.notes.begin(), scan.notes.end());
 }
 
 }  // namespace
 
-void AppendGpuReadings(SensorReport& report, const SystemRoot& root, const std::string& nvmlLibrary) {
-  const auto cards = NoteCards(report, root);
-  AmdGpuReader amd(root);
-  amd.LoadAdl();
-  AppendScan(report, amd.ReadAll(), cards);
-  NvidiaGpuReader nvidia(root, nvmlLibrary);
-  AppendScan(report, nvidia.ReadAll(), cards);
-}
-
-void AppendGpuReadings(SensorReport& report, const SystemRoot& root) {
-  AppendGpuReadings(report, root, DefaultNvmlLibrary());
+void AppendGpuReadings(SensorReport& report, GpuSensors& gpu) {
+  const auto cards = NoteCards(report, gpu.root());
+  if (!gpu.IsAdlLoaded()) gpu.LoadAdl();
+  AppendScan(report, gpu.amd().ReadAll(), cards, true);
+  AppendScan(report, gpu.nvidia().ReadAll(), cards, false);
 }
 
 }  // namespace caldera

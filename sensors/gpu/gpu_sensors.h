@@ -40,6 +40,11 @@ class GpuSensors {
     return nvidia_.ReadNvidiaTemperature(current, minimum, maximum);
   }
 
+  // The readers themselves, for the report's per-adapter detail.
+  AmdGpuReader& amd() { return amd_; }
+  NvidiaGpuReader& nvidia() { return nvidia_; }
+  const SystemRoot& root() const { return root_; }
+
  private:
   const SystemRoot root_;
   AmdGpuReader amd_;

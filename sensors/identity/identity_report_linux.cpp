@@ -6,6 +6,7 @@
 #include "sensors/identity/board_name.h"
 #include "sensors/identity/processor_name.h"
 #include "sensors/identity/thermal_zone.h"
+#include "sensors/reading_ranges.h"
 #include "sensors/usage/cpu_usage.h"
 #include "sensors/usage/memory_status.h"
 
@@ -46,25 +47,22 @@ void AppendBoardName(SensorReport& report, const SystemRoot& root) {
   }
 }
 
-// The board fallback as discovery tries it: the first thermal zone, then the
-// first ACPI thermal zone when the first gives no positive reading.
+// The board fallback as discovery tries it (ChooseBoardZone), judged by the
+// board range discovery applies.
 void AppendBoardFallback(SensorReport& report, const SystemRoot& root) {
   const auto zones = ListThermalZones(root);
   if (!zones) {
     report.notes.push_back("thermal: /sys/class/thermal not readable");
     return;
   }
-  const ThermalZone* zone = FirstZoneWithReading(*zones);
-  if (zone == nullptr || MilliCelsiusToWhole(*zone->milliCelsius) <= 0) {
-    if (const ThermalZone* acpi = FirstZoneWithReading(*zones, kAcpiThermalZoneType)) zone = acpi;
-  }
+  const ThermalZone* zone = ChooseBoardZone(*zones);
   if (zone == nullptr) {
     report.notes.push_back("thermal: no thermal zone with a reading");
     return;
   }
   const int celsius = MilliCelsiusToWhole(*zone->milliCelsius);
   const std::string label = "thermal_zone" + std::to_string(zone->index) + " " + zone->type;
-  if (celsius <= 0 || celsius > 100) {
+  if (!BoardInRange(celsius)) {
     report.notes.push_back("thermal: " + label + " reads " + std::to_string(celsius) +
                            " °C, outside the board range 1-100");
     return;

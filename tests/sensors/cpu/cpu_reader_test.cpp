@@ -93,6 +93,12 @@ TEST(KernelSensors, CoretempPerCoreWhenTheRegistersAreRefused) {
             (std::vector<std::pair<int, double>>{{0, 41}, {1, 42}, {2, 43}, {3, 51}, {4, 52}, {5, 53}}));
   EXPECT_EQ(scans, 1) << "one scan of the kernel sensors per pass";
   EXPECT_EQ(recorded.messages, 0);
+
+  // The report's pass, which names each core's source, scans once as well.
+  std::vector<std::string> named;
+  reader.SampleCoreSources(6, [&](int, double, const std::string& source) { named.push_back(source); });
+  EXPECT_EQ(scans, 2);
+  EXPECT_EQ(named, std::vector<std::string>(6, "hwmon:coretemp"));
 }
 
 TEST(KernelSensors, NoMessageWhenTheKernelHasAReadingEvenIfAccessIsNotReady) {

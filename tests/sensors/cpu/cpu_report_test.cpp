@@ -3,9 +3,25 @@
 
 #include "sensors/cpu/cpu_report.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
+#include "sensors/discovery/discovery.h"
+#include "sensors/system_sensors_linux.h"
 
 namespace caldera::test {
 namespace {
+
+// The CPU section as `--sensors` builds it: through the program's own parts,
+// with the core records (and their TjMax) discovery would create.
+SensorReport CpuReport(const SystemRoot& root, std::vector<std::string>* messages = nullptr) {
+  SensorRecords records;
+  SystemSensors sensors(root, records, [messages](std::string_view text, std::string_view, MessageIcon) {
+    if (messages != nullptr) messages->emplace_back(text);
+  });
+  sensors.InitHardwareAccess();
+  const int cores = CreateCoreRecords(records, sensors);
+  SensorReport report;
+  AppendCpuReadings(report, *sensors.cpuReader(), sensors.api(), root, cores);
+  return report;
+}
 
 bool HasNote(const SensorReport& report, std::string_view text) {
   for (const auto& note : report.notes) {
@@ -15,9 +31,7 @@ bool HasNote(const SensorReport& report, std::string_view text) {
 }
 
 TEST(CpuReport, RegistersWhereReadableKernelSensorsElsewhere) {
-  const SystemRoot root(CALDERA_FIXTURES "/cpu/intel-2socket");
-  SensorReport report;
-  AppendCpuReadings(report, root);
+  const SensorReport report = CpuReport(SystemRoot(CALDERA_FIXTURES "/cpu/intel-2socket"));
   ASSERT_EQ(report.readings.size(), 6u);
   EXPECT_EQ(report.readings[0].label, "Core 0");
   EXPECT_EQ(report.readings[0].source, "msr");  // only CPU 0 has a readable register file
@@ -29,9 +43,7 @@ TEST(CpuReport, RegistersWhereReadableKernelSensorsElsewhere) {
 }
 
 TEST(CpuReport, ZenUsesTheKernelPackageValue) {
-  const SystemRoot root(CALDERA_FIXTURES "/cpu/amd-zen2");
-  SensorReport report;
-  AppendCpuReadings(report, root);
+  const SensorReport report = CpuReport(SystemRoot(CALDERA_FIXTURES "/cpu/amd-zen2"));
   ASSERT_EQ(report.readings.size(), 4u);
   EXPECT_EQ(report.readings[3].source, "hwmon:k10temp");
   EXPECT_DOUBLE_EQ(report.readings[3].value, 55.25);
@@ -39,8 +51,8 @@ TEST(CpuReport, ZenUsesTheKernelPackageValue) {
 }
 
 TEST(CpuReport, EmptyMachineSaysWhatIsMissing) {
-  SensorReport report;
-  AppendCpuReadings(report, SystemRoot(CALDERA_FIXTURES "/superio/unclaimed"));
+  std::vector<std::string> messages;
+  const SensorReport report = CpuReport(SystemRoot(CALDERA_FIXTURES "/superio/unclaimed"), &messages);
   EXPECT_TRUE(report.readings.empty());
   EXPECT_TRUE(HasNote(report, "hwmon: no coretemp, k10temp or zenpower device"));
   EXPECT_TRUE(HasNote(report, "cpu: no temperature source could be read"));

@@ -9,6 +9,12 @@
 namespace caldera {
 namespace {
 
+// The graphics section through the program's own graphics readers.
+void AppendGpuReadings(SensorReport& report, const SystemRoot& root, const std::string& nvmlLibrary = DefaultNvmlLibrary()) {
+  GpuSensors gpu(root, nvmlLibrary);
+  caldera::AppendGpuReadings(report, gpu);
+}
+
 bool HasNote(const SensorReport& report, const std::string& part) {
   return std::any_of(report.notes.begin(), report.notes.end(),
                      [&](const std::string& note) { return note.find(part) != std::string::npos; });
@@ -52,6 +58,21 @@ TEST(GpuReport, LaptopWithAwakeGpuReportsNvmlReading) {
   EXPECT_EQ(report.readings[0].label, "NVIDIA Corporation GA107M [GeForce RTX 3050 Mobile]");
   EXPECT_DOUBLE_EQ(report.readings[0].value, 66.0);
   EXPECT_EQ(nvml.openSessions(), 0);
+}
+
+// The report applies discovery's graphics range, and no value outside any
+// physical range reaches it at all.
+TEST(GpuReport, ReadingsOutsideTheGraphicsRangeAreNotes) {
+  for (const unsigned celsius : {150u, 4294967295u}) {
+    test::FakeNvml nvml;
+    nvml.addGpu("00000000:01:00.0", "NVIDIA GeForce RTX 3050 Laptop GPU", celsius, 0);
+    test::FixtureCopy laptop("hybrid_laptop");
+    laptop.SetRuntimeStatus("0000:01:00.0", "active");
+    SensorReport report;
+    AppendGpuReadings(report, laptop.root(), test::FakeNvml::Path());
+    EXPECT_TRUE(report.readings.empty()) << celsius;
+    EXPECT_TRUE(HasNote(report, celsius == 150 ? "outside the graphics range" : "outside any physical range")) << celsius;
+  }
 }
 
 TEST(GpuReport, MachineWithoutGraphicsSaysSo) {

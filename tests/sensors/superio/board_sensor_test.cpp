@@ -9,6 +9,8 @@
 
 #include "sensors/superio/board_report.h"
 #include "sensors/superio/board_sensor.h"
+#include "sensors/superio/board_sensor_linux.h"
+#include "sensors/hw/ols_api_linux.h"
 #include "sensors/superio/board_temperature.h"
 #include "sensors/superio/io_port_claims.h"
 #include "tests/sensors/superio/superio_chip_emulator.h"
@@ -190,15 +192,19 @@ TEST(BoardSensor, HwmonScanOpensNoOtherDevicesInputs) {
 }
 
 TEST(BoardReport, ReadingsAndNotesFromRecordedMachines) {
+  LinuxOlsApi api(kNct6798);
+  BoardSensor nct = DiscoverBoardSensor(&api, kNct6798);
   SensorReport kernel;
-  AppendBoardReadings(kernel, kNct6798);
+  AppendBoardReadings(kernel, nct);
   ASSERT_EQ(kernel.readings.size(), 1u);
   EXPECT_EQ(kernel.readings[0].kind, "board");
   EXPECT_DOUBLE_EQ(kernel.readings[0].value, 36);
   EXPECT_EQ(kernel.readings[0].source, "hwmon:nct6798");
 
+  LinuxOlsApi unclaimedApi(kUnclaimed);
+  BoardSensor unclaimed = DiscoverBoardSensor(&unclaimedApi, kUnclaimed);
   SensorReport none;
-  AppendBoardReadings(none, kUnclaimed);
+  AppendBoardReadings(none, unclaimed);
   EXPECT_TRUE(none.readings.empty());
   ASSERT_EQ(none.notes.size(), 1u);
   EXPECT_EQ(none.notes[0], "superio: /dev/port not accessible (no such file)");

@@ -54,7 +54,7 @@ void DumpBlocks(const SystemRoot& root) {
 int main(int argc, char** argv) {
   const SystemRoot root = SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT"));
   SensorReport report;
-  AppendDiskReadings(report, root);
+  AppendDiskReadings(report, *SmartReader::ForSystem(root));
   std::fputs(FormatReportText(report).c_str(), stdout);
   if (argc > 1 && std::strcmp(argv[1], "--blocks") == 0) DumpBlocks(root);
   return 0;
