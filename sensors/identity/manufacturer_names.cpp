@@ -1,7 +1,8 @@
 #include "sensors/identity/manufacturer_names.h"
 
-#include <algorithm>
 #include <array>
+
+#include "base/ascii.h"
 
 namespace caldera {
 namespace {
@@ -46,18 +47,11 @@ constexpr std::array<MakerName, 32> kMakerNames = {{
     {"Acer", "宏碁"},
 }};
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 }  // namespace
 
 std::string MapManufacturerName(std::string_view name) {
   for (const MakerName& entry : kMakerNames) {
-    if (EqualsIgnoringCase(name, entry.key)) return std::string(entry.displayName);
+    if (EqualsIgnoringAsciiCase(name, entry.key)) return std::string(entry.displayName);
   }
   return std::string(name);
 }
