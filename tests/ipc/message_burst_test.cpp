@@ -81,6 +81,22 @@ void CloseAll(const std::vector<int>& fds) {
   for (const int fd : fds) close(fd);
 }
 
+// However long the backlog, one call takes one batch, so the event loop gets
+// back to its timers and windows in between.
+TEST(ChannelServerAccept, TakesOneBatchPerCall) {
+  TempDir dir;
+  const std::string path = dir.File("batch.sock");
+  ChannelServer server({.acceptBatch = 4});
+  ASSERT_TRUE(server.Listen(path));
+  const std::vector<int> queued = QueueSilentConnections(path, 10);
+  ASSERT_EQ(queued.size(), 10u);
+  EXPECT_EQ(server.AcceptPending().size(), 4u);
+  EXPECT_EQ(server.AcceptPending().size(), 4u);
+  EXPECT_EQ(server.AcceptPending().size(), 2u);
+  EXPECT_EQ(server.openConnections(), 10u);
+  CloseAll(queued);
+}
+
 // A peer part-way through its request when a burst of silent connections
 // arrives: its connection is kept over theirs.
 struct BurstCase {
@@ -201,6 +217,41 @@ TEST_F(ChannelNotifierTest, BurstsLeaveOneWatcherPerOpenConnection) {
     }
   }
   EXPECT_TRUE(warnings.Lines().empty()) << warnings.Lines().size() << " warnings, first: " << warnings.Lines()[0];
+}
+
+// A handler that runs a nested event loop, as a message box does: requests
+// that come meanwhile are answered inside it, each exactly once, and the
+// first request still gets its reply afterwards.
+TEST_F(ChannelNotifierTest, HandlerWithANestedLoop) {
+  std::vector<int64_t> handled;
+  std::atomic<bool> insideFirst{false};
+  server_.SetHandler([&](const ChannelMessage& m) {
+    handled.push_back(m.wParam);
+    if (m.wParam == 1) {
+      insideFirst = true;
+      RunEventsUntil([&] { return handled.size() == 2; }, 20s);
+    }
+    return m.wParam * 10;
+  });
+  std::optional<int64_t> first;
+  std::optional<int64_t> second;
+  std::atomic<int> peersDone{0};
+  std::thread firstPeer([&] {
+    first = SendChannelMessage(path_, {kEcho, 1, 0, {}}, 30s);
+    ++peersDone;
+  });
+  std::thread secondPeer([&] {
+    while (!insideFirst) std::this_thread::sleep_for(1ms);
+    second = SendChannelMessage(path_, {kEcho, 2, 0, {}}, 30s);
+    ++peersDone;
+  });
+  RunEventsUntil([&] { return peersDone == 2; }, 40s);
+  firstPeer.join();
+  secondPeer.join();
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(second, 20);
+  EXPECT_EQ(handled, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(server_.openConnections(), 0u);
 }
 
 class SilentConnectionTest : public ChannelNotifierTest {
