@@ -83,7 +83,9 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes, Clock::time_point deadl
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
     pollfd p{fd, POLLOUT, 0};
-    if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) return false;
+    const int ready = poll(&p, 1, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
   }
   return true;
 }
