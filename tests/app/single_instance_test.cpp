@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ipc/message_channel_qt.h"
+#include "model/user_texts.h"
 #include "tests/support/test_support.h"
 
 namespace caldera {
@@ -410,6 +412,27 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    None}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The program itself, where no private folder can hold the lock, says so and
+// ends with an error instead of running unguarded. It runs in a mount
+// namespace whose /tmp is a fresh tmpfs, so the shared folder can be spoiled
+// there without touching the real /tmp.
+TEST(InstanceProgram, RefusesToStartWithoutAPrivateFolder) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace to spoil /tmp in";
+  const std::string script =
+      "mount -t tmpfs none /tmp && mkdir -m 0777 /tmp/caldera-$(id -u) && "
+      "exec env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY "
+      "HOME=/nonexistent/home timeout 20 " CALDERA_BINARY " 2>&1";
+  FILE* program = popen(("unshare -rm sh -c '" + script + "'").c_str(), "r");
+  ASSERT_NE(program, nullptr);
+  std::string output;
+  char buffer[512];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof(buffer), program)) output.append(buffer, n);
+  const int status = pclose(program);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(output, kNoInstanceFolderText);
+}
 
 TEST(CurrentUserName, IsSafeAsAFileName) {
   const std::string name = CurrentUserName();
