@@ -125,7 +125,7 @@ TEST_P(EvictionUnderBurst, KeepsThePeerThatSentMost) {
   ASSERT_EQ(burst.size(), 3 * server.limits().maxConnections);
   {
     ServingThread serving(server);
-    SendAll(peer, std::span(request).subspan(c.sentBeforeBurst));
+    if (c.sentBeforeBurst < request.size()) SendAll(peer, std::span(request).subspan(c.sentBeforeBurst));
     EXPECT_EQ(AwaitReply(peer, 10s), 77);
   }
   EXPECT_LE(server.openConnections(), server.limits().maxConnections);
