@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,13 +32,58 @@ bool PrivateFolderOfMine(const std::string& path) {
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-// The runtime folder must be a folder of this user that nobody else can write
-// to: in any other, the lock file cannot be taken or can be taken from us, and
-// every start would count as the first.
-bool RuntimeFolderOfMine(const std::string& path) {
+// A folder of this user that nobody else can write to. It may be reached
+// through a link: only the folder itself decides who can change its entries.
+bool FolderOnlyIWrite(const std::string& path) {
   struct stat info{};
   if (stat(path.c_str(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// folder, made 0700 when missing, when it is a private folder of mine.
+std::optional<std::string> PrivateFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::nullopt;
+  if (!PrivateFolderOfMine(folder)) return std::nullopt;
+  return folder;
+}
+
+// <base>/caldera-instance, where base is the XDG folder when it is absolute,
+// else the home-relative default. The base is made 0700 when missing, as the
+// XDG folders are, and must be one only this user can change.
+std::optional<std::string> PrivateFolderBelow(const std::string& xdgBase, const std::string& home,
+                                              const char* homeRelative) {
+  std::string base;
+  if (IsAbsolute(xdgBase)) {
+    base = WithoutTrailingSlashes(xdgBase);
+  } else if (IsAbsolute(home)) {
+    base = WithoutTrailingSlashes(home) + "/" + homeRelative;
+  } else {
+    return std::nullopt;
+  }
+  if (mkdir(base.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::nullopt;
+  if (!FolderOnlyIWrite(base)) return std::nullopt;
+  return PrivateFolder(base + "/caldera-instance");
+}
+
+std::string HomeFromPasswd() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
+  return found->pw_dir;
+}
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
 }  // namespace
@@ -57,15 +105,31 @@ std::string CurrentUserName() {
   return name;
 }
 
-std::string InstanceFolder(const char* xdgRuntimeDir) {
-  if (xdgRuntimeDir && xdgRuntimeDir[0] == '/') {
-    std::string folder = xdgRuntimeDir;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (RuntimeFolderOfMine(folder)) return folder;
+InstanceEnvironment InstanceEnvironment::FromProcess() {
+  InstanceEnvironment environment;
+  environment.xdgRuntimeDir = Variable("XDG_RUNTIME_DIR");
+  environment.xdgCacheHome = Variable("XDG_CACHE_HOME");
+  environment.xdgConfigHome = Variable("XDG_CONFIG_HOME");
+  environment.home = Variable("HOME");
+  if (!IsAbsolute(environment.home)) environment.home = HomeFromPasswd();
+  return environment;
+}
+
+std::vector<std::string> InstanceFolders(const InstanceEnvironment& environment) {
+  std::vector<std::string> folders;
+  const auto add = [&folders](const std::optional<std::string>& folder) {
+    if (folder && std::find(folders.begin(), folders.end(), *folder) == folders.end()) folders.push_back(*folder);
+  };
+  if (IsAbsolute(environment.xdgRuntimeDir)) {
+    const std::string runtime = WithoutTrailingSlashes(environment.xdgRuntimeDir);
+    if (FolderOnlyIWrite(runtime)) add(runtime);
   }
-  const std::string fallback = "/tmp/caldera-" + std::to_string(geteuid());
-  if (mkdir(fallback.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
-  return PrivateFolderOfMine(fallback) ? fallback : std::string();
+  if (IsAbsolute(environment.sharedTmp)) {
+    add(PrivateFolder(WithoutTrailingSlashes(environment.sharedTmp) + "/caldera-" + std::to_string(geteuid())));
+  }
+  add(PrivateFolderBelow(environment.xdgCacheHome, environment.home, ".cache"));
+  add(PrivateFolderBelow(environment.xdgConfigHome, environment.home, ".config"));
+  return folders;
 }
 
 InstancePaths InstancePathsFor(const std::string& folder, const std::string& userName, const char* suffix) {
@@ -83,8 +147,13 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::TryAcquire(const std::string& path) {
   if (fd_ >= 0) return Result::kAcquired;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
   if (fd < 0) return Result::kUnavailable;
+  struct stat info{};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return Result::kUnavailable;
+  }
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const bool held = errno == EWOULDBLOCK;
@@ -96,9 +165,14 @@ InstanceLock::Result InstanceLock::TryAcquire(const std::string& path) {
 }
 
 InstanceCheck CheckSingleInstance(const InstancePaths& paths, InstanceLock& lock, ChannelServer& server) {
-  if (lock.TryAcquire(paths.lockPath) != InstanceLock::Result::kHeldByOther) {
-    server.Listen(paths.socketPath);
-    return InstanceCheck::kFirst;
+  switch (lock.TryAcquire(paths.lockPath)) {
+    case InstanceLock::Result::kAcquired:
+      server.Listen(paths.socketPath);
+      return InstanceCheck::kFirst;
+    case InstanceLock::Result::kUnavailable:
+      return InstanceCheck::kNoLock;
+    case InstanceLock::Result::kHeldByOther:
+      break;
   }
   const ChannelMessage activate{UM_ACTIVATE_INSTANCE, 0, 0, {}};
   const auto giveUp = std::chrono::steady_clock::now() + kConnectGrace;
@@ -107,6 +181,15 @@ InstanceCheck CheckSingleInstance(const InstancePaths& paths, InstanceLock& lock
     if (std::chrono::steady_clock::now() >= giveUp) return InstanceCheck::kOtherSilent;
     std::this_thread::sleep_for(kConnectRetryPause);
   }
+}
+
+InstanceStart StartSingleInstance(const std::vector<std::string>& folders, const std::string& userName,
+                                  InstanceLock& lock, ChannelServer& server) {
+  for (const std::string& folder : folders) {
+    const InstanceCheck check = CheckSingleInstance(InstancePathsFor(folder, userName, kInstanceNameSuffix), lock, server);
+    if (check != InstanceCheck::kNoLock) return {check, folder};
+  }
+  return {};
 }
 
 }  // namespace caldera

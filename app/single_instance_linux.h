@@ -4,6 +4,7 @@
 // its messages. Both are named from the user name + "_Kestrel_CalderaMonitor".
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "ipc/message_channel_linux.h"
 
@@ -17,11 +18,28 @@ inline constexpr const char* kSuiteNameSuffix = "_Kestrel";
 // file name; the uid in decimal when no name is known.
 std::string CurrentUserName();
 
-// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user that
-// no one else can write to; otherwise a private folder /tmp/caldera-<uid>
-// (created 0700, refused when it is not ours or not private). Empty when no
-// usable folder exists. Ends without '/'.
-std::string InstanceFolder(const char* xdgRuntimeDir);
+// Where this user's private folders are looked for. FromProcess reads the
+// environment; tests point the members at folders of their own. Empty means
+// unset.
+struct InstanceEnvironment {
+  std::string xdgRuntimeDir;
+  std::string xdgCacheHome;
+  std::string xdgConfigHome;
+  std::string home;
+  std::string sharedTmp = "/tmp";
+  static InstanceEnvironment FromProcess();
+};
+
+// The folders that may hold the lock and the socket, best first:
+//  - $XDG_RUNTIME_DIR, when it is an absolute path to a folder of this user
+//    that no one else can write to;
+//  - <sharedTmp>/caldera-<uid>;
+//  - caldera-instance below the cache folder ($XDG_CACHE_HOME, or ~/.cache)
+//    and below the config folder ($XDG_CONFIG_HOME, or ~/.config).
+// The last three are created 0700 when missing and listed only when they are
+// real folders (no link) of this user that no one else can enter. Each ends
+// without '/'. Empty when none is usable.
+std::vector<std::string> InstanceFolders(const InstanceEnvironment& environment);
 
 struct InstancePaths {
   std::string lockPath;
@@ -52,13 +70,25 @@ enum class InstanceCheck {
   kFirst,           // this process runs the program; its channel listens if it could bind
   kOtherActivated,  // another instance runs and has handled UM_ACTIVATE_INSTANCE
   kOtherSilent,     // another instance runs but did not answer; end quietly
+  kNoLock,          // the lock file cannot be held here (a folder, a link, no access)
 };
 
 inline constexpr auto kActivationTimeout = std::chrono::seconds(5);
 
 // Takes the lock or activates the instance that holds it. When this process
 // is the first, server listens at paths.socketPath (a missing channel does not
-// stop the program). A lock file that cannot be opened counts as first.
+// stop the program).
 InstanceCheck CheckSingleInstance(const InstancePaths& paths, InstanceLock& lock, ChannelServer& server);
+
+struct InstanceStart {
+  InstanceCheck check = InstanceCheck::kNoLock;
+  std::string folder;  // the folder whose lock decided; empty with kNoLock
+};
+
+// CheckSingleInstance in each folder in turn, until one holds a usable lock
+// file. kNoLock when none does: the program must then not run, since every
+// start would count as the first.
+InstanceStart StartSingleInstance(const std::vector<std::string>& folders, const std::string& userName,
+                                  InstanceLock& lock, ChannelServer& server);
 
 }  // namespace caldera

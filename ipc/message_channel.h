@@ -64,6 +64,8 @@ class RequestDecoder {
   // (one request per connection).
   Status Feed(std::span<const uint8_t> bytes);
   Status status() const { return status_; }
+  // True once the 28-byte header has arrived and was well formed.
+  bool headerDone() const { return headerDone_; }
   // The decoded request; valid only after kComplete.
   const ChannelMessage& message() const { return message_; }
 

@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace caldera {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = ChannelServer::Clock;
 
 std::optional<sockaddr_un> SocketAddress(const std::string& path) {
   sockaddr_un address{};
@@ -30,22 +31,48 @@ bool PeerIsSameUser(int fd) {
   return credentials.uid == geteuid();
 }
 
-// A connected, blocking socket to a server of the same user, or -1.
-int ConnectToSameUser(const std::string& path) {
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A full backlog refuses a non-blocking connect at once instead of queueing
+// it; try again this often until the deadline.
+constexpr auto kBacklogRetryPause = std::chrono::milliseconds(5);
+
+bool ConnectBy(int fd, const sockaddr_un& address, Clock::time_point deadline) {
+  for (;;) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::min<Clock::duration>(kBacklogRetryPause, deadline - Clock::now()));
+      continue;
+    }
+    if (errno != EINPROGRESS) return false;
+    pollfd p{fd, POLLOUT, 0};
+    int ready;
+    do {
+      ready = poll(&p, 1, MillisecondsLeft(deadline));
+    } while (ready < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t size = sizeof(error);
+    return ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+}
+
+// A connected, non-blocking socket to a server of the same user, or -1 when
+// none took the connection by deadline.
+int ConnectToSameUser(const std::string& path, Clock::time_point deadline) {
   const auto address = SocketAddress(path);
   if (!address) return -1;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 || !PeerIsSameUser(fd)) {
+  if (!ConnectBy(fd, *address, deadline) || !PeerIsSameUser(fd)) {
     close(fd);
     return -1;
   }
   return fd;
-}
-
-int MillisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
@@ -56,7 +83,9 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes, Clock::time_point deadl
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
     pollfd p{fd, POLLOUT, 0};
-    if (poll(&p, 1, MillisecondsLeft(deadline)) <= 0) return false;
+    const int ready = poll(&p, 1, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
   }
   return true;
 }
@@ -115,50 +144,140 @@ bool ChannelServer::Listen(const std::string& path) {
 std::vector<int> ChannelServer::AcceptPending() {
   std::vector<int> accepted;
   if (listenFd_ < 0) return accepted;
-  DropStale();
-  for (;;) {
+  DropSilent();
+  // A request that came in since the last look must count as complete before
+  // any newcomer picks a connection to evict.
+  ReadOpenConnections();
+  const uint64_t firstNewSerial = lastSerial_ + 1;
+  for (std::size_t taken = 0; taken < limits_.acceptBatch;) {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       break;  // EAGAIN: nothing more waiting; anything else: try at the next wake-up
     }
+    ++taken;
     if (!PeerIsSameUser(fd)) {
       close(fd);
       continue;
     }
-    if (connections_.size() >= kMaxConnections) Close(0);
-    connections_.push_back({fd, ++lastSerial_, Clock::now(), RequestDecoder{}});
-    accepted.push_back(fd);
+    const auto now = Clock::now();
+    connections_.push_back({fd, ++lastSerial_, now, now, RequestDecoder{}});
+    if (ReadAvailable(connections_.back()) == ReadResult::kClosed) {
+      Close(connections_.size() - 1);
+      continue;
+    }
+    if (connections_.size() > limits_.maxConnections) EvictForNewcomer();
+  }
+  // Evictions above may have closed some of the new fds, and the kernel may
+  // have handed their numbers out again: only what is open now counts.
+  for (const Connection& c : connections_) {
+    if (c.serial >= firstNewSerial) accepted.push_back(c.fd);
   }
   return accepted;
+}
+
+void ChannelServer::AnswerCompleteRequests() {
+  for (;;) {
+    const auto waiting = std::find_if(connections_.begin(), connections_.end(),
+                                      [](const Connection& c) { return c.complete() && !c.answering; });
+    if (waiting == connections_.end()) return;
+    Answer(waiting->serial);
+  }
+}
+
+ChannelServer::ReadResult ChannelServer::ReadAvailable(Connection& connection) {
+  uint8_t chunk[4096];
+  while (!connection.complete()) {
+    const ssize_t n = recv(connection.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return ReadResult::kOpen;  // the rest comes later
+    if (n <= 0) return ReadResult::kClosed;                 // peer gone before its request was complete
+    connection.lastActivity = Clock::now();
+    const auto status = connection.decoder.Feed(std::span<const uint8_t>(chunk, static_cast<std::size_t>(n)));
+    if (status == RequestDecoder::Status::kMalformed) return ReadResult::kClosed;
+  }
+  return ReadResult::kComplete;
+}
+
+void ChannelServer::ReadOpenConnections() {
+  for (std::size_t i = connections_.size(); i-- > 0;) {
+    if (connections_[i].complete()) continue;
+    if (ReadAvailable(connections_[i]) == ReadResult::kClosed) Close(i);
+  }
+}
+
+// The victim is the connection furthest from a request: header-less before
+// header-complete, then the one silent for longest. The newcomer itself is a
+// candidate, so a flood of silent peers only ever displaces silent peers.
+void ChannelServer::EvictForNewcomer() {
+  std::size_t victim = connections_.size();
+  for (std::size_t i = 0; i < connections_.size(); ++i) {
+    const Connection& c = connections_[i];
+    if (c.complete()) continue;
+    if (victim == connections_.size()) {
+      victim = i;
+      continue;
+    }
+    const Connection& v = connections_[victim];
+    const bool quieter = c.decoder.headerDone() == v.decoder.headerDone() ? c.lastActivity < v.lastActivity
+                                                                           : !c.decoder.headerDone();
+    if (quieter) victim = i;
+  }
+  // Every connection holds a complete request: refuse the newcomer.
+  Close(victim < connections_.size() ? victim : connections_.size() - 1);
 }
 
 bool ChannelServer::ServiceConnection(int fd) {
   Connection* connection = Find(fd);
   if (!connection) return false;
-  uint8_t chunk[4096];
-  for (;;) {
-    const ssize_t n = recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return true;  // the rest comes later
-    if (n <= 0) break;                          // peer gone before its request was complete
-    const auto status = connection->decoder.Feed(std::span<const uint8_t>(chunk, static_cast<std::size_t>(n)));
-    if (status == RequestDecoder::Status::kNeedMore) continue;
-    if (status == RequestDecoder::Status::kComplete) {
-      // The handler may run a nested event loop that accepts or closes other
-      // connections: copy the request out and look the connection up again.
-      const ChannelMessage message = connection->decoder.message();
-      const uint64_t serial = connection->serial;
-      const int64_t result = handler_ ? handler_(message) : 0;
-      connection = Find(fd);
-      if (!connection || connection->serial != serial) return false;
-      const auto reply = EncodeReply(result);
-      send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    }
-    break;
+  if (connection->answering) return true;
+  switch (ReadAvailable(*connection)) {
+    case ReadResult::kOpen:
+      return true;
+    case ReadResult::kComplete:
+      Answer(connection->serial);
+      return false;
+    case ReadResult::kClosed:
+      break;
   }
-  if (Connection* open = Find(fd)) Close(static_cast<std::size_t>(open - connections_.data()));
+  Close(IndexOf(*connection));
   return false;
+}
+
+void ChannelServer::Answer(uint64_t serial) {
+  Connection* connection = FindSerial(serial);
+  connection->answering = true;
+  if (onClose_) onClose_(connection->fd);
+  // The handler may run a nested event loop that accepts or closes other
+  // connections: copy the request out and look the connection up again.
+  const ChannelMessage message = connection->decoder.message();
+  const int64_t result = handler_ ? handler_(message) : 0;
+  connection = FindSerial(serial);
+  if (!connection) return;
+  const auto reply = EncodeReply(result);
+  send(connection->fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  Close(IndexOf(*connection));
+}
+
+void ChannelServer::DropSilent() {
+  const auto now = Clock::now();
+  for (std::size_t i = connections_.size(); i-- > 0;) {
+    if (!connections_[i].complete() && now - connections_[i].opened >= limits_.requestTimeout) Close(i);
+  }
+}
+
+std::optional<ChannelServer::Clock::time_point> ChannelServer::NextSilenceDeadline() const {
+  std::optional<Clock::time_point> next;
+  for (const Connection& c : connections_) {
+    if (c.complete()) continue;
+    const auto due = c.opened + limits_.requestTimeout;
+    if (!next || due < *next) next = due;
+  }
+  return next;
+}
+
+bool ChannelServer::IsOpen(int fd) const {
+  return std::any_of(connections_.begin(), connections_.end(), [fd](const Connection& c) { return c.fd == fd; });
 }
 
 ChannelServer::Connection* ChannelServer::Find(int fd) {
@@ -168,6 +287,17 @@ ChannelServer::Connection* ChannelServer::Find(int fd) {
   return nullptr;
 }
 
+ChannelServer::Connection* ChannelServer::FindSerial(uint64_t serial) {
+  for (Connection& c : connections_) {
+    if (c.serial == serial) return &c;
+  }
+  return nullptr;
+}
+
+std::size_t ChannelServer::IndexOf(const Connection& connection) const {
+  return static_cast<std::size_t>(&connection - connections_.data());
+}
+
 void ChannelServer::Close(std::size_t index) {
   const int fd = connections_[index].fd;
   connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -175,17 +305,10 @@ void ChannelServer::Close(std::size_t index) {
   close(fd);
 }
 
-void ChannelServer::DropStale() {
-  const auto now = Clock::now();
-  for (std::size_t i = connections_.size(); i-- > 0;) {
-    if (now - connections_[i].opened > kRequestTimeout) Close(i);
-  }
-}
-
 std::optional<int64_t> SendChannelMessage(const std::string& path, const ChannelMessage& message,
                                           std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  const int fd = ConnectToSameUser(path);
+  const int fd = ConnectToSameUser(path, deadline);
   if (fd < 0) return std::nullopt;
   std::optional<int64_t> result;
   if (WriteAll(fd, EncodeRequest(message), deadline)) result = ReadReply(fd, deadline);
@@ -193,8 +316,8 @@ std::optional<int64_t> SendChannelMessage(const std::string& path, const Channel
   return result;
 }
 
-bool ChannelAcceptsConnections(const std::string& path) {
-  const int fd = ConnectToSameUser(path);
+bool ChannelAcceptsConnections(const std::string& path, std::chrono::milliseconds timeout) {
+  const int fd = ConnectToSameUser(path, Clock::now() + timeout);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -48,14 +48,17 @@ bool ReportMissingDisplay(DisplayProbe& probe) {
 }  // namespace
 
 int RunGui(int argc, char** argv) {
-  const std::string folder = InstanceFolder(std::getenv("XDG_RUNTIME_DIR"));
   const std::string userName = CurrentUserName();
   InstanceLock lock;
   ChannelServer server;
-  if (!folder.empty()) {
-    const InstancePaths paths = InstancePathsFor(folder, userName, kInstanceNameSuffix);
-    if (CheckSingleInstance(paths, lock, server) != InstanceCheck::kFirst) return 0;
+  const InstanceStart start =
+      StartSingleInstance(InstanceFolders(InstanceEnvironment::FromProcess()), userName, lock, server);
+  if (start.check == InstanceCheck::kNoLock) {
+    std::fputs(kNoInstanceFolderText, stderr);
+    return 1;
   }
+  if (start.check != InstanceCheck::kFirst) return 0;
+  const std::string& folder = start.folder;
   DisplayProbe probe;
   if (ReportMissingDisplay(probe)) return 1;
 

@@ -25,6 +25,9 @@ inline constexpr const char* kDriverLoadFailedCaption = "Kestrel温控";
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
 inline constexpr const char* kConsoleReadingsHint = "在终端读取传感器: caldera --sensors\n";
+inline constexpr const char* kNoInstanceFolderText =
+    "caldera: 找不到只属于当前用户的私有文件夹 (XDG_RUNTIME_DIR, /tmp/caldera-<uid>, ~/.cache), "
+    "无法保证只运行一个实例, 程序退出。\n";
 
 // Console view (caldera --console).
 namespace console_texts {

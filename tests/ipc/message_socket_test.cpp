@@ -150,6 +150,60 @@ TEST(MessageSocketListen, RefusesPathTooLongForASocket) {
   EXPECT_FALSE(server.Listen("/tmp/" + std::string(200, 'x')));
 }
 
+// A program that hangs with its socket open: it never accepts, and its
+// backlog is full. Every client call gives up at its time-out.
+struct HungListenerCall {
+  const char* name;
+  bool (*call)(const std::string& path);  // true when the call reported success
+};
+
+void PrintTo(const HungListenerCall& c, std::ostream* os) { *os << c.name; }
+
+class HungListenerTest : public ::testing::TestWithParam<HungListenerCall> {};
+
+TEST_P(HungListenerTest, CallGivesUpInTime) {
+  TempDir dir;
+  const std::string path = dir.File("hung.sock");
+  caldera::testing::FullBacklogListener hung(path);
+  ASSERT_TRUE(hung.full());
+  const auto start = std::chrono::steady_clock::now();
+  const auto succeeded = caldera::testing::RunBounded([&] { return GetParam().call(path); }, 20s,
+                                                      [&] { hung.Close(); });
+  ASSERT_TRUE(succeeded) << "the call blocked on the full backlog";
+  EXPECT_FALSE(*succeeded);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HungListenerTest,
+    ::testing::Values(
+        HungListenerCall{"Send",
+                         [](const std::string& path) {
+                           return SendChannelMessage(path, {UM_ACTIVATE_INSTANCE, 0, 0, {}}, 300ms).has_value();
+                         }},
+        HungListenerCall{"Probe", [](const std::string& path) { return ChannelAcceptsConnections(path, 300ms); }},
+        HungListenerCall{"ProbeWithItsDefault",
+                         [](const std::string& path) { return ChannelAcceptsConnections(path); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A listener that has room in its backlog but never accepts still takes the
+// connection: the probe says yes, a request times out waiting for its reply.
+TEST(MessageSocketHung, ListenerThatNeverAcceptsTimesOutTheReply) {
+  TempDir dir;
+  const std::string path = dir.File("slow.sock");
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  EXPECT_TRUE(ChannelAcceptsConnections(path, 300ms));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendChannelMessage(path, {UM_ACTIVATE_INSTANCE, 0, 0, {}}, 300ms), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  close(listener);
+}
+
 // A peer running as another user is dropped before its request is read.
 TEST(MessageSocketPeer, RejectsOtherUser) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";

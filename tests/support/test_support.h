@@ -1,15 +1,31 @@
 #pragma once
-// Helpers for the lifecycle tests: a private temporary folder and a thread that
-// serves a ChannelServer the way the event loop does.
+// Helpers for the channel and instance tests: a private temporary folder, a
+// thread that serves a ChannelServer the way the event loop does, a flood of
+// local connections, the Qt event loop and its warnings.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtGlobal>
+
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ipc/message_channel_linux.h"
 
@@ -48,9 +64,12 @@ class ServingThread {
     while (!stop_) {
       std::vector<pollfd> fds{{server_.listenFd(), POLLIN, 0}};
       for (const int fd : open_) fds.push_back({fd, POLLIN, 0});
+      server_.DropSilent();
       if (poll(fds.data(), fds.size(), 10) <= 0) continue;
       if (fds[0].revents) {
-        for (const int fd : server_.AcceptPending()) open_.insert(fd);
+        const std::vector<int> accepted = server_.AcceptPending();
+        open_.insert(accepted.begin(), accepted.end());
+        server_.AnswerCompleteRequests();
       }
       for (std::size_t i = 1; i < fds.size(); ++i) {
         if (fds[i].revents) server_.ServiceConnection(fds[i].fd);
@@ -62,6 +81,175 @@ class ServingThread {
   std::set<int> open_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+};
+
+// A socket connected to path without blocking, or -1 (nobody listens, or the
+// backlog is full).
+inline int ConnectNonBlocking(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A listener that never accepts, with its backlog filled up: a hung program's
+// socket.
+class FullBacklogListener {
+ public:
+  explicit FullBacklogListener(std::string path) : path_(std::move(path)) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path_.c_str());
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd_, 0) != 0) return;
+    while (queued_.size() < 1000) {
+      const int fd = ConnectNonBlocking(path_);
+      if (fd < 0) {
+        full_ = true;
+        break;
+      }
+      queued_.push_back(fd);
+    }
+  }
+  ~FullBacklogListener() {
+    Close();
+    for (const int fd : queued_) close(fd);
+    unlink(path_.c_str());
+  }
+  bool full() const { return full_; }
+  // Stops listening; a connect blocked on the backlog then fails.
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool full_ = false;
+  std::vector<int> queued_;
+};
+
+// Runs call on a thread of its own and waits up to limit for its result. When
+// it has not returned by then, release() must make it return, and the result
+// is nullopt: a test of a call that might hang fails instead of hanging.
+template <class Call>
+auto RunBounded(Call call, std::chrono::milliseconds limit, const std::function<void()>& release)
+    -> std::optional<decltype(call())> {
+  std::promise<decltype(call())> result;
+  auto future = result.get_future();
+  std::thread thread([&] { result.set_value(call()); });
+  const bool returned = future.wait_for(limit) == std::future_status::ready;
+  if (!returned) release();
+  thread.join();
+  if (!returned) return std::nullopt;
+  return future.get();
+}
+
+// Opens connections to path as fast as it can on its own thread, as a
+// misbehaving local program of the same user would: most say nothing, every
+// fourth sends half a header. Keeps the newest `held` open.
+class ConnectionFlood {
+ public:
+  explicit ConnectionFlood(std::string path, std::size_t held = 64) : path_(std::move(path)), held_(held) {
+    thread_ = std::thread([this] { Loop(); });
+  }
+  ~ConnectionFlood() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::size_t made() const { return made_; }
+
+ private:
+  void Loop() {
+    static const uint8_t kHalfHeader[10] = {'K', 'C', 'R', 'Q', 0x6E, 0x05, 0, 0, 0, 0};
+    std::deque<int> open;
+    while (!stop_) {
+      const int fd = ConnectNonBlocking(path_);
+      if (fd < 0) {
+        std::this_thread::yield();  // backlog full: knock again at once
+        continue;
+      }
+      if (made_++ % 4 == 3) send(fd, kHalfHeader, sizeof(kHalfHeader), MSG_NOSIGNAL | MSG_DONTWAIT);
+      open.push_back(fd);
+      if (open.size() > held_) {
+        close(open.front());
+        open.pop_front();
+      }
+    }
+    for (const int fd : open) close(fd);
+  }
+
+  std::string path_;
+  std::size_t held_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> made_{0};
+  std::thread thread_;
+};
+
+// The one Qt application of a test program that drives Qt objects.
+inline QCoreApplication& CoreApp() {
+  static QCoreApplication* app = [] {
+    static int argc = 1;
+    static char name[] = "caldera-tests";
+    static char* argv[] = {name, nullptr};
+    return new QCoreApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// Runs the Qt event loop of this thread until done() holds or limit passed;
+// returns done().
+inline bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  CoreApp();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (done() || std::chrono::steady_clock::now() >= deadline) loop.quit();
+  });
+  check.start(5);
+  if (!done()) loop.exec();
+  return done();
+}
+
+// Collects the warnings Qt prints while the object lives.
+class QtWarnings {
+ public:
+  QtWarnings() {
+    {
+      std::lock_guard lock(mutex());
+      lines().clear();
+    }
+    previous_ = qInstallMessageHandler(&QtWarnings::Record);
+  }
+  ~QtWarnings() { qInstallMessageHandler(previous_); }
+  static std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex());
+    return lines();
+  }
+
+ private:
+  static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    std::lock_guard lock(mutex());
+    if (lines().size() < 100) lines().push_back(text.toStdString());
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+
+  QtMessageHandler previous_ = nullptr;
 };
 
 }  // namespace caldera::testing
