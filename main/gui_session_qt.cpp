@@ -2,6 +2,14 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "config/config_location.h"
+#include "sensors/system_root.h"
+#include "services/suite_path.h"
+#include "services/updater_worker_linux.h"
+
 namespace caldera {
 namespace {
 
@@ -9,6 +17,25 @@ Surfaces WithMainWindow(Surfaces surfaces, IMainWindowSurface& window, IMessageB
   surfaces.mainWindow = &window;
   if (surfaces.messageBox == nullptr) surfaces.messageBox = &box;
   return surfaces;
+}
+
+UpdaterServiceParts RealUpdaterParts(IUpdateMenu& menu, const RunState& run) {
+  UpdaterServiceParts parts;
+  parts.suitePath = [] {
+    const SystemRoot root = SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT"));
+    return GetSuitePath(SystemConfigFiles(), root.Path(kMachineRegistrySystemPath));
+  };
+  parts.exists = [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+  };
+  parts.menu = &menu;
+  parts.programFolder = [&run] { return run.programFolder; };
+  parts.worker = [config = BuiltInUpdaterConfig()](LaunchStep step, const std::string& folder,
+                                                   const std::atomic<bool>& stop) {
+    EnsureUpdaterAndLaunch(config, folder, step, stop);
+  };
+  return parts;
 }
 
 }  // namespace
@@ -19,9 +46,14 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       window_([this] { return lifecycle_.OnClose(); }),
       messageBox_(ui_),
       surfaces_(WithMainWindow(surfaces, window_, messageBox_)),
+      screenshotDesktop_(window_),
+      screenshot_(screenshotDesktop_, *surfaces_.messageBox),
+      updater_(RealUpdaterParts(updateMenu_, run)),
       timers_([this](int id) { scheduler_.OnTimer(id); }),
       scheduler_(records, run, settings, readers, surfaces_, timers_),
       lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_) {
+  if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
+  if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
   // The program lives on while its windows are hidden; only the lifecycle ends it.
   QApplication::setQuitOnLastWindowClosed(false);

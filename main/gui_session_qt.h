@@ -7,6 +7,10 @@
 #include "app/surfaces.h"
 #include "app/worker_launcher.h"
 #include "ipc/message_channel_dispatch.h"
+#include "services/screenshot_desktop_qt.h"
+#include "services/screenshot_service.h"
+#include "services/update_menu_qt.h"
+#include "services/updater_service.h"
 #include "ui/event_loop_qt.h"
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
@@ -18,7 +22,8 @@ namespace caldera {
 class GuiSession {
  public:
   // surfaces: the windows and services built so far; the session adds the
-  // main window, and its own message box when none is given.
+  // main window, its own message box when none is given, and the screenshot
+  // and the updater where they are left absent.
   GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
              ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces = {});
   ~GuiSession();
@@ -39,6 +44,7 @@ class GuiSession {
   MessageDispatcher& dispatcher() { return dispatcher_; }
   WorkerLauncher& workers() { return workers_; }
   IMessageBox& messageBox() { return *surfaces_.messageBox; }
+  const Surfaces& surfaces() const { return surfaces_; }
 
  private:
   UiDispatcherQt ui_;
@@ -47,6 +53,10 @@ class GuiSession {
   MessageBoxQt messageBox_;
   EventLoopQt loop_;
   Surfaces surfaces_;
+  ScreenshotDesktopQt screenshotDesktop_;
+  ScreenshotService screenshot_;
+  UpdateMenuQt updateMenu_;
+  UpdaterService updater_;
   QtTimerHost timers_;
   SamplingScheduler scheduler_;
   Lifecycle lifecycle_;

@@ -16,6 +16,10 @@ class IMessageBox {
   // from another thread the box is queued for the UI thread and this returns
   // at once.
   virtual void Show(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+  // A modal question with Yes and No; true for Yes. Only the UI thread can
+  // wait for an answer: from any other thread nothing is shown and the answer
+  // is No.
+  virtual bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 };
 
 // The same seam as a plain function, for layers that hold no window object.

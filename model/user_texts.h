@@ -21,6 +21,18 @@ inline constexpr const char* kDriverInitFailedCaption = "警告";
 inline constexpr const char* kDriverLoadFailedText = "驱动加载失败";
 inline constexpr const char* kDriverLoadFailedCaption = "Kestrel温控";
 
+// Screenshot of the main window.
+inline constexpr const char* kScreenshotFileNameFormat = "Kestrel温控截图%02d-%02d-%02d.jpg";
+inline constexpr const char* kScreenshotFileFilter = "jpg文件(*.jpg)";
+inline constexpr const char* kScreenshotSaveFailedFormat = "保存图像%s失败！错误代码=%d";
+inline constexpr const char* kScreenshotSaveFailedCaption = "Kestrel温控";
+inline constexpr const char* kScreenshotSavedText = "图像已保存, 您要打开进行查阅吗？\n\r(您也可以按住 Ctrl+V 进行粘贴喔)";
+inline constexpr const char* kScreenshotSavedCaption = "温控屏幕截图";
+
+// The update menu, offered when the suite is not installed.
+inline constexpr const char* kUpdateMenuCheckText = "检查更新(&U)";
+inline constexpr const char* kUpdateMenuInstallSuiteText = "升级到Kestrel（推荐）(&T)";
+
 // Terminal messages of the GUI entry.
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";

@@ -9,7 +9,7 @@ packages=(
   libxml2-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk pci.ids
-  xvfb xauth xdotool openbox imagemagick x11-utils libxcb1-dev
+  xvfb xauth xdotool openbox imagemagick x11-utils libxcb1-dev xclip
   python3 desktop-file-utils appstream groff-base man-db
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
 )

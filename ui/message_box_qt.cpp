@@ -23,6 +23,14 @@ void ShowModal(const std::string& text, const std::string& caption, MessageIcon 
 
 }  // namespace
 
+bool MessageBoxQt::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
+  if (std::this_thread::get_id() != uiThread_) return false;
+  QMessageBox box(BoxIcon(icon), QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  QMessageBox::Yes | QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void MessageBoxQt::Show(std::string_view text, std::string_view caption, MessageIcon icon) {
   if (std::this_thread::get_id() == uiThread_) {
     ShowModal(std::string(text), std::string(caption), icon);

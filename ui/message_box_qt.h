@@ -14,6 +14,7 @@ class MessageBoxQt final : public IMessageBox {
   explicit MessageBoxQt(UiDispatcherQt& ui) : ui_(ui), uiThread_(std::this_thread::get_id()) {}
 
   void Show(std::string_view text, std::string_view caption, MessageIcon icon) override;
+  bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
  private:
   UiDispatcherQt& ui_;

@@ -54,6 +54,11 @@ class RecordingMessageBox : public IMessageBox, Recorder {
   void Show(std::string_view text, std::string_view caption, MessageIcon) override {
     Log("ShowMessage " + std::string(text) + " | " + std::string(caption));
   }
+  bool answerYes = false;
+  bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon) override {
+    Log("AskYesNo " + std::string(text) + " | " + std::string(caption));
+    return answerYes;
+  }
 };
 
 class RecordingFloatWindow : public IFloatWindowSurface, Recorder {

@@ -1,0 +1,81 @@
+#include "services/screenshot_desktop_qt.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTime>
+#include <QUrl>
+
+#include <cerrno>
+
+#include "model/user_texts.h"
+#include "services/whole_file_linux.h"
+
+namespace caldera {
+namespace {
+
+constexpr int kJpegQuality = 100;
+
+QImage GrabScreenArea(const QRect& area) {
+  QScreen* screen = QGuiApplication::screenAt(area.topLeft());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QPoint offset = area.topLeft() - screen->geometry().topLeft();
+  return screen->grabWindow(0, offset.x(), offset.y(), area.width(), area.height()).toImage();
+}
+
+}  // namespace
+
+bool ScreenCaptureAllowed(const QString& platformName) { return !platformName.startsWith(QLatin1String("wayland")); }
+
+bool ScreenshotDesktopQt::Capture() {
+  const QRect area(window_.frameGeometry().topLeft(), QSize(kMainWindowWidth, kMainWindowHeight));
+  picture_ = ScreenCaptureAllowed(QGuiApplication::platformName()) ? GrabScreenArea(area) : QImage();
+  fromScreen_ = !picture_.isNull();
+  if (!fromScreen_) picture_ = window_.grab(QRect(QPoint(0, 0), area.size())).toImage();
+  return !picture_.isNull();
+}
+
+void ScreenshotDesktopQt::CopyToClipboard() {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(picture_);
+}
+
+ClockTime ScreenshotDesktopQt::LocalTime() {
+  const QTime now = QTime::currentTime();
+  return {now.hour(), now.minute(), now.second()};
+}
+
+std::string ScreenshotDesktopQt::AskSavePath(const std::string& defaultName) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setDefaultSuffix(QString());
+  dialog.setNameFilter(QString::fromUtf8(kScreenshotFileFilter));
+  dialog.setSizeGripEnabled(true);
+  dialog.selectFile(QString::fromStdString(defaultName));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
+
+int ScreenshotDesktopQt::SaveAsJpeg(const std::string& path) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(kJpegQuality);
+  if (!writer.write(picture_)) return EIO;
+  return WriteWholeFile(path.c_str(), std::string_view(jpeg.constData(), static_cast<size_t>(jpeg.size())));
+}
+
+void ScreenshotDesktopQt::OpenWithDesktop(const std::string& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+}  // namespace caldera
