@@ -1,0 +1,279 @@
+// The camera end to end on a real X server of its own (Xvfb with openbox):
+// the screen's pixels at the main window, a window lying over it included, go
+// to the clipboard (read back with xclip) and into a JPEG file under exactly
+// the name typed in the save dialog; Yes opens it with the desktop's opener.
+#include "services/screenshot_desktop_qt.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "model/user_texts.h"
+#include "tests/support/test_support.h"
+#include "ui/message_box_qt.h"
+#include "ui/ui_dispatcher_qt.h"
+
+extern char** environ;
+
+namespace caldera {
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t Spawn(std::vector<std::string> args, int stdoutFd = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 3);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// An X server for this test alone, so no other test's window can lie over
+// the picture, with openbox managing it.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (server_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    windowManager_ = Spawn({"openbox", "--sm-disable"});
+    WaitForWindowManager();
+  }
+  ~PrivateDisplay() {
+    Stop(windowManager_);
+    Stop(server_);
+  }
+  bool ready() const { return !name_.empty(); }
+
+ private:
+  // openbox announces itself on the root window; 20 s is far beyond its start.
+  void WaitForWindowManager() const {
+    for (int i = 0; i < 200; ++i) {
+      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return;
+      ::usleep(100'000);
+    }
+  }
+  pid_t server_ = -1;
+  pid_t windowManager_ = -1;
+  std::string name_;
+};
+
+class SolidWindow : public QWidget {
+ public:
+  SolidWindow(QColor colour, QRect geometry) : colour_(colour) {
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Window);
+    setGeometry(geometry);
+    setFixedSize(geometry.size());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+ private:
+  QColor colour_;
+};
+
+bool Near(QRgb pixel, QColor expected) {
+  return std::abs(qRed(pixel) - expected.red()) < 24 && std::abs(qGreen(pixel) - expected.green()) < 24 &&
+         std::abs(qBlue(pixel) - expected.blue()) < 24;
+}
+
+// Every quantisation table of a JPEG made at quality 100 holds only ones.
+bool QuantisationIsQuality100(const QByteArray& jpeg) {
+  int tables = 0;
+  for (qsizetype i = 2; i + 4 < jpeg.size();) {
+    if (static_cast<unsigned char>(jpeg[i]) != 0xFF) return false;
+    const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
+    const int length = (static_cast<unsigned char>(jpeg[i + 2]) << 8) | static_cast<unsigned char>(jpeg[i + 3]);
+    if (marker == 0xDB) {
+      for (qsizetype t = i + 4; t < i + 2 + length; t += 65) {
+        if ((static_cast<unsigned char>(jpeg[t]) >> 4) != 0) return false;  // 8-bit tables only
+        for (int k = 1; k <= 64; ++k) {
+          if (static_cast<unsigned char>(jpeg[t + k]) != 1) return false;
+        }
+        ++tables;
+      }
+    }
+    if (marker == 0xDA) break;  // the image data follows
+    i += 2 + length;
+  }
+  return tables > 0;
+}
+
+class ScreenshotDesktopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    display_ = new PrivateDisplay;
+    if (!display_->ready()) return;
+    // The desktop's opener is whatever xdg-open PATH finds: here one that
+    // records what it was asked to open.
+    opener_ = new testing::TempDir;
+    const std::string script = opener_->File("xdg-open");
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << opener_->File("opened.tmp") << "' && mv '"
+                          << opener_->File("opened.tmp") << "' '" << opener_->File("opened") << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    ::setenv("PATH", (opener_->path() + ":" + std::getenv("PATH")).c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "caldera_tests_services_capture";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+
+  // The application goes before its X server does.
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+    delete opener_;
+    opener_ = nullptr;
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!app_) GTEST_SKIP() << "no private X server (Xvfb) could be started";
+  }
+
+  // Runs the event loop until done() holds or 20 s have passed.
+  static bool SpinUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 20'000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      ::usleep(5'000);
+    }
+    return done();
+  }
+
+  // The clipboard as another client sees it. xclip runs while this process's
+  // event loop keeps serving the selection.
+  static QImage ClipboardThroughXclip() {
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    SpinUntil([&] { return xclip.state() == QProcess::NotRunning; });
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+  }
+
+  static inline PrivateDisplay* display_ = nullptr;
+  static inline testing::TempDir* opener_ = nullptr;
+  static inline QApplication* app_ = nullptr;
+  testing::TempDir temp_;
+};
+
+const QColor kMainColour(200, 40, 30);
+const QColor kOverColour(20, 60, 210);
+
+TEST_F(ScreenshotDesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnderTheTypedName) {
+  SolidWindow main(kMainColour, QRect(100, 120, kMainWindowWidth, kMainWindowHeight));
+  main.show();
+  SolidWindow over(kOverColour, QRect(600, 300, 200, 100));
+  over.show();
+  over.raise();
+  ASSERT_TRUE(SpinUntil([&] { return main.isVisible() && over.isVisible(); }));
+  // Give the server time to paint both windows: wait until the screen shows them.
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(SpinUntil([&] {
+    const QImage now = screen->grabWindow(0, 0, 0, 1280, 1024).toImage();
+    return Near(now.pixel(110, 130), kMainColour) && Near(now.pixel(650, 320), kOverColour);
+  }));
+
+  UiDispatcherQt ui;
+  MessageBoxQt messages(ui);
+  ScreenshotDesktopQt desktop(main);
+  ScreenshotService service(desktop, messages);
+  const std::string typed = temp_.File("shot");  // no extension, none added
+  QString proposed;
+  QString question;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+        proposed = edit->text();
+        edit->setText(QString::fromStdString(typed));
+      }
+      QMetaObject::invokeMethod(dialog, "accept");
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      question = box->text();
+      box->button(QMessageBox::Yes)->click();
+    }
+  });
+  driver.start(50);
+
+  service.CaptureMainWindow();
+  driver.stop();
+
+  EXPECT_TRUE(desktop.pictureFromScreen());
+  EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^Kestrel温控截图\\d\\d-\\d\\d-\\d\\d\\.jpg$")).match(proposed).hasMatch())
+      << proposed.toStdString();
+  EXPECT_EQ(question.toStdString(), kScreenshotSavedText);
+
+  const QImage clipboard = ClipboardThroughXclip();
+  ASSERT_EQ(clipboard.size(), QSize(kMainWindowWidth, kMainWindowHeight));
+  EXPECT_TRUE(Near(clipboard.pixel(10, 10), kMainColour));
+  EXPECT_TRUE(Near(clipboard.pixel(550, 200), kOverColour)) << "the window lying over the main window";
+
+  std::ifstream saved(typed, std::ios::binary);
+  const QByteArray jpeg = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(saved), {}));
+  ASSERT_GT(jpeg.size(), 3);
+  EXPECT_TRUE(jpeg.startsWith("\xFF\xD8\xFF")) << "JPEG data";
+  EXPECT_TRUE(QuantisationIsQuality100(jpeg));
+  EXPECT_FALSE(fs::exists(typed + ".jpg"));
+  const QImage file = QImage::fromData(jpeg, "JPEG");
+  EXPECT_EQ(file.size(), QSize(kMainWindowWidth, kMainWindowHeight));
+  EXPECT_TRUE(Near(file.pixel(550, 200), kOverColour));
+
+  const std::string record = opener_->File("opened");
+  ASSERT_TRUE(SpinUntil([&] { return fs::exists(record); })) << "the desktop's opener was not asked";
+  std::ifstream opened(record);
+  std::string target;
+  std::getline(opened, target);
+  EXPECT_EQ(QUrl(QString::fromStdString(target)).toLocalFile().toStdString(), typed);
+}
+
+TEST_F(ScreenshotDesktopTest, WithoutScreenAccessTheWindowDrawsItself) {
+  EXPECT_TRUE(ScreenCaptureAllowed("xcb"));
+  EXPECT_FALSE(ScreenCaptureAllowed("wayland"));
+  EXPECT_FALSE(ScreenCaptureAllowed("wayland-egl"));
+}
+
+}  // namespace
+}  // namespace caldera
