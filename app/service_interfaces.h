@@ -35,12 +35,18 @@ class IAutostartService {
 class IScreenshotService {
  public:
   virtual ~IScreenshotService() = default;
+  // The camera button, on the UI thread: the main window's picture as the
+  // screen shows it goes to the clipboard, then the save dialog and the
+  // messages follow. Returns once the user is done with them.
   virtual void CaptureMainWindow() = 0;
 };
 
 class IUpdaterService {
  public:
   virtual ~IUpdaterService() = default;
+  // The link "检查更新", on the UI thread: straight to the update check when
+  // the suite is installed, else after the update menu's choice; the updater
+  // is then provided and started by a worker. Returns once the menu is closed.
   virtual void CheckForUpdate() = 0;
 };
 
