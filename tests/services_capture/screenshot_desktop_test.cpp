@@ -27,7 +27,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "main/gui_session_qt.h"
 #include "model/user_texts.h"
+#include "tests/support/recording_surfaces.h"
 #include "tests/support/test_support.h"
 #include "ui/message_box_qt.h"
 #include "ui/ui_dispatcher_qt.h"
@@ -210,10 +212,22 @@ TEST_F(ScreenshotDesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnder
   ASSERT_TRUE(SpinUntil([&] { return main.isVisible() && over.isVisible(); }));
   // Give the server time to paint both windows: wait until the screen shows them.
   QScreen* screen = QGuiApplication::primaryScreen();
+  QImage last;
   ASSERT_TRUE(SpinUntil([&] {
     const QImage now = screen->grabWindow(0, 0, 0, 1280, 1024).toImage();
-    return Near(now.pixel(110, 130), kMainColour) && Near(now.pixel(650, 320), kOverColour);
-  }));
+    last = now;
+    const bool shown = Near(now.pixel(110, 130), kMainColour) && Near(now.pixel(650, 320), kOverColour);
+    if (!shown) {
+      // A window mapped while the window manager was still taking over the
+      // screen can stay unpainted: ask again.
+      over.raise();
+      main.update();
+      over.update();
+    }
+    return shown;
+  })) << "main at " << main.frameGeometry().x() << "," << main.frameGeometry().y() << "; over at "
+      << over.frameGeometry().x() << "," << over.frameGeometry().y() << "; screen kept in "
+      << (last.save(QString::fromStdString(temp_.File("../caldera-screen.png"))), "/tmp/caldera-screen.png");
 
   UiDispatcherQt ui;
   MessageBoxQt messages(ui);
@@ -267,6 +281,47 @@ TEST_F(ScreenshotDesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnder
   std::string target;
   std::getline(opened, target);
   EXPECT_EQ(QUrl(QString::fromStdString(target)).toLocalFile().toStdString(), typed);
+}
+
+TEST_F(ScreenshotDesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelSavesNothing) {
+  testing::CallLog log;
+  RunState run;
+  Settings settings;
+  SensorRecords records;
+  testing::RecordingServices services(log);
+  testing::NullReaders readers;
+  GuiSession session(run, settings, records, services, readers, WorkerBodies{});
+  session.Start();
+  MainWindowQt& window = session.window();
+  ASSERT_TRUE(SpinUntil([&] { return window.isVisible(); }));
+  ASSERT_NE(session.surfaces().screenshot, &AbsentSurfaces::screenshot);
+  ASSERT_NE(session.surfaces().updater, &AbsentSurfaces::updater);
+  // The window's own rendering, to compare the screen's pixels with.
+  const QImage rendered = window.grab().toImage();
+  const QPoint probe(rendered.width() / 2, rendered.height() / 2);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(SpinUntil([&] {
+    const QPoint at = window.frameGeometry().topLeft() + probe;
+    return Near(screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0), rendered.pixelColor(probe));
+  }));
+
+  bool cancelled = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      QMetaObject::invokeMethod(dialog, "reject");
+      cancelled = true;
+    }
+  });
+  driver.start(50);
+  session.surfaces().screenshot->CaptureMainWindow();
+  driver.stop();
+
+  EXPECT_TRUE(cancelled);
+  const QImage clipboard = ClipboardThroughXclip();
+  ASSERT_EQ(clipboard.size(), QSize(kMainWindowWidth, kMainWindowHeight));
+  EXPECT_TRUE(Near(clipboard.pixel(probe), rendered.pixelColor(probe)));
+  EXPECT_FALSE(fs::exists(opener_->File("opened")));
 }
 
 TEST_F(ScreenshotDesktopTest, WithoutScreenAccessTheWindowDrawsItself) {

@@ -121,6 +121,7 @@ struct MenuCase {
   int cursorX, cursorY;
   int expectedX, expectedY;
 };
+void PrintTo(const MenuCase& row, std::ostream* out) { *out << row.name; }
 
 class UpdateMenuPlacement : public ::testing::TestWithParam<MenuCase> {};
 

@@ -75,6 +75,7 @@ struct ChoiceCase {
   bool menuShown;
   std::optional<LaunchStep> started;
 };
+void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
 
 class UpdateButtonChoice : public ::testing::TestWithParam<ChoiceCase> {};
 

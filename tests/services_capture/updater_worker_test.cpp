@@ -142,6 +142,7 @@ struct StepCase {
   LaunchStep step;
   const char* arguments;
 };
+void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
 
 class UpdaterLaunchTest : public UpdaterWorkerTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -177,6 +178,7 @@ struct DescriptionCase {
   std::string description;
   bool downloads;
 };
+void PrintTo(const DescriptionCase& row, std::ostream* out) { *out << row.name; }
 
 class UpgradeDescriptionTest : public UpdaterWorkerTest, public ::testing::WithParamInterface<DescriptionCase> {};
 
@@ -249,6 +251,7 @@ struct RefusalCase {
   bool tampered = false;       // the file differs from what was signed
   bool otherKey = false;       // signed with a key the build does not know
 };
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
 
 class UpdaterRefusalTest : public UpdaterWorkerTest, public ::testing::WithParamInterface<RefusalCase> {};
 
