@@ -1,8 +1,10 @@
-// The camera end to end on a real X server of its own (Xvfb with openbox):
-// the screen's pixels at the main window, a window lying over it included, go
-// to the clipboard (read back with xclip) and into a JPEG file under exactly
-// the name typed in the save dialog; Yes opens it with the desktop's opener.
+// The desktop side on a real X server of its own (Xvfb with openbox). The
+// camera: the screen's pixels at the main window, a window lying over it
+// included, go to the clipboard (read back with xclip) and into a JPEG file
+// under exactly the name typed in the save dialog; Yes opens it with the
+// desktop's opener. The update menu: inside the work area, chosen by its keys.
 #include "services/screenshot_desktop_qt.h"
+#include "services/update_menu_qt.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +16,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
@@ -140,7 +144,7 @@ bool QuantisationIsQuality100(const QByteArray& jpeg) {
   return tables > 0;
 }
 
-class ScreenshotDesktopTest : public ::testing::Test {
+class DesktopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     display_ = new PrivateDisplay;
@@ -172,6 +176,7 @@ class ScreenshotDesktopTest : public ::testing::Test {
 
   void SetUp() override {
     if (!app_) GTEST_SKIP() << "no private X server (Xvfb) could be started";
+    fs::remove(opener_->File("opened"));
   }
 
   // Runs the event loop until done() holds or 20 s have passed.
@@ -203,7 +208,7 @@ class ScreenshotDesktopTest : public ::testing::Test {
 const QColor kMainColour(200, 40, 30);
 const QColor kOverColour(20, 60, 210);
 
-TEST_F(ScreenshotDesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnderTheTypedName) {
+TEST_F(DesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnderTheTypedName) {
   SolidWindow main(kMainColour, QRect(100, 120, kMainWindowWidth, kMainWindowHeight));
   main.show();
   SolidWindow over(kOverColour, QRect(600, 300, 200, 100));
@@ -283,7 +288,7 @@ TEST_F(ScreenshotDesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnder
   EXPECT_EQ(QUrl(QString::fromStdString(target)).toLocalFile().toStdString(), typed);
 }
 
-TEST_F(ScreenshotDesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelSavesNothing) {
+TEST_F(DesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelSavesNothing) {
   testing::CallLog log;
   RunState run;
   Settings settings;
@@ -324,7 +329,51 @@ TEST_F(ScreenshotDesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelS
   EXPECT_FALSE(fs::exists(opener_->File("opened")));
 }
 
-TEST_F(ScreenshotDesktopTest, WithoutScreenAccessTheWindowDrawsItself) {
+struct MenuKeyCase {
+  const char* name;
+  Qt::Key key;
+  const char* text;
+  std::optional<LaunchStep> chosen;
+};
+void PrintTo(const MenuKeyCase& row, std::ostream* out) { *out << row.name; }
+
+class UpdateMenuTest : public DesktopTest, public ::testing::WithParamInterface<MenuKeyCase> {};
+
+TEST_P(UpdateMenuTest, OpensInsideTheWorkAreaAtACornerAndAnswersItsKeys) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen->availableGeometry();
+  QCursor::setPos(area.right() - 5, area.bottom() - 5);
+  ASSERT_TRUE(SpinUntil([&] { return QCursor::pos() == QPoint(area.right() - 5, area.bottom() - 5); }));
+  QRect shownAt;
+  QStringList items;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) return;
+    shownAt = menu->geometry();
+    for (const QAction* action : menu->actions()) items << action->text();
+    QKeyEvent press(QEvent::KeyPress, GetParam().key, Qt::NoModifier, GetParam().text);
+    QCoreApplication::sendEvent(menu, &press);
+  });
+  driver.start(50);
+
+  UpdateMenuQt menu;
+  const std::optional<LaunchStep> chosen = menu.Choose();
+  driver.stop();
+
+  EXPECT_EQ(chosen, GetParam().chosen);
+  EXPECT_EQ(items, (QStringList{QString::fromUtf8(kUpdateMenuCheckText), QString::fromUtf8(kUpdateMenuInstallSuiteText)}));
+  EXPECT_TRUE(area.contains(shownAt)) << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x"
+                                      << shownAt.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UpdateMenuTest,
+                         ::testing::Values(MenuKeyCase{"MnemonicU", Qt::Key_U, "u", LaunchStep::kUpdateCheck},
+                                           MenuKeyCase{"MnemonicT", Qt::Key_T, "t", LaunchStep::kSuiteInstall},
+                                           MenuKeyCase{"Escape", Qt::Key_Escape, "", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, WithoutScreenAccessTheWindowDrawsItself) {
   EXPECT_TRUE(ScreenCaptureAllowed("xcb"));
   EXPECT_FALSE(ScreenCaptureAllowed("wayland"));
   EXPECT_FALSE(ScreenCaptureAllowed("wayland-egl"));
