@@ -55,14 +55,18 @@ class UpdateServer {
   bool running() const { return port_ > 0; }
   std::string base() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
   // Every request target so far ("/kestrel/upgrade3.xml?r=123"), in order.
-  std::vector<std::string> Requests() const {
+  std::vector<std::string> Requests() const { return Lines(log_); }
+  // The caching, agent and encoding headers of every request ("Pragma: no-cache").
+  std::vector<std::string> Headers() const { return Lines(log_ + ".headers"); }
+
+ private:
+  static std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(log_);
+    std::ifstream in(path);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
 
- private:
   // The server prints "PORT <n>" once it listens; 20 s is far beyond a start.
   void ReadPort(int fd) {
     std::string text;

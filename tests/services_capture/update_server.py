@@ -4,8 +4,9 @@
 usage: update_server.py ROOT LOG [CERT KEY]
 
 GET /a/b serves the file ROOT/a/b (the query is ignored). A request whose file
-has a sibling ROOT/a/b.hang is read and never answered. Every request line is
-appended to LOG as it arrives. The chosen port is printed as "PORT <n>".
+has a sibling ROOT/a/b.hang is read and never answered. Every request target
+is appended to LOG as it arrives, and its caching, agent and encoding headers
+to LOG.headers. The chosen port is printed as "PORT <n>".
 """
 import http.server
 import os
@@ -28,6 +29,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with log_lock, open(log_path, "a", encoding="utf-8") as log:
             log.write(self.path + "\n")
+        with log_lock, open(log_path + ".headers", "a", encoding="utf-8") as log:
+            for name in ("Pragma", "Cache-Control", "User-Agent", "Accept-Encoding"):
+                if name in self.headers:
+                    log.write("%s: %s\n" % (name, self.headers[name]))
         path = urllib.parse.urlsplit(self.path).path.lstrip("/")
         local = os.path.join(root, path)
         if os.path.exists(local + ".hang"):

@@ -15,7 +15,9 @@
 #include <set>
 #include <thread>
 
+#include "services/http_fetch_linux.h"
 #include "services/updater_folder_linux.h"
+#include "services/upgrade_description.h"
 #include "tests/services_capture/update_server.h"
 #include "tests/support/test_support.h"
 
@@ -63,6 +65,8 @@ class UpdaterWorkerTest : public ::testing::Test {
     fs::create_directories(program_);
     fs::create_directories(launches_);
   }
+  // Every updater started must have finished writing before its folder goes.
+  ~UpdaterWorkerTest() override { WaitForLaunches(started_.load()); }
 
   std::string ServerFile(const std::string& name) const { return temp_.File("server/" + name); }
   std::string ProgramFile(const std::string& name) const { return program_ + name; }
@@ -101,7 +105,9 @@ class UpdaterWorkerTest : public ::testing::Test {
     return config;
   }
   UpdaterOutcome Run(const UpdaterConfig& config, LaunchStep step = LaunchStep::kUpdateCheck) {
-    return EnsureUpdaterAndLaunch(config, program_, step, stop_);
+    const UpdaterOutcome outcome = EnsureUpdaterAndLaunch(config, program_, step, stop_);
+    if (outcome == UpdaterOutcome::kStarted) ++started_;
+    return outcome;
   }
 
   // The records of the updaters started so far, once there are count of them.
@@ -135,6 +141,7 @@ class UpdaterWorkerTest : public ::testing::Test {
   std::string launches_ = temp_.File("launches");
   KeyPair keys_;
   std::atomic<bool> stop_{false};
+  std::atomic<size_t> started_{0};
 };
 
 struct StepCase {
@@ -290,6 +297,61 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{.name = "ServedSignedByAnotherKey", .present = false, .withSignature = true,
                                   .otherKey = true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdaterWorkerTest, TheDescriptionIsReadToOneMebibyteAndNoFurther) {
+  std::string large(3 << 20, 'a');
+  for (size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + (i / 4096) % 26);
+  Describe(large);
+  UpdateServer server(ServerFile(""));
+  ASSERT_TRUE(server.running());
+  FetchOptions options;
+  options.maxBytes = kUpgradeDescriptionMaxBytes;
+  options.stop = &stop_;
+
+  const std::string body = FetchBodyPrefix(server.base() + "/kestrel/upgrade3.xml", options);
+
+  EXPECT_EQ(body.size(), kUpgradeDescriptionMaxBytes);
+  EXPECT_EQ(body, large.substr(0, kUpgradeDescriptionMaxBytes));
+}
+
+// Proxy settings of the environment are ignored: the connection is direct.
+class ProxyEnvironment {
+ public:
+  ProxyEnvironment() {
+    for (const char* name : kNames) ::setenv(name, "http://127.0.0.1:9", 1);
+  }
+  ~ProxyEnvironment() {
+    for (const char* name : kNames) ::unsetenv(name);
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"};
+};
+
+TEST_F(UpdaterWorkerTest, RequestsGoDirectWithNoCacheNoAgentAndNoContentEncoding) {
+  ServeSignedUpdater();
+  UpdateServer server(ServerFile(""));
+  ASSERT_TRUE(server.running());
+  const ProxyEnvironment proxies;
+
+  EXPECT_EQ(Run(Config(server)), UpdaterOutcome::kStarted);
+
+  EXPECT_EQ(server.Headers(), (std::vector<std::string>{"Pragma: no-cache", "Cache-Control: no-cache",
+                                                        "Pragma: no-cache", "Cache-Control: no-cache",
+                                                        "Pragma: no-cache", "Cache-Control: no-cache"}));
+}
+
+TEST_F(UpdaterWorkerTest, AnUpdaterMissingOnTheServerLeavesNothingBehind) {
+  DescribeServedUpdater();
+  WriteFile(ServerFile(std::string("dl/") + kServedName + ".sig"), keys_.Sign(UpdaterScript()));
+  UpdateServer server(ServerFile(""));
+  ASSERT_TRUE(server.running());
+
+  EXPECT_EQ(Run(Config(server)), UpdaterOutcome::kNoUpdater);
+
+  EXPECT_EQ(CountRequests(server.Requests(), "/dl/ksup_setup?"), 1);
+  EXPECT_TRUE(fs::is_empty(program_));
+}
 
 TEST_F(UpdaterWorkerTest, ABuildWithoutAKeyNeitherFetchesNorStarts) {
   ServeSignedUpdater();
