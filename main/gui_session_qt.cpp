@@ -8,6 +8,7 @@
 #include "config/config_location.h"
 #include "sensors/system_root.h"
 #include "services/suite_path.h"
+#include "services/updater_location_linux.h"
 #include "services/updater_worker_linux.h"
 
 namespace caldera {
@@ -30,7 +31,7 @@ UpdaterServiceParts RealUpdaterParts(IUpdateMenu& menu, const RunState& run) {
     return std::filesystem::exists(path, error);
   };
   parts.menu = &menu;
-  parts.programFolder = [&run] { return run.programFolder; };
+  parts.programFolder = [&run] { return ChooseUpdaterFolder(run.programFolder); };
   parts.worker = [config = BuiltInUpdaterConfig()](LaunchStep step, const std::string& folder,
                                                    const std::atomic<bool>& stop) {
     EnsureUpdaterAndLaunch(config, folder, step, stop);

@@ -17,6 +17,7 @@
 
 #include "services/http_fetch_linux.h"
 #include "services/updater_folder_linux.h"
+#include "services/updater_location_linux.h"
 #include "services/upgrade_description.h"
 #include "tests/services_capture/update_server.h"
 #include "tests/support/test_support.h"
@@ -498,6 +499,17 @@ TEST_F(UpdaterWorkerTest, AFolderReachedThroughAnotherUsersLinkIsRefused) {
   fs::create_directories(foreign + "/inside");
   ASSERT_EQ(::chown(foreign.c_str(), 4242, 4242), 0);
   EXPECT_FALSE(OpenOwnFolder(foreign + "/inside").valid()) << "another user's folder on the way";
+}
+
+TEST(ChooseUpdaterFolder, TheProgramFolderWhenItTakesFilesElseTheUsersDataFolder) {
+  TempDir temp;
+  EXPECT_EQ(ChooseUpdaterFolder(temp.path()), temp.path() + "/");
+  const std::string data = temp.File("data");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  EXPECT_EQ(ChooseUpdaterFolder("/nonexistent-caldera-folder/"), data + "/caldera/");
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(fs::is_directory(data + "/caldera"));
+  EXPECT_EQ(fs::status(data + "/caldera").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(OpenOwnFolder, RelativeAndMissingPathsAreRefused) {

@@ -1,0 +1,51 @@
+#include "services/updater_location_linux.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace caldera {
+namespace {
+
+std::string WithTrailingSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+    return found->pw_dir;
+  }
+  return "/tmp";
+}
+
+// Creates each missing folder of the path, private to the user.
+void MakePrivateFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    ::mkdir(folder.substr(0, slash).c_str(), 0700);
+  }
+}
+
+}  // namespace
+
+std::string ChooseUpdaterFolder(const std::string& programFolder) {
+  if (!programFolder.empty() && ::faccessat(AT_FDCWD, programFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+    return WithTrailingSlash(programFolder);
+  }
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.local/share";
+  const std::string folder = WithTrailingSlash(base) + "caldera/";
+  MakePrivateFolders(folder);
+  return folder;
+}
+
+}  // namespace caldera
