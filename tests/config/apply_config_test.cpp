@@ -181,6 +181,8 @@ struct ThresholdCase {
   int usageNormal, usageMost, memManagerType, memManagerPercent;
 };
 
+void PrintTo(const ThresholdCase& row, std::ostream* out) { *out << row.name; }
+
 class ThresholdRuleTest : public ::testing::TestWithParam<ThresholdCase> {};
 
 TEST_P(ThresholdRuleTest, UsageAndMemoryCleanupValuesAreTakenWhenAbove0) {

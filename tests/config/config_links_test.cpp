@@ -56,6 +56,8 @@ struct LinkCase {
   bool followed;
 };
 
+void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
+
 class SymbolicLinkTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(SymbolicLinkTest, FollowedOnlyThroughTheUsersOwnLinkAndFolders) {
@@ -139,6 +141,8 @@ struct FolderCase {
   bool ownedByUser;
   bool used;
 };
+
+void PrintTo(const FolderCase& row, std::ostream* out) { *out << row.name; }
 
 class ConfigFolderChoiceTest : public ::testing::TestWithParam<FolderCase> {};
 

@@ -188,6 +188,8 @@ struct GpuBoundCase {
   bool atRescan;
 };
 
+void PrintTo(const GpuBoundCase& row, std::ostream* out) { *out << row.name; }
+
 // The graphics reading as the real nouveau reader gives it, from a copy of
 // the recorded desktop whose sensor reads `celsius`.
 class NouveauTree {
