@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "config/config_location.h"
+
 namespace caldera {
 namespace {
 
@@ -38,7 +40,8 @@ void MakePrivateFolders(const std::string& folder) {
 }  // namespace
 
 std::string ChooseUpdaterFolder(const std::string& programFolder) {
-  if (!programFolder.empty() && ::faccessat(AT_FDCWD, programFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+  if (!programFolder.empty() && !IsInstalledProgramFolder(programFolder) &&
+      ::faccessat(AT_FDCWD, programFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
     return WithTrailingSlash(programFolder);
   }
   const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -6,7 +6,8 @@
 
 namespace caldera {
 
-// programFolder when this user may create files in it; otherwise
+// programFolder when this user may create files in it and the program is not
+// installed (IsInstalledProgramFolder: root could write to /usr/bin); otherwise
 // $XDG_DATA_HOME/caldera/ (~/.local/share/caldera/ when XDG_DATA_HOME is unset
 // or not absolute), created when missing. With a trailing '/'.
 std::string ChooseUpdaterFolder(const std::string& programFolder);

@@ -512,6 +512,16 @@ TEST(ChooseUpdaterFolder, TheProgramFolderWhenItTakesFilesElseTheUsersDataFolder
   EXPECT_EQ(fs::status(data + "/caldera").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+TEST(ChooseUpdaterFolder, AnInstalledProgramKeepsItInTheUsersDataFolder) {
+  TempDir temp;
+  fs::create_directories(temp.File("usr/bin"));
+  fs::create_directories(temp.File("usr/share/caldera"));
+  const std::string data = temp.File("data");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  EXPECT_EQ(ChooseUpdaterFolder(temp.File("usr/bin/")), data + "/caldera/") << "even where the user may write";
+  ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST(OpenOwnFolder, RelativeAndMissingPathsAreRefused) {
   EXPECT_FALSE(OpenOwnFolder("relative/folder").valid());
   EXPECT_FALSE(OpenOwnFolder("").valid());
