@@ -44,7 +44,7 @@ UpdaterServiceParts RealUpdaterParts(IUpdateMenu& menu, const RunState& run) {
 GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
                        ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
     : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
-      window_([this] { return lifecycle_.OnClose(); }),
+      window_({records, settings, run}, [this] { return lifecycle_.OnClose(); }),
       messageBox_(ui_),
       surfaces_(WithMainWindow(surfaces, window_, messageBox_)),
       screenshotDesktop_(window_),

@@ -18,6 +18,8 @@ inline constexpr const char* kTaskbarWindowOn = "任务栏显示";
 inline constexpr const char* kFloatWindowOn = "悬浮窗显示";
 inline constexpr const char* kAutostartOn = "开机启动";
 inline constexpr const char* kIntegratedGraphics = "当前集成显卡";
+// Drawn into the statistics button picture by the picture generator.
+inline constexpr const char* kStatisticsButtonText = "温度统计";
 // Panel labels in the order CPU, graphics card, disk, board.
 inline constexpr const char* kPanelLabels[4] = {"CPU", "显卡", "硬盘", "主板"};
 // Links along the bottom edge, left to right.

@@ -5,13 +5,49 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "model/user_texts.h"
+#include "ui/canvas_qt.h"
+#include "ui/compositor_probe_linux.h"
+#include "ui/label_font_qt.h"
+#include "ui/main_window_layout.h"
+#include "ui/render_main_window.h"
 
 namespace caldera {
+namespace {
 
-MainWindowQt::MainWindowQt(std::function<CloseOutcome()> onClose) : onClose_(std::move(onClose)) {
+// Where nothing shows through, transparent pixels would be undefined: the
+// picture goes onto the frame's own darkest colour instead.
+const QColor kOpaqueBase(20, 23, 31);
+
+// The screen number of DISPLAY (":0.1" -> 1).
+int X11ScreenNumber() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display) return 0;
+  const std::string_view text(display);
+  const auto colon = text.rfind(':');
+  const auto dot = text.rfind('.');
+  if (colon == std::string_view::npos || dot == std::string_view::npos || dot < colon) return 0;
+  return std::atoi(std::string(text.substr(dot + 1)).c_str());
+}
+
+bool DesktopComposites() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;  // Wayland, off-screen
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 && X11CompositorRunning(x11->connection(), X11ScreenNumber());
+}
+
+}  // namespace
+
+MainWindowQt::MainWindowQt(MainWindowSources sources, std::function<CloseOutcome()> onClose)
+    : sources_(sources), onClose_(std::move(onClose)), font_(MainWindowLabelFont()),
+      translucent_(DesktopComposites()) {
   setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+  if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_OpaquePaintEvent, !translucent_);
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
 }
 
@@ -30,12 +66,28 @@ void MainWindowQt::Activate() {
   activateWindow();
 }
 
+void MainWindowQt::InvalidateGraph() {
+  const PixelRect graph = main_window_layout::kHistoryGraph;
+  update(graph.left, graph.top, graph.Width(), graph.Height());
+}
+
+void MainWindowQt::SetAutostartRegistered(bool on) {
+  if (autostartRegistered_ == on) return;
+  autostartRegistered_ = on;
+  const PixelRect box = main_window_layout::kAutostartCheckBox;
+  update(box.left, box.top, box.Width(), box.Height());
+}
+
+void MainWindowQt::PaintWindow(QPainter& painter) {
+  QtCanvas canvas(painter, pictures_, font_);
+  const MainWindowView view{sources_.records, sources_.settings, sources_.run, hover_, autostartRegistered_};
+  placement_ = RenderMainWindow(canvas, view);
+}
+
 void MainWindowQt::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().window());
-  painter.setPen(palette().windowText().color());
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  painter.drawText(QRect(12, 8, width() - 24, 24), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+  if (!translucent_) painter.fillRect(rect(), kOpaqueBase);
+  PaintWindow(painter);
 }
 
 void MainWindowQt::closeEvent(QCloseEvent* event) {

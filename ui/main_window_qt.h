@@ -1,35 +1,70 @@
 #pragma once
-// The main window: frameless, 610 x 373, titled "Kestrel温度监测 - Velmora".
-// Until its panels are painted it shows a plain frame with the title only.
+// The main window: frameless, 610 x 373, titled "Kestrel温度监测 - Velmora",
+// painted whole from the records on every paint with per-pixel alpha (an
+// ordinary undecorated window where the desktop does not composite).
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
 
 #include "app/lifecycle.h"
 #include "app/surface_interfaces.h"
+#include "model/run_state.h"
+#include "model/sensor_records.h"
+#include "model/settings.h"
+#include "ui/main_window_hover.h"
+#include "ui/panel_placement.h"
+#include "ui/picture_set_qt.h"
 
 namespace caldera {
+
+// What the window shows; all outlive it.
+struct MainWindowSources {
+  const SensorRecords& records;
+  const Settings& settings;
+  const RunState& run;
+};
 
 class MainWindowQt : public QWidget, public IMainWindowSurface {
  public:
   // onClose decides what a close request does (Lifecycle::OnClose).
-  explicit MainWindowQt(std::function<CloseOutcome()> onClose);
+  MainWindowQt(MainWindowSources sources, std::function<CloseOutcome()> onClose);
 
   // IMainWindowSurface
   void Show(bool show) override { setVisible(show); }
   void Activate() override;
   void CentreOnWorkArea() override;
   void Invalidate() override { update(); }
-  void InvalidateGraph() override { update(); }
+  void InvalidateGraph() override;
   // QWidget::close sends the close event synchronously, also to a hidden window.
   void Close() override { close(); }
+
+  // What the cursor is over; the input side keeps it current and repaints
+  // the areas it changes.
+  const MainWindowHover& hover() const { return hover_; }
+  void SetHover(const MainWindowHover& hover) { hover_ = hover; }
+  void SetAutostartRegistered(bool on);
+  // Where the last paint put the panels and the rescan button.
+  const PanelPlacement& placement() const { return placement_; }
+  // Whether the window shows its own transparency (a compositing desktop).
+  bool translucent() const { return translucent_; }
+
+  // Paints the whole window into painter's device, at its pixel ratio.
+  void PaintWindow(QPainter& painter);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  MainWindowSources sources_;
   std::function<CloseOutcome()> onClose_;
+  PictureSetQt pictures_;
+  QFont font_;
+  MainWindowHover hover_;
+  bool autostartRegistered_ = false;
+  bool translucent_ = false;
+  PanelPlacement placement_;
 };
 
 }  // namespace caldera

@@ -13,7 +13,7 @@ constexpr PanelKind kKindOrder[] = {PanelKind::kCpu, PanelKind::kGraphics, Panel
 std::optional<PixelRect> PanelPlacement::Area(PanelKind kind) const {
   if (placeholders) return std::nullopt;
   for (int i = 0; i < count; ++i) {
-    if (slots[i].kind == kind) return main_window_layout::PanelRect(slots[i].x);
+    if (panels[i].kind == kind) return main_window_layout::PanelRect(panels[i].x);
   }
   return std::nullopt;
 }
@@ -50,7 +50,7 @@ PanelPlacement PlacePanels(const SensorRecords& records, bool discoveryDone) {
   if (!discoveryDone) {
     placement.placeholders = true;
     for (PanelKind kind : kKindOrder) {
-      placement.slots[placement.count] = {kind, main_window_layout::kPanelFirstX +
+      placement.panels[placement.count] = {kind, main_window_layout::kPanelFirstX +
                                                     placement.count * main_window_layout::kPanelStride};
       ++placement.count;
     }
@@ -59,7 +59,7 @@ PanelPlacement PlacePanels(const SensorRecords& records, bool discoveryDone) {
   int x = main_window_layout::kPanelFirstX;
   for (PanelKind kind : kKindOrder) {
     if (!KindPresent(records, kind)) continue;
-    placement.slots[placement.count++] = {kind, x};
+    placement.panels[placement.count++] = {kind, x};
     x += main_window_layout::kPanelStride;
   }
   placement.rescanButton = main_window_layout::RescanButtonAfterPanels(x);

@@ -16,8 +16,8 @@ struct PanelSlot {
 
 struct PanelPlacement {
   bool placeholders = false;  // discovery has not finished: four "fetching" panels
-  int count = 0;              // slots in use, left to right
-  std::array<PanelSlot, main_window_layout::kPanelKindCount> slots{};
+  int count = 0;              // panels in use, left to right
+  std::array<PanelSlot, main_window_layout::kPanelKindCount> panels{};
   PixelRect rescanButton = main_window_layout::kRescanButtonInitial;
 
   // The hit and tooltip area of a real panel of that kind; none for

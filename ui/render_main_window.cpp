@@ -100,7 +100,7 @@ void DrawPanelFrame(ICanvas& canvas, const MainWindowView& view, PanelKind kind,
 
 void DrawPanels(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement) {
   for (int i = 0; i < placement.count; ++i) {
-    const PanelSlot& slot = placement.slots[i];
+    const PanelSlot& slot = placement.panels[i];
     if (placement.placeholders) {
       DrawPanelFrame(canvas, view, slot.kind, slot.x, 0);
       DrawLabel(canvas, slot.x + 51, layout::kPanelTop, kTemperatureBarWidth, kTemperatureBarHeight,
@@ -209,7 +209,7 @@ std::string PanelValueText(const SensorRecords& records, PanelKind kind) {
 void DrawPanelValues(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement) {
   if (placement.placeholders) return;
   for (int i = 0; i < placement.count; ++i) {
-    const PanelSlot& slot = placement.slots[i];
+    const PanelSlot& slot = placement.panels[i];
     const std::string text = PanelValueText(view.records, slot.kind);
     if (text.empty()) continue;
     const PixelRect area = layout::PanelRect(slot.x);
@@ -263,8 +263,11 @@ void DrawStatistics(ICanvas& canvas, const MainWindowView& view) {
   canvas.DrawImage(pictures::kStatisticsButton, layout::kStatisticsButton);
   if (!view.hover.statistics) return;
   const std::vector<StatisticsLine> lines = StatisticsLines(view.records);
-  // Five pixels above the first line and below the last.
-  const int height = static_cast<int>(std::max<std::size_t>(lines.size(), 1)) * 22 + 10;
+  // Sized by the kinds found at discovery, of which memory and CPU usage have
+  // no line here (all four temperature kinds give 92 pixels); never shorter
+  // than the lines, which a rescan may add.
+  const int fromDiscovery = view.records.flags.sensorKindCount.get() * 22 - 40;
+  const int height = std::max(fromDiscovery, static_cast<int>(lines.size()) * 22 + 4);
   canvas.DrawImagePart(pictures::kStatisticsBackground, PixelRect::FromSize(0, 0, 1, 1),
                        PixelRect::FromSize(63, 124, 255, height));
   int y = 129;

@@ -1,0 +1,19 @@
+#include "ui/label_font_qt.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace caldera {
+
+QFont MainWindowLabelFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  QStringList families = font.families();
+  if (families.isEmpty()) families << font.family();
+  families << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("Noto Sans CJK");
+  font.setFamilies(families);
+  font.setPixelSize(12);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+}  // namespace caldera
