@@ -110,15 +110,26 @@ void DrawPanels(ICanvas& canvas, const MainWindowView& view, const PanelPlacemen
     }
   }
   if (!placement.placeholders && placement.count == 0) {
-    DrawLabel(canvas, 50, 60, 220, 25, kNoSensors, colours::kWhite, TextAlign::kLeft);
+    // The rescan button moves to the front of the empty row; the notice
+    // starts after it rather than under its label.
+    const int x = std::max(50, placement.rescanButton.right + 6);
+    DrawLabel(canvas, x, 60, 220, 25, kNoSensors, colours::kWhite, TextAlign::kLeft);
   }
+}
+
+// How far a link's text and icon move left so that a wide desktop font does
+// not run the text past the window's right edge.
+int LinkShift(ICanvas& canvas, int link) {
+  constexpr int kRightMargin = 6;
+  const int right = layout::kLinks[link].left + canvas.MeasureText(kLinkTexts[link]).width + 1;
+  return std::max(0, right - (layout::kWidth - kRightMargin));
 }
 
 void DrawLinkIcons(ICanvas& canvas) {
   constexpr std::array<int, layout::kLinkCount> icons{pictures::kLinkUpdate, pictures::kLinkFeedback,
                                                       pictures::kLinkSuiteSite, pictures::kLinkMakerSite};
   for (int i = 0; i < layout::kLinkCount; ++i) {
-    DrawWhole(canvas, icons[i], layout::kLinks[i].left - 23, layout::kLinks[i].top, 20, 20);
+    DrawWhole(canvas, icons[i], layout::kLinks[i].left - 23 - LinkShift(canvas, i), layout::kLinks[i].top, 20, 20);
   }
 }
 
@@ -165,7 +176,9 @@ void DrawCheckBoxLabels(ICanvas& canvas) {
 void DrawLinks(ICanvas& canvas, const MainWindowView& view) {
   constexpr int kUnderlineLength = 50;
   for (int i = 0; i < layout::kLinkCount; ++i) {
-    const PixelRect r = layout::kLinks[i];
+    const int shift = LinkShift(canvas, i);
+    const PixelRect r{layout::kLinks[i].left - shift, layout::kLinks[i].top, layout::kLinks[i].right - shift,
+                      layout::kLinks[i].bottom};
     const bool hover = view.hover.link == i;
     DrawLabel(canvas, r.left, r.top, r.Width(), r.Height(), kLinkTexts[i],
               hover ? colours::kLinkBlue : colours::kGrey, TextAlign::kLeft);

@@ -132,16 +132,17 @@ void DrawFace(QPainter& p) {
   p.drawRoundedRect(card, 5, 5);
 }
 
-// A tab hanging from the top edge, behind the check boxes.
+// A tab hanging from the top edge behind the check boxes. Its left part stays
+// clear: the window title runs into it.
 void DrawTitleBanner(QPainter& p) {
-  constexpr qreal w = 325, h = 39;
+  constexpr qreal left = 30, w = 325, h = 39;
   QPainterPath tab;
-  tab.moveTo(0, 0);
+  tab.moveTo(left, 0);
   tab.lineTo(w, 0);
   tab.lineTo(w, h - 9);
   tab.quadTo(w, h, w - 9, h);
-  tab.lineTo(9, h);
-  tab.quadTo(0, h, 0, h - 9);
+  tab.lineTo(left + 9, h);
+  tab.quadTo(left, h, left, h - 9);
   tab.closeSubpath();
   QLinearGradient fill(0, 0, 0, h);
   fill.setColorAt(0, QColor(255, 255, 255, 8));

@@ -1,0 +1,154 @@
+// The QPainter canvas on real images: the pixel grid, the picture scales,
+// and the generated pictures themselves.
+#include "ui/canvas_qt.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "ui/label_font_qt.h"
+#include "ui/main_window_pictures.h"
+#include "ui/picture_set_qt.h"
+
+namespace caldera {
+namespace {
+
+void EnsureApp() {
+  static QGuiApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "caldera_tests_ui";
+    static char* argv[] = {name, nullptr};
+    return new QGuiApplication(argc, argv);
+  }();
+  (void)app;
+}
+
+const PictureSetQt& Pictures() {
+  EnsureApp();
+  static const PictureSetQt* pictures = new PictureSetQt;
+  return *pictures;
+}
+
+constexpr Argb kOpaqueWhite = MakeArgb(255, 255, 255, 255);
+
+class QtCanvasTest : public ::testing::Test {
+ protected:
+  QtCanvasTest() : image_(60, 60, QImage::Format_ARGB32_Premultiplied) { image_.fill(Qt::transparent); }
+
+  template <typename Draw>
+  void Paint(Draw draw) {
+    QPainter painter(&image_);
+    QtCanvas canvas(painter, Pictures(), MainWindowLabelFont());
+    draw(canvas);
+  }
+  int Alpha(int x, int y) const { return qAlpha(image_.pixel(x, y)); }
+
+  QImage image_;
+};
+
+TEST_F(QtCanvasTest, OnePixelLinesLightExactlyTheirRow) {
+  Paint([](ICanvas& c) {
+    c.Line({2, 26}, {30, 26}, kOpaqueWhite, 1);
+    c.Line({40, 5}, {40, 50}, kOpaqueWhite, 1);
+    const PixelPoint steps[] = {{2, 40}, {30, 40}};
+    c.Polyline(steps, kOpaqueWhite, 1);
+  });
+  for (int x = 2; x <= 30; ++x) {
+    EXPECT_EQ(Alpha(x, 26), 255) << "x " << x;
+    EXPECT_EQ(Alpha(x, 25), 0) << "x " << x;
+    EXPECT_EQ(Alpha(x, 27), 0) << "x " << x;
+    EXPECT_EQ(Alpha(x, 40), 255) << "x " << x;
+    EXPECT_EQ(Alpha(x, 39), 0) << "x " << x;
+  }
+  EXPECT_EQ(Alpha(1, 26), 0);
+  EXPECT_EQ(Alpha(31, 26), 0);
+  for (int y = 5; y <= 50; ++y) {
+    EXPECT_EQ(Alpha(40, y), 255) << "y " << y;
+    EXPECT_EQ(Alpha(39, y), 0) << "y " << y;
+    EXPECT_EQ(Alpha(41, y), 0) << "y " << y;
+  }
+}
+
+TEST_F(QtCanvasTest, FillsCoverWholePixels) {
+  Paint([](ICanvas& c) { c.Fill(PixelRect::FromSize(10, 10, 5, 3), kOpaqueWhite); });
+  EXPECT_EQ(Alpha(10, 10), 255);
+  EXPECT_EQ(Alpha(14, 12), 255);
+  EXPECT_EQ(Alpha(15, 12), 0);
+  EXPECT_EQ(Alpha(14, 13), 0);
+  EXPECT_EQ(Alpha(9, 10), 0);
+}
+
+TEST_F(QtCanvasTest, PicturePartsAndTilesLandOnTheirPixels) {
+  const QImage* sprite = Pictures().Find(pictures::kRescanSprite, 1);
+  ASSERT_NE(sprite, nullptr);
+  Paint([](ICanvas& c) {
+    c.DrawImagePart(pictures::kRescanSprite, PixelRect::FromSize(16, 0, 16, 16), PixelRect::FromSize(3, 4, 16, 16));
+  });
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(image_.pixel(3 + x, 4 + y), sprite->pixel(16 + x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(QtCanvasTest, MissingPictureDrawsNothing) {
+  Paint([](ICanvas& c) { c.DrawImage(9999, PixelRect::FromSize(0, 0, 60, 60)); });
+  EXPECT_EQ(Alpha(30, 30), 0);
+}
+
+TEST(QtCanvasScaleTest, TwiceTheResolutionUsesTheTwiceSizedPicture) {
+  QImage image(26, 26, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    QtCanvas canvas(painter, Pictures(), MainWindowLabelFont());
+    canvas.DrawImage(pictures::kCheckBoxOn, PixelRect::FromSize(0, 0, 13, 13));
+  }
+  const QImage* twice = Pictures().Find(pictures::kCheckBoxOn, 2);
+  ASSERT_NE(twice, nullptr);
+  ASSERT_EQ(twice->size(), QSize(26, 26));
+  for (int y = 0; y < 26; ++y) {
+    for (int x = 0; x < 26; ++x) ASSERT_EQ(image.pixel(x, y), twice->pixel(x, y)) << x << "," << y;
+  }
+}
+
+TEST(MainWindowPicturesTest, EveryPictureExistsAtBothScales) {
+  for (const pictures::Picture& p : pictures::kMainWindowPictures) {
+    const QImage* single = Pictures().Find(p.id, 1);
+    const QImage* twice = Pictures().Find(p.id, 2);
+    ASSERT_NE(single, nullptr) << p.id;
+    ASSERT_NE(twice, nullptr) << p.id;
+    EXPECT_EQ(single->size(), QSize(p.width, p.height)) << p.id;
+    EXPECT_EQ(twice->size(), QSize(2 * p.width, 2 * p.height)) << p.id;
+    EXPECT_EQ(twice->devicePixelRatio(), 2.0) << p.id;
+  }
+}
+
+// The degree lines of the graph background sit on the rows the history
+// uses for 100, 75, 50, 25 and 0 degrees (y = 299 - 2 x value).
+TEST(MainWindowPicturesTest, GraphGridRowsAreTheDegreeRows) {
+  const QImage* graph = Pictures().Find(pictures::kGraphBackground, 1);
+  ASSERT_NE(graph, nullptr);
+  constexpr int kGraphTop = 97, kColumn = 30;  // between two time lines
+  const auto brightness = [&](int windowY) { return qGray(graph->pixel(kColumn, windowY - kGraphTop)) + qAlpha(graph->pixel(kColumn, windowY - kGraphTop)); };
+  for (int degrees : {100, 75, 50, 25, 0}) {
+    const int y = 299 - 2 * degrees;
+    EXPECT_GT(brightness(y), brightness(y - 1)) << degrees;
+    EXPECT_GT(brightness(y), brightness(y + 1)) << degrees;
+  }
+}
+
+TEST(MainWindowPicturesTest, HoverStatesDifferFromNormal) {
+  const std::pair<int, int> pairs[] = {
+      {pictures::kScreenshot, pictures::kScreenshotHover}, {pictures::kSoundOn, pictures::kSoundOnHover},
+      {pictures::kSoundOff, pictures::kSoundOffHover},     {pictures::kSettings, pictures::kSettingsHover},
+      {pictures::kMinimise, pictures::kMinimiseHover},     {pictures::kClose, pictures::kCloseHover},
+      {pictures::kCheckBoxOn, pictures::kCheckBoxOff}};
+  for (auto [normal, hover] : pairs) {
+    EXPECT_NE(*Pictures().Find(normal, 1), *Pictures().Find(hover, 1)) << normal;
+  }
+}
+
+}  // namespace
+}  // namespace caldera
