@@ -3,7 +3,10 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QtMath>
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace caldera {
 namespace {
@@ -13,23 +16,13 @@ constexpr qreal kCentre = 0.5;  // canvas pixel centre -> QPainter coordinate
 QColor ToColour(Argb c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c), AlphaOf(c)); }
 QRect ToRect(PixelRect r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 QPointF ToCentre(PixelPoint p) { return QPointF(p.x + kCentre, p.y + kCentre); }
-QString ToText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-Qt::Alignment ToAlignment(TextAlign align) {
-  switch (align) {
-    case TextAlign::kCentre: return Qt::AlignHCenter;
-    case TextAlign::kRight: return Qt::AlignRight;
-    case TextAlign::kLeft: break;
-  }
-  return Qt::AlignLeft;
-}
 
 }  // namespace
 
-QtCanvas::QtCanvas(QPainter& painter, const PictureSetQt& pictures, const QFont& font)
-    : painter_(painter), pictures_(pictures), metrics_(font, painter.device()),
+QtCanvas::QtCanvas(QPainter& painter, CanvasResourcesQt& resources)
+    : painter_(painter), resources_(resources), pictures_(resources.pictures()),
       ratio_(painter.device() ? painter.device()->devicePixelRatioF() : 1.0) {
-  painter_.setFont(font);
+  painter_.setFont(resources.font());
   painter_.setRenderHint(QPainter::SmoothPixmapTransform);
   painter_.setRenderHint(QPainter::TextAntialiasing);
 }
@@ -37,7 +30,8 @@ QtCanvas::QtCanvas(QPainter& painter, const PictureSetQt& pictures, const QFont&
 const QImage* QtCanvas::Picture(int id) const { return pictures_.Find(id, ratio_); }
 
 void QtCanvas::DrawImage(int pictureId, PixelRect target) {
-  if (const QImage* image = Picture(pictureId)) painter_.drawImage(ToRect(target), *image);
+  const QImage* image = pictures_.Scaled(pictureId, target.Width(), target.Height(), ratio_);
+  if (image) painter_.drawImage(target.left, target.top, *image);
 }
 
 void QtCanvas::DrawImagePart(int pictureId, PixelRect source, PixelRect target) {
@@ -50,18 +44,15 @@ void QtCanvas::DrawImagePart(int pictureId, PixelRect source, PixelRect target) 
 
 // The pattern is anchored at the window's origin, as a texture brush is.
 void QtCanvas::TileImage(int pictureId, PixelRect target) {
-  const QImage* image = Picture(pictureId);
-  if (!image) return;
-  const int w = int(image->width() / image->devicePixelRatio());
-  const int h = int(image->height() / image->devicePixelRatio());
+  const QImage* tile = Picture(pictureId);
+  if (!tile) return;
+  const int w = qRound(tile->width() / tile->devicePixelRatio());
+  const int h = qRound(tile->height() / tile->devicePixelRatio());
   if (w <= 0 || h <= 0) return;
-  painter_.save();
-  painter_.setClipRect(ToRect(target), Qt::IntersectClip);
-  const auto floorTo = [](int v, int step) { return v >= 0 ? v - v % step : v - ((v % step) + step) % step; };
-  for (int y = floorTo(target.top, h); y < target.bottom; y += h) {
-    for (int x = floorTo(target.left, w); x < target.right; x += w) painter_.drawImage(QRect(x, y, w, h), *image);
-  }
-  painter_.restore();
+  const auto phase = [](int v, int step) { return ((v % step) + step) % step; };
+  const QImage* tiled = pictures_.Tiled(pictureId, target.Width(), target.Height(), phase(target.left, w),
+                                        phase(target.top, h), ratio_);
+  if (tiled) painter_.drawImage(target.left, target.top, *tiled);
 }
 
 void QtCanvas::Fill(PixelRect area, Argb colour) { painter_.fillRect(ToRect(area), ToColour(colour)); }
@@ -76,6 +67,14 @@ void QtCanvas::SetStroke(Argb colour, int width) {
 }
 
 void QtCanvas::Line(PixelPoint from, PixelPoint to, Argb colour, int width) {
+  // A one-pixel row or column is exactly its pixels; filling them is the
+  // same picture as stroking and much cheaper (the usage columns are 120).
+  if (width <= 1 && (from.x == to.x || from.y == to.y)) {
+    painter_.fillRect(QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                            QPoint(std::max(from.x, to.x), std::max(from.y, to.y))),
+                      ToColour(colour));
+    return;
+  }
   SetStroke(colour, width);
   painter_.setRenderHint(QPainter::Antialiasing, from.x != to.x && from.y != to.y);
   painter_.drawLine(ToCentre(from), ToCentre(to));
@@ -85,13 +84,20 @@ void QtCanvas::Polyline(std::span<const PixelPoint> points, Argb colour, int wid
   if (points.empty()) return;
   QVarLengthArray<QPointF, 160> centres;
   for (PixelPoint p : points) centres.append(ToCentre(p));
-  SetStroke(colour, width);
   painter_.setRenderHint(QPainter::Antialiasing, true);
   if (centres.size() == 1) {
+    SetStroke(colour, width);
     painter_.drawPoint(centres[0]);
     return;
   }
-  painter_.drawPolyline(centres.data(), int(centres.size()));
+  // Rows y, y + 1, ... for a flat stretch at y.
+  SetStroke(colour, 1);
+  for (int row = 0; row < std::max(width, 1); ++row) {
+    painter_.drawPolyline(centres.data(), int(centres.size()));
+    if (row + 1 < width) {
+      for (QPointF& c : centres) c.ry() += 1;
+    }
+  }
 }
 
 void QtCanvas::FillEllipse(PixelRect bounds, Argb colour) {
@@ -102,12 +108,17 @@ void QtCanvas::FillEllipse(PixelRect bounds, Argb colour) {
 }
 
 TextExtent QtCanvas::MeasureText(std::string_view text) {
-  return {metrics_.horizontalAdvance(ToText(text)), metrics_.height()};
+  return {qCeil(resources_.Text(text).size().width()), resources_.lineHeight()};
 }
 
 void QtCanvas::DrawText(PixelRect box, std::string_view text, Argb colour, TextAlign align) {
+  const QStaticText& laidOut = resources_.Text(text);
+  const qreal width = laidOut.size().width();
+  qreal x = box.left;
+  if (align == TextAlign::kCentre) x += (box.Width() - width) / 2;
+  if (align == TextAlign::kRight) x = box.right - width;
   painter_.setPen(ToColour(colour));
-  painter_.drawText(ToRect(box), int(ToAlignment(align) | Qt::AlignTop | Qt::TextSingleLine), ToText(text));
+  painter_.drawStaticText(QPointF(qRound(x), box.top), laidOut);
 }
 
 }  // namespace caldera

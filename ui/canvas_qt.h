@@ -4,20 +4,20 @@
 // The canvas's pixel centres sit on whole numbers (a 1-pixel line at y 226
 // lights row 226); QPainter's sit half a pixel further on. Strokes are
 // therefore shifted by half a pixel, while images, fills and text boxes,
-// which cover whole pixels in both systems, are not.
-#include <QFont>
-#include <QFontMetrics>
+// which cover whole pixels in both systems, are not. Wider curves are drawn
+// as one-pixel anti-aliased strokes side by side: Qt's wide-pen stroker costs
+// ten times as much per curve.
 #include <QPainter>
 
 #include "ui/canvas.h"
-#include "ui/picture_set_qt.h"
+#include "ui/canvas_resources_qt.h"
 
 namespace caldera {
 
 class QtCanvas final : public ICanvas {
  public:
   // painter must be active; its device decides which picture scale is used.
-  QtCanvas(QPainter& painter, const PictureSetQt& pictures, const QFont& font);
+  QtCanvas(QPainter& painter, CanvasResourcesQt& resources);
 
   void DrawImage(int pictureId, PixelRect target) override;
   void DrawImagePart(int pictureId, PixelRect source, PixelRect target) override;
@@ -34,8 +34,8 @@ class QtCanvas final : public ICanvas {
   void SetStroke(Argb colour, int width);
 
   QPainter& painter_;
+  CanvasResourcesQt& resources_;
   const PictureSetQt& pictures_;
-  QFontMetrics metrics_;
   qreal ratio_;
 };
 

@@ -11,7 +11,6 @@
 #include "model/user_texts.h"
 #include "ui/canvas_qt.h"
 #include "ui/compositor_probe_linux.h"
-#include "ui/label_font_qt.h"
 #include "ui/main_window_layout.h"
 #include "ui/render_main_window.h"
 
@@ -42,8 +41,7 @@ bool DesktopComposites() {
 }  // namespace
 
 MainWindowQt::MainWindowQt(MainWindowSources sources, std::function<CloseOutcome()> onClose)
-    : sources_(sources), onClose_(std::move(onClose)), font_(MainWindowLabelFont()),
-      translucent_(DesktopComposites()) {
+    : sources_(sources), onClose_(std::move(onClose)), translucent_(DesktopComposites()) {
   setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
   if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
@@ -79,9 +77,9 @@ void MainWindowQt::SetAutostartRegistered(bool on) {
 }
 
 void MainWindowQt::PaintWindow(QPainter& painter) {
-  QtCanvas canvas(painter, pictures_, font_);
+  QtCanvas canvas(painter, resources_);
   const MainWindowView view{sources_.records, sources_.settings, sources_.run, hover_, autostartRegistered_};
-  placement_ = RenderMainWindow(canvas, view);
+  places_ = RenderMainWindow(canvas, view);
 }
 
 void MainWindowQt::paintEvent(QPaintEvent*) {

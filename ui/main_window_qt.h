@@ -2,7 +2,6 @@
 // The main window: frameless, 610 x 373, titled "Kestrel温度监测 - Velmora",
 // painted whole from the records on every paint with per-pixel alpha (an
 // ordinary undecorated window where the desktop does not composite).
-#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -13,8 +12,8 @@
 #include "model/sensor_records.h"
 #include "model/settings.h"
 #include "ui/main_window_hover.h"
-#include "ui/panel_placement.h"
-#include "ui/picture_set_qt.h"
+#include "ui/render_main_window.h"
+#include "ui/canvas_resources_qt.h"
 
 namespace caldera {
 
@@ -44,8 +43,8 @@ class MainWindowQt : public QWidget, public IMainWindowSurface {
   const MainWindowHover& hover() const { return hover_; }
   void SetHover(const MainWindowHover& hover) { hover_ = hover; }
   void SetAutostartRegistered(bool on);
-  // Where the last paint put the panels and the rescan button.
-  const PanelPlacement& placement() const { return placement_; }
+  // Where the last paint put the panels, the rescan button and the links.
+  const MainWindowPlaces& places() const { return places_; }
   // Whether the window shows its own transparency (a compositing desktop).
   bool translucent() const { return translucent_; }
 
@@ -59,12 +58,11 @@ class MainWindowQt : public QWidget, public IMainWindowSurface {
  private:
   MainWindowSources sources_;
   std::function<CloseOutcome()> onClose_;
-  PictureSetQt pictures_;
-  QFont font_;
+  CanvasResourcesQt resources_;
   MainWindowHover hover_;
   bool autostartRegistered_ = false;
   bool translucent_ = false;
-  PanelPlacement placement_;
+  MainWindowPlaces places_{};
 };
 
 }  // namespace caldera

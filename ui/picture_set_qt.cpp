@@ -1,5 +1,6 @@
 #include "ui/picture_set_qt.h"
 
+#include <QPainter>
 #include <QString>
 
 #include <algorithm>
@@ -40,6 +41,45 @@ const QImage* PictureSetQt::Find(int id, qreal devicePixelRatio) const {
   if (id < 0 || id >= int(single_.size())) return nullptr;
   if (devicePixelRatio > 1.0 && !double_[id].isNull()) return &double_[id];
   return single_[id].isNull() ? nullptr : &single_[id];
+}
+
+const QImage* PictureSetQt::Scaled(int id, int width, int height, qreal devicePixelRatio) const {
+  const QImage* source = Find(id, devicePixelRatio);
+  if (!source || width <= 0 || height <= 0) return nullptr;
+  const qreal ratio = source->devicePixelRatio();
+  if (source->width() == qRound(width * ratio) && source->height() == qRound(height * ratio)) return source;
+  const auto key = std::make_tuple(id, width, height, ratio > 1.0);
+  auto found = scaled_.find(key);
+  if (found == scaled_.end()) {
+    QImage image = source->scaled(qRound(width * ratio), qRound(height * ratio), Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+    found = scaled_.emplace(key, std::move(image)).first;
+  }
+  return &found->second;
+}
+
+const QImage* PictureSetQt::Tiled(int id, int width, int height, int offsetX, int offsetY,
+                                  qreal devicePixelRatio) const {
+  const QImage* tile = Find(id, devicePixelRatio);
+  if (!tile || width <= 0 || height <= 0) return nullptr;
+  const qreal ratio = tile->devicePixelRatio();
+  const auto key = std::make_tuple(id, width, height, offsetX, offsetY, ratio > 1.0);
+  auto found = tiled_.find(key);
+  if (found == tiled_.end()) {
+    QImage image(qRound(width * ratio), qRound(height * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const int w = qRound(tile->width() / ratio), h = qRound(tile->height() / ratio);
+    for (int y = -offsetY; y < height; y += h) {
+      for (int x = -offsetX; x < width; x += w) painter.drawImage(x, y, *tile);
+    }
+    painter.end();
+    found = tiled_.emplace(key, std::move(image)).first;
+  }
+  return &found->second;
 }
 
 }  // namespace caldera

@@ -117,20 +117,10 @@ void DrawPanels(ICanvas& canvas, const MainWindowView& view, const PanelPlacemen
   }
 }
 
-// How far a link's text and icon move left so that a wide desktop font does
-// not run the text past the window's right edge.
-int LinkShift(ICanvas& canvas, int link) {
-  constexpr int kRightMargin = 6;
-  const int right = layout::kLinks[link].left + canvas.MeasureText(kLinkTexts[link]).width + 1;
-  return std::max(0, right - (layout::kWidth - kRightMargin));
-}
-
-void DrawLinkIcons(ICanvas& canvas) {
+void DrawLinkIcons(ICanvas& canvas, const LinkPlaces& links) {
   constexpr std::array<int, layout::kLinkCount> icons{pictures::kLinkUpdate, pictures::kLinkFeedback,
                                                       pictures::kLinkSuiteSite, pictures::kLinkMakerSite};
-  for (int i = 0; i < layout::kLinkCount; ++i) {
-    DrawWhole(canvas, icons[i], layout::kLinks[i].left - 23 - LinkShift(canvas, i), layout::kLinks[i].top, 20, 20);
-  }
+  for (int i = 0; i < layout::kLinkCount; ++i) DrawWhole(canvas, icons[i], links[i].left - 23, links[i].top, 20, 20);
 }
 
 void DrawRescanButton(ICanvas& canvas, const MainWindowView& view, PixelRect button) {
@@ -173,12 +163,10 @@ void DrawCheckBoxLabels(ICanvas& canvas) {
   DrawLabel(canvas, 420, 8, 220, 22, kAutostartOn, colours::kWhite, TextAlign::kLeft);
 }
 
-void DrawLinks(ICanvas& canvas, const MainWindowView& view) {
+void DrawLinks(ICanvas& canvas, const MainWindowView& view, const LinkPlaces& links) {
   constexpr int kUnderlineLength = 50;
   for (int i = 0; i < layout::kLinkCount; ++i) {
-    const int shift = LinkShift(canvas, i);
-    const PixelRect r{layout::kLinks[i].left - shift, layout::kLinks[i].top, layout::kLinks[i].right - shift,
-                      layout::kLinks[i].bottom};
+    const PixelRect r = links[i];
     const bool hover = view.hover.link == i;
     DrawLabel(canvas, r.left, r.top, r.Width(), r.Height(), kLinkTexts[i],
               hover ? colours::kLinkBlue : colours::kGrey, TextAlign::kLeft);
@@ -292,23 +280,23 @@ void DrawStatistics(ICanvas& canvas, const MainWindowView& view) {
 
 }  // namespace
 
-void DrawFrameLayer(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement) {
+void DrawFrameLayer(ICanvas& canvas, const MainWindowView& view, const MainWindowPlaces& places) {
   DrawFrame(canvas);
   DrawCheckBoxes(canvas, view);
   DrawTitleButtons(canvas, view);
   canvas.DrawImage(pictures::kGraphBackground, layout::kHistoryGraph);
-  DrawPanels(canvas, view, placement);
-  DrawLinkIcons(canvas);
-  DrawRescanButton(canvas, view, placement.rescanButton);
+  DrawPanels(canvas, view, places.panels);
+  DrawLinkIcons(canvas, places.links);
+  DrawRescanButton(canvas, view, places.panels.rescanButton);
 }
 
-void DrawTextLayer(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement) {
+void DrawTextLayer(ICanvas& canvas, const MainWindowView& view, const MainWindowPlaces& places) {
   DrawLabel(canvas, 25, 8, 220, 20, kMainWindowBanner, colours::kWhite, TextAlign::kLeft);
   DrawAxes(canvas);
   DrawUsageTexts(canvas, view);
   DrawCheckBoxLabels(canvas);
-  DrawLinks(canvas, view);
-  DrawPanelValues(canvas, view, placement);
+  DrawLinks(canvas, view, places.links);
+  DrawPanelValues(canvas, view, places.panels);
 }
 
 void DrawHistoryLayer(ICanvas& canvas, const MainWindowView& view) {
@@ -320,12 +308,12 @@ void DrawHistoryLayer(ICanvas& canvas, const MainWindowView& view) {
   DrawStatistics(canvas, view);
 }
 
-PanelPlacement RenderMainWindow(ICanvas& canvas, const MainWindowView& view) {
-  const PanelPlacement placement = PlacePanels(view.records, view.run.discoveryDone);
-  DrawFrameLayer(canvas, view, placement);
-  DrawTextLayer(canvas, view, placement);
+MainWindowPlaces RenderMainWindow(ICanvas& canvas, const MainWindowView& view) {
+  const MainWindowPlaces places{PlacePanels(view.records, view.run.discoveryDone), PlaceLinks(canvas)};
+  DrawFrameLayer(canvas, view, places);
+  DrawTextLayer(canvas, view, places);
   DrawHistoryLayer(canvas, view);
-  return placement;
+  return places;
 }
 
 }  // namespace caldera

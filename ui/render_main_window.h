@@ -7,6 +7,7 @@
 #include "model/settings.h"
 #include "ui/canvas.h"
 #include "ui/main_window_hover.h"
+#include "ui/link_placement.h"
 #include "ui/panel_placement.h"
 
 namespace caldera {
@@ -19,11 +20,16 @@ struct MainWindowView {
   bool autostartRegistered = false;
 };
 
-// Returns where the panels and the rescan button were painted.
-PanelPlacement RenderMainWindow(ICanvas& canvas, const MainWindowView& view);
+// Where the parts that move were painted, for hit-testing and tooltips.
+struct MainWindowPlaces {
+  PanelPlacement panels;  // the panels and the rescan button
+  LinkPlaces links;
+};
 
-void DrawFrameLayer(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement);
-void DrawTextLayer(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement);
+MainWindowPlaces RenderMainWindow(ICanvas& canvas, const MainWindowView& view);
+
+void DrawFrameLayer(ICanvas& canvas, const MainWindowView& view, const MainWindowPlaces& places);
+void DrawTextLayer(ICanvas& canvas, const MainWindowView& view, const MainWindowPlaces& places);
 void DrawHistoryLayer(ICanvas& canvas, const MainWindowView& view);
 
 }  // namespace caldera

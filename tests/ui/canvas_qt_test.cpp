@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/label_font_qt.h"
 #include "ui/main_window_pictures.h"
 #include "ui/picture_set_qt.h"
 
@@ -25,11 +24,13 @@ void EnsureApp() {
   (void)app;
 }
 
-const PictureSetQt& Pictures() {
+CanvasResourcesQt& Resources() {
   EnsureApp();
-  static const PictureSetQt* pictures = new PictureSetQt;
-  return *pictures;
+  static CanvasResourcesQt* resources = new CanvasResourcesQt;
+  return *resources;
 }
+
+const PictureSetQt& Pictures() { return Resources().pictures(); }
 
 constexpr Argb kOpaqueWhite = MakeArgb(255, 255, 255, 255);
 
@@ -40,7 +41,7 @@ class QtCanvasTest : public ::testing::Test {
   template <typename Draw>
   void Paint(Draw draw) {
     QPainter painter(&image_);
-    QtCanvas canvas(painter, Pictures(), MainWindowLabelFont());
+    QtCanvas canvas(painter, Resources());
     draw(canvas);
   }
   int Alpha(int x, int y) const { return qAlpha(image_.pixel(x, y)); }
@@ -102,7 +103,7 @@ TEST(QtCanvasScaleTest, TwiceTheResolutionUsesTheTwiceSizedPicture) {
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
-    QtCanvas canvas(painter, Pictures(), MainWindowLabelFont());
+    QtCanvas canvas(painter, Resources());
     canvas.DrawImage(pictures::kCheckBoxOn, PixelRect::FromSize(0, 0, 13, 13));
   }
   const QImage* twice = Pictures().Find(pictures::kCheckBoxOn, 2);

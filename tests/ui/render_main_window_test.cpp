@@ -38,7 +38,9 @@ class RenderMainWindowTest : public ::testing::Test {
 
   RecordingCanvas Render() {
     RecordingCanvas canvas;
-    placement_ = RenderMainWindow(canvas, {records_, settings_, run_, hover_, false});
+    const MainWindowPlaces places = RenderMainWindow(canvas, {records_, settings_, run_, hover_, false});
+    placement_ = places.panels;
+    links_ = places.links;
     return canvas;
   }
 
@@ -58,6 +60,7 @@ class RenderMainWindowTest : public ::testing::Test {
   RunState run_;
   MainWindowHover hover_;
   PanelPlacement placement_;
+  LinkPlaces links_{};
 };
 
 // ---- History graph ----
@@ -397,6 +400,7 @@ TEST(DrawLabelTest, CentresVerticallyAndWidensForLongTexts) {
 TEST_F(RenderMainWindowTest, HoveredLinkIsBlueAndUnderlined) {
   hover_.link = static_cast<int>(main_window_layout::Link::kFeedback);
   const RecordingCanvas canvas = Render();
+  const PixelRect link = links_[1];
   const auto hovered = canvas.Texts(kLinkTexts[1]);
   const auto plain = canvas.Texts(kLinkTexts[0]);
   ASSERT_EQ(hovered.size(), 1u);
@@ -408,17 +412,62 @@ TEST_F(RenderMainWindowTest, HoveredLinkIsBlueAndUnderlined) {
     if (c.colour == main_window_colours::kLinkUnderline) underlines.push_back(c);
   }
   ASSERT_EQ(underlines.size(), 1u);
-  EXPECT_EQ(underlines[0].points[0], (PixelPoint{360, 363}));
-  EXPECT_EQ(underlines[0].points[1], (PixelPoint{410, 363}));
+  EXPECT_EQ(underlines[0].points[0], (PixelPoint{link.left, 363}));
+  EXPECT_EQ(underlines[0].points[1], (PixelPoint{link.left + 50, 363}));
 }
 
-TEST_F(RenderMainWindowTest, LinkTextsStayInsideTheWindow) {
-  const RecordingCanvas canvas = Render();
-  for (const char* text : kLinkTexts) {
-    const auto drawn = canvas.Texts(text);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_LE(drawn[0].target.left + RecordingCanvas::TextWidth(text), main_window_layout::kWidth) << text;
+// Measures texts at a chosen width per character and draws nothing.
+class MeasureOnlyCanvas final : public ICanvas {
+ public:
+  explicit MeasureOnlyCanvas(int perCharacter) : perCharacter_(perCharacter) {}
+  void DrawImage(int, PixelRect) override {}
+  void DrawImagePart(int, PixelRect, PixelRect) override {}
+  void TileImage(int, PixelRect) override {}
+  void Fill(PixelRect, Argb) override {}
+  void Line(PixelPoint, PixelPoint, Argb, int) override {}
+  void Polyline(std::span<const PixelPoint>, Argb, int) override {}
+  void FillEllipse(PixelRect, Argb) override {}
+  TextExtent MeasureText(std::string_view text) override {
+    int characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    return {perCharacter_ * characters, 16};
   }
+  void DrawText(PixelRect, std::string_view, Argb, TextAlign) override {}
+
+ private:
+  int perCharacter_;
+};
+
+TEST(LinkPlacementTest, NarrowTextsKeepTheFixedRectangles) {
+  MeasureOnlyCanvas canvas(4);
+  const LinkPlaces links = PlaceLinks(canvas);
+  for (int i = 0; i < main_window_layout::kLinkCount; ++i) EXPECT_EQ(links[i], main_window_layout::kLinks[i]) << i;
+}
+
+TEST(LinkPlacementTest, WideTextsMoveLeftWithoutOverlapping) {
+  for (int perCharacter : {7, 12, 16}) {
+    MeasureOnlyCanvas canvas(perCharacter);
+    const LinkPlaces links = PlaceLinks(canvas);
+    EXPECT_LE(links[3].right, main_window_layout::kWidth - 6) << perCharacter;
+    for (int i = 0; i < main_window_layout::kLinkCount; ++i) {
+      EXPECT_GE(links[i].Width(), canvas.MeasureText(kLinkTexts[i]).width) << perCharacter << " link " << i;
+      if (i + 1 < main_window_layout::kLinkCount) {
+        EXPECT_LT(links[i].right, links[i + 1].left - 23) << perCharacter << " link " << i << " runs into the next icon";
+      }
+    }
+    EXPECT_EQ(links[0].left, main_window_layout::kLinks[0].left) << perCharacter;  // far from the others
+  }
+}
+
+TEST_F(RenderMainWindowTest, LinkIconsAndUnderlineFollowTheLinks) {
+  hover_.link = static_cast<int>(main_window_layout::Link::kMakerSite);
+  const RecordingCanvas canvas = Render();
+  const auto icon = canvas.Pictures(pictures::kLinkMakerSite);
+  ASSERT_EQ(icon.size(), 1u);
+  EXPECT_EQ(icon[0].target, PixelRect::FromSize(links_[3].left - 23, 347, 20, 20));
+  const auto text = canvas.Texts(kLinkTexts[3]);
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].target.left, links_[3].left);
 }
 
 TEST_F(RenderMainWindowTest, HoverPicksTheHoverPictures) {
