@@ -1,0 +1,211 @@
+// The real program's main window under the test run's X server, on a machine
+// recorded under tests/fixtures: photographed with ImageMagick's import and
+// read back pixel by pixel at the places the readings are painted.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "app/display_probe_linux.h"
+#include "model/settings.h"
+#include "model/user_texts.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace caldera {
+namespace {
+
+using namespace std::chrono_literals;
+using caldera::testing::TempDir;
+namespace fs = std::filesystem;
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return condition();
+}
+
+// Output of a command built from our own numbers and paths only.
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// The program with a changed environment; killed when it goes.
+class Program {
+ public:
+  Program(const std::map<std::string, const char*>& changes, const std::string& stderrPath) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [name, value] : changes) {
+      if (value) env[name] = value; else env.erase(name);
+    }
+    std::vector<std::string> envText;
+    for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(CALDERA_BINARY), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&pid_, CALDERA_BINARY, &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+int Distance(QRgb a, QColor b) {
+  return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue());
+}
+bool Greenish(QRgb p) { return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; }
+bool Greyish(QRgb p) {
+  return qRed(p) > 120 && std::abs(qRed(p) - qGreen(p)) < 20 && std::abs(qGreen(p) - qBlue(p)) < 25;
+}
+
+// Pixels in [left, right) x [top, bottom) that satisfy test.
+int Count(const QImage& image, int left, int top, int right, int bottom, const std::function<bool(QRgb)>& test) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) n += test(image.pixel(x, y));
+  }
+  return n;
+}
+bool Light(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
+bool Dark(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
+
+class MainWindowScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
+    ASSERT_EQ(keepServer_.Probe(std::getenv("DISPLAY"), nullptr, nullptr), DisplayStatus::kAvailable);
+    chmod(runtime_.path().c_str(), 0700);
+    // An AMD desktop: four cores at 55.2 degrees from k10temp, the board at
+    // 27 degrees from ACPI, memory 26 % in use.
+    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                         fs::copy_options::copy_symlinks;
+    fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
+    fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
+  }
+  void TearDown() override {
+    if (!HasFailure()) return;
+    std::stringstream text;
+    text << std::ifstream(runtime_.File("stderr")).rdbuf();
+    std::fprintf(stderr, "--- stderr of the program:\n%s\n", text.str().c_str());
+  }
+
+  std::unique_ptr<Program> Start() {
+    return std::make_unique<Program>(std::map<std::string, const char*>{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
+                                                                        {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                                                                        {"XDG_CONFIG_HOME", config_.path().c_str()},
+                                                                        {"QT_QPA_PLATFORM", nullptr},
+                                                                        {"WAYLAND_DISPLAY", nullptr}},
+                                     runtime_.File("stderr"));
+  }
+  std::string WindowOf(pid_t pid) {
+    std::istringstream ids(Capture("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" +
+                                   kMainWindowTitle + "' 2>/dev/null"));
+    std::string id;
+    ids >> id;
+    return id;
+  }
+  QImage Photograph(const std::string& window) {
+    const std::string path = runtime_.File("main_window.png");
+    Capture("import -window " + window + " " + path + " 2>/dev/null");
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+  }
+
+  DisplayProbe keepServer_;
+  TempDir runtime_, config_, sysroot_;
+};
+
+TEST_F(MainWindowScreenshotTest, ShowsTheTitleAndTheRecordedReadings) {
+  auto program = Start();
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] { return !(window = WindowOf(program->pid())).empty(); }, 15s)) << "no main window";
+  EXPECT_EQ(Trimmed(Capture("xdotool getwindowname " + window)), kMainWindowTitle);
+
+  // Discovery finishes in the background; then the CPU bar fills.
+  QImage shot;
+  const bool panels = WaitUntil([&] {
+    shot = Photograph(window);
+    return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) && Greenish(shot.pixel(66, 75));
+  }, 15s);
+  ASSERT_EQ(shot.size(), QSize(kMainWindowWidth, kMainWindowHeight));
+  ASSERT_TRUE(panels) << "the CPU panel never showed its reading";
+  shot.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/main_window_screenshot.png"));
+
+  const Settings defaults;
+  // The painted title, light on the dark face.
+  EXPECT_GT(Count(shot, 25, 8, 200, 28, Light), 150);
+  EXPECT_EQ(Count(shot, 230, 45, 500, 55, Light), 0);
+
+  // CPU panel at x 5: its dot, 55 degrees filling 46 of the bar's 84 pixels,
+  // the value in black over the bar.
+  const ColourSetting& cpu = defaults.cpuColor;
+  EXPECT_LT(Distance(shot.pixel(17, 70), QColor(cpu.red, cpu.green, cpu.blue)), 60);
+  EXPECT_TRUE(Greenish(shot.pixel(56 + 10, 74)));
+  EXPECT_TRUE(Greenish(shot.pixel(56 + 44, 74)));
+  EXPECT_TRUE(Greyish(shot.pixel(56 + 48, 74)));
+  EXPECT_TRUE(Greyish(shot.pixel(56 + 80, 74)));
+  EXPECT_GT(Count(shot, 76, 62, 116, 79, Dark), 20) << "no value text over the CPU bar";
+
+  // Board panel at x 140: 27 degrees fill 22 pixels of its bar at 191.
+  EXPECT_TRUE(Greenish(shot.pixel(152, 70)));
+  EXPECT_TRUE(Greenish(shot.pixel(191 + 18, 74)));
+  EXPECT_TRUE(Greyish(shot.pixel(191 + 26, 74)));
+  EXPECT_GT(Count(shot, 211, 62, 251, 79, Dark), 20) << "no value text over the board bar";
+
+  // Memory column: 26 % lights the bottom six segments, the seventh is grey.
+  const ColourSetting& lit = defaults.usageNormalColor;
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_LT(Distance(shot.pixel(540, 283 - 3 * k), QColor(lit.red, lit.green, lit.blue)), 10) << "segment " << k;
+  }
+  EXPECT_LT(Distance(shot.pixel(540, 283 - 18), QColor(166, 166, 166)), 10);
+  EXPECT_GT(Count(shot, 540, 290, 580, 308, Light), 20) << "no memory figure";
+}
+
+}  // namespace
+}  // namespace caldera
