@@ -17,6 +17,13 @@ QColor ToColour(Argb c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c), AlphaOf
 QRect ToRect(PixelRect r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 QPointF ToCentre(PixelPoint p) { return QPointF(p.x + kCentre, p.y + kCentre); }
 
+// b lies on the line from a to c, between them.
+bool Collinear(PixelPoint a, PixelPoint b, PixelPoint c) {
+  const long cross = long(b.x - a.x) * (c.y - a.y) - long(b.y - a.y) * (c.x - a.x);
+  const long dot = long(b.x - a.x) * (c.x - b.x) + long(b.y - a.y) * (c.y - b.y);
+  return cross == 0 && dot > 0;
+}
+
 }  // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, CanvasResourcesQt& resources)
@@ -82,8 +89,13 @@ void QtCanvas::Line(PixelPoint from, PixelPoint to, Argb colour, int width) {
 
 void QtCanvas::Polyline(std::span<const PixelPoint> points, Argb colour, int width) {
   if (points.empty()) return;
+  // The anti-aliased hairline dims the pixel where two segments meet; on a
+  // straight run there is no need for a joint at every sample.
   QVarLengthArray<QPointF, 160> centres;
-  for (PixelPoint p : points) centres.append(ToCentre(p));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0 && i + 1 < points.size() && Collinear(points[i - 1], points[i], points[i + 1])) continue;
+    centres.append(ToCentre(points[i]));
+  }
   painter_.setRenderHint(QPainter::Antialiasing, true);
   if (centres.size() == 1) {
     SetStroke(colour, width);

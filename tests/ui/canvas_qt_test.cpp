@@ -72,6 +72,20 @@ TEST_F(QtCanvasTest, OnePixelLinesLightExactlyTheirRow) {
   }
 }
 
+// A history curve on a flat stretch: two full rows, no dimmed joints.
+TEST_F(QtCanvasTest, WideFlatCurveLightsTwoEvenRows) {
+  Paint([](ICanvas& c) {
+    const PixelPoint samples[] = {{4, 30}, {7, 30}, {10, 30}, {13, 30}, {16, 30}, {19, 20}};
+    c.Polyline(samples, kOpaqueWhite, 2);
+  });
+  for (int x = 5; x <= 15; ++x) {
+    EXPECT_EQ(Alpha(x, 30), 255) << "x " << x;
+    EXPECT_EQ(Alpha(x, 31), 255) << "x " << x;
+    EXPECT_EQ(Alpha(x, 29), 0) << "x " << x;
+    EXPECT_EQ(Alpha(x, 32), 0) << "x " << x;
+  }
+}
+
 TEST_F(QtCanvasTest, FillsCoverWholePixels) {
   Paint([](ICanvas& c) { c.Fill(PixelRect::FromSize(10, 10, 5, 3), kOpaqueWhite); });
   EXPECT_EQ(Alpha(10, 10), 255);
