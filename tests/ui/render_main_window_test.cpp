@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "model/user_texts.h"
@@ -71,6 +72,8 @@ struct HistoryCase {
   int value;
   int firstX, lastX, y;
 };
+
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
 
 class HistoryPositions : public RenderMainWindowTest, public ::testing::WithParamInterface<HistoryCase> {};
 
@@ -230,6 +233,8 @@ struct BarCase {
   int width;
 };
 
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+
 class TemperatureBarFills : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(TemperatureBarFills, PictureAndWidth) {
@@ -276,6 +281,8 @@ struct UsageColourCase {
   int lit;
   ColourSetting Settings::*colour;
 };
+
+void PrintTo(const UsageColourCase& c, std::ostream* os) { *os << c.name; }
 
 class UsageColumns : public RenderMainWindowTest, public ::testing::WithParamInterface<UsageColourCase> {};
 
