@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, HistoryPositions,
                                            HistoryCase{"FullBufferFrom61To502", 148, 40, 61, 502, 219},
                                            HistoryCase{"ZeroDegreesOnTheBaseline", 10, 0, 475, 502, 299},
                                            HistoryCase{"HundredDegreesAtTheTop", 10, 100, 475, 502, 99},
-                                           HistoryCase{"AboveHundredAboveTheGraph", 3, 110, 496, 502, 79}),
+                                           HistoryCase{"AboveHundredAboveTheGraph", 3, 110, 496, 502, 79},
+                                           HistoryCase{"WildValueStaysFarOff", 2, 2000000000, 499, 502, 299 - 2000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderMainWindowTest, HistoryDrawsOneCurvePerPresentKindInOrder) {
