@@ -11,7 +11,6 @@
 #include "model/user_texts.h"
 #include "ui/canvas_qt.h"
 #include "ui/compositor_probe_linux.h"
-#include "ui/main_window_layout.h"
 #include "ui/render_main_window.h"
 
 namespace caldera {
@@ -64,16 +63,15 @@ void MainWindowQt::Activate() {
   activateWindow();
 }
 
-void MainWindowQt::InvalidateGraph() {
-  const PixelRect graph = main_window_layout::kHistoryGraph;
-  update(graph.left, graph.top, graph.Width(), graph.Height());
-}
+// Every paint makes the whole picture and a per-pixel-alpha window shows all
+// of it, so the graph's 3-second repaint also refreshes the panels, the usage
+// columns and their figures. Repainting only the graph would freeze them.
+void MainWindowQt::InvalidateGraph() { update(); }
 
 void MainWindowQt::SetAutostartRegistered(bool on) {
   if (autostartRegistered_ == on) return;
   autostartRegistered_ = on;
-  const PixelRect box = main_window_layout::kAutostartCheckBox;
-  update(box.left, box.top, box.Width(), box.Height());
+  update();
 }
 
 void MainWindowQt::PaintWindow(QPainter& painter) {

@@ -207,5 +207,32 @@ TEST_F(MainWindowScreenshotTest, ShowsTheTitleAndTheRecordedReadings) {
   EXPECT_GT(Count(shot, 540, 290, 580, 308, Light), 20) << "no memory figure";
 }
 
+// The graph's periodic repaint refreshes the whole picture: a new memory
+// reading shows in the memory column without any other repaint.
+TEST_F(MainWindowScreenshotTest, MemoryColumnFollowsTheReadings) {
+  auto program = Start();
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] { return !(window = WindowOf(program->pid())).empty(); }, 15s)) << "no main window";
+  const ColourSetting normal = Settings().usageNormalColor, more = Settings().usageMoreColor;
+  const auto segment = [&](const QImage& shot, int k) { return shot.pixel(540, 283 - 3 * k); };
+  QImage shot;
+  ASSERT_TRUE(WaitUntil([&] {
+    shot = Photograph(window);
+    return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) &&
+           Distance(segment(shot, 5), QColor(normal.red, normal.green, normal.blue)) < 10;
+  }, 15s)) << "26 % never showed";
+
+  // 16303412 kB in all, 1630341 available: 90 % in use, 18 segments in the
+  // colour of a load above the normal usage.
+  std::ofstream(sysroot_.File("proc/meminfo"), std::ios::trunc)
+      << "MemTotal:       16303412 kB\nMemFree:         1630341 kB\nMemAvailable:    1630341 kB\n";
+  EXPECT_TRUE(WaitUntil([&] {
+    shot = Photograph(window);
+    return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) &&
+           Distance(segment(shot, 17), QColor(more.red, more.green, more.blue)) < 10 &&
+           Distance(segment(shot, 18), QColor(166, 166, 166)) < 10;
+  }, 20s)) << "the memory column kept the old reading";
+}
+
 }  // namespace
 }  // namespace caldera
