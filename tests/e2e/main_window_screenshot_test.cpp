@@ -1,12 +1,13 @@
 // The real program's main window under the test run's X server, on a machine
-// recorded under tests/fixtures: photographed with ImageMagick's import and
-// read back pixel by pixel at the places the readings are painted.
+// recorded under tests/fixtures: its pixels read from the server and checked
+// at the places the readings are painted.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QColor>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -151,12 +153,29 @@ class MainWindowScreenshotTest : public ::testing::Test {
     ids >> id;
     return id;
   }
+  // The window's pixels as the server holds them (GetImage: no server grab,
+  // no helper process). Null when the window is gone or not 32-bit pixels.
   QImage Photograph(const std::string& window) {
-    const std::string path = runtime_.File("main_window.png");
-    Capture("import -window " + window + " " + path + " 2>/dev/null");
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    if (!x11_) x11_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x11_)) return {};
+    const xcb_window_t id = xcb_window_t(std::stoul(window));
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(x11_, xcb_get_geometry(x11_, id), nullptr), &std::free);
+    if (!geometry) return {};
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(x11_, xcb_get_image(x11_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, geometry->width,
+                                                geometry->height, ~0u), nullptr),
+        &std::free);
+    if (!image) return {};
+    const int w = geometry->width, h = geometry->height;
+    if (xcb_get_image_data_length(image.get()) != w * h * 4) return {};
+    return QImage(xcb_get_image_data(image.get()), w, h, w * 4, QImage::Format_RGB32).copy();
+  }
+  ~MainWindowScreenshotTest() override {
+    if (x11_) xcb_disconnect(x11_);
   }
 
+  xcb_connection_t* x11_ = nullptr;
   DisplayProbe keepServer_;
   TempDir runtime_, config_, sysroot_;
 };
