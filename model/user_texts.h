@@ -7,33 +7,6 @@ namespace caldera {
 inline constexpr const char* kMainWindowTitle = "Kestrel温度监测 - Velmora";
 inline constexpr int kMainWindowWidth = 610;
 inline constexpr int kMainWindowHeight = 373;
-inline constexpr const char* kMainWindowBanner = "Kestrel温度监测 1.79 - Velmora";
-inline constexpr const char* kFetching = "正在获取...";
-inline constexpr const char* kNoSensors = "WOW,不给力的电脑, 温度探测不出。";
-inline constexpr const char* kRescan = "刷新";
-inline constexpr const char* kCpuUsage = "CPU使用";
-inline constexpr const char* kMemoryUsage = "内存使用";
-inline constexpr const char* kMemoryCleanup = "内存整理";
-inline constexpr const char* kTaskbarWindowOn = "任务栏显示";
-inline constexpr const char* kFloatWindowOn = "悬浮窗显示";
-inline constexpr const char* kAutostartOn = "开机启动";
-inline constexpr const char* kIntegratedGraphics = "当前集成显卡";
-// Drawn into the statistics button picture by the picture generator.
-inline constexpr const char* kStatisticsButtonText = "温度统计";
-// Panel labels in the order CPU, graphics card, disk, board.
-inline constexpr const char* kPanelLabels[4] = {"CPU", "显卡", "硬盘", "主板"};
-// Links along the bottom edge, left to right.
-inline constexpr const char* kLinkTexts[4] = {"检查更新", "提点建议", "Kestrel官网", "Velmora官网"};
-// Statistics pop-out lines, CPU, graphics card, disk, board: maximum, minimum, average.
-inline constexpr const char* kStatisticsFormats[4] = {
-    "CPU：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
-    "显卡：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
-    "硬盘：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
-    "主板：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
-};
-// Temperature axis, top to bottom, and time axis, left to right.
-inline constexpr const char* kTemperatureAxis[5] = {"100℃", "75℃", "50℃", "25℃", "0℃"};
-inline constexpr const char* kTimeAxis[6] = {"5min", "4min", "3min", "2min", "1min", "当前"};
 
 // Message boxes.
 inline constexpr const char* kDriverFailureText = "驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止";
@@ -80,5 +53,34 @@ inline constexpr const char* kNoTemperature = "未获取到温度";
 inline constexpr const char* kDiscovering = "正在获取...";
 inline constexpr const char* kNothingFound = "WOW,不给力的电脑, 温度探测不出。";
 }  // namespace console_texts
+
+// Main window painting.
+inline constexpr const char* kMainWindowBanner = "Kestrel温度监测 1.79 - Velmora";
+inline constexpr const char* kFetching = "正在获取...";
+inline constexpr const char* kNoSensors = "WOW,不给力的电脑, 温度探测不出。";
+inline constexpr const char* kRescan = "刷新";
+inline constexpr const char* kCpuUsage = "CPU使用";
+inline constexpr const char* kMemoryUsage = "内存使用";
+inline constexpr const char* kMemoryCleanup = "内存整理";
+inline constexpr const char* kTaskbarWindowOn = "任务栏显示";
+inline constexpr const char* kFloatWindowOn = "悬浮窗显示";
+inline constexpr const char* kAutostartOn = "开机启动";
+inline constexpr const char* kIntegratedGraphics = "当前集成显卡";
+// Drawn into the statistics button picture by the picture generator.
+inline constexpr const char* kStatisticsButtonText = "温度统计";
+// Panel labels in the order CPU, graphics card, disk, board.
+inline constexpr const char* kPanelLabels[4] = {"CPU", "显卡", "硬盘", "主板"};
+// Links along the bottom edge, left to right.
+inline constexpr const char* kLinkTexts[4] = {"检查更新", "提点建议", "Kestrel官网", "Velmora官网"};
+// Statistics pop-out lines, CPU, graphics card, disk, board: maximum, minimum, average.
+inline constexpr const char* kStatisticsFormats[4] = {
+    "CPU：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
+    "显卡：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
+    "硬盘：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
+    "主板：最高  %.0f℃   最低  %.0f℃   平均：%.0f℃",
+};
+// Temperature axis, top to bottom, and time axis, left to right.
+inline constexpr const char* kTemperatureAxis[5] = {"100℃", "75℃", "50℃", "25℃", "0℃"};
+inline constexpr const char* kTimeAxis[6] = {"5min", "4min", "3min", "2min", "1min", "当前"};
 
 }  // namespace caldera
