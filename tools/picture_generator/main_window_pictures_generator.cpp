@@ -157,15 +157,15 @@ void DrawTitleBanner(QPainter& p) {
   p.drawPath(tab.translated(0, 0.5));
 }
 
-// A thermometer with an orange bulb.
+// A thermometer, as in front of the application icon's chip.
 void DrawProgramIcon(QPainter& p) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(236, 240, 245));
   p.drawRoundedRect(QRectF(5.5, 0.5, 5, 11), 2.5, 2.5);
   p.drawEllipse(QPointF(8, 11.8), 3.9, 3.9);
   QLinearGradient hot(0, 4, 0, 16);
-  hot.setColorAt(0, QColor(255, 170, 60));
-  hot.setColorAt(1, QColor(230, 60, 40));
+  hot.setColorAt(0, QColor(255, 140, 90));
+  hot.setColorAt(1, QColor(255, 85, 51));  // the mercury of the application icon
   p.setBrush(hot);
   p.drawRect(QRectF(7, 4, 2, 7));
   p.drawEllipse(QPointF(8, 11.8), 2.6, 2.6);
