@@ -243,8 +243,10 @@ TEST_F(MainWindowScreenshotTest, MemoryColumnFollowsTheReadings) {
 
   // 16303412 kB in all, 1630341 available: 90 % in use, 18 segments in the
   // colour of a load above the normal usage.
-  std::ofstream(sysroot_.File("proc/meminfo"), std::ios::trunc)
+  // Replaced whole, as the kernel's file never reads half-written.
+  std::ofstream(sysroot_.File("proc/meminfo.new"))
       << "MemTotal:       16303412 kB\nMemFree:         1630341 kB\nMemAvailable:    1630341 kB\n";
+  fs::rename(sysroot_.File("proc/meminfo.new"), sysroot_.File("proc/meminfo"));
   EXPECT_TRUE(WaitUntil([&] {
     shot = Photograph(window);
     return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) &&
