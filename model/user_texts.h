@@ -50,8 +50,6 @@ inline constexpr const char* kBoard = "主板温度:";
 inline constexpr const char* kUsage = "CPU使用:";
 inline constexpr const char* kMemory = "内存使用:";
 inline constexpr const char* kNoTemperature = "未获取到温度";
-inline constexpr const char* kDiscovering = "正在获取...";
-inline constexpr const char* kNothingFound = "WOW,不给力的电脑, 温度探测不出。";
 }  // namespace console_texts
 
 // Main window painting.
