@@ -118,8 +118,12 @@ void Lifecycle::RequestExit() {
   surfaces_.mainWindow->Close();
 }
 
+// A switch counts only for a window that exists: a program whose last real
+// window went away must not stay behind with nothing on screen.
 void Lifecycle::ExitIfNothingShown() {
-  if (settings_.floatWindow || settings_.taskWindow || run_.showMainWindow) return;
+  const bool floatShown = settings_.floatWindow && surfaces_.floatWindow->Exists();
+  const bool trayShown = settings_.taskWindow && surfaces_.trayStrip->Exists();
+  if (floatShown || trayShown || run_.showMainWindow) return;
   run_.appState = kAppExiting;
   surfaces_.mainWindow->Close();
 }

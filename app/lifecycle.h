@@ -42,10 +42,14 @@ class Lifecycle {
   CloseOutcome OnClose();
   // The exit command.
   void RequestExit();
-  // After a command switched off a surface: ends the program when none is on.
+  // After a command switched off a surface: ends the program when none is on
+  // (the floating and tray windows count only when they exist).
   void ExitIfNothingShown();
 
+  // The check box "开机启动": queried at start, flipped by the check box and
+  // set again to what the autostart service reports after applying it.
   bool autostartRegistered() const { return autostartRegistered_; }
+  void SetAutostartRegistered(bool on) { autostartRegistered_ = on; }
   // The adapter description named at window creation (kept in the records,
   // where a rescan renews it).
   std::string graphicsDescription() const { return records_.gpuDescription.get(); }

@@ -10,6 +10,9 @@ class IAlarmService {
   virtual ~IAlarmService() = default;
   // UM_ALARM_STATE: a reading is at its warning level (on) or none is (off).
   virtual void OnAlarmState(bool on) = 0;
+  // UM_ALARM_RESET: after the alarm switch changed, forgets the last report
+  // and starts or stops the sound by the switch and the current readings.
+  virtual void Reset() = 0;
 };
 
 class IMemoryCleaner {

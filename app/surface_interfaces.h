@@ -27,6 +27,9 @@ class IFloatWindowSurface {
   virtual bool Visible() = 0;
   virtual void Show(bool show) = 0;
   virtual void RaiseTopmost() = 0;
+  // Takes over always-on-top, the lock and the background variant from
+  // Settings after a command changed them, and repaints.
+  virtual void ApplySettings() = 0;
   // The active window of the desktop is a full-screen program (the floating
   // window hides under it).
   virtual bool FullScreenAppActive() = 0;
@@ -50,6 +53,8 @@ class INoticePopupSurface {
  public:
   virtual ~INoticePopupSurface() = default;
   virtual void Create(bool show) = 0;
+  // Follows the main window; nothing while the pop-up does not exist.
+  virtual void Show(bool show) = 0;
 };
 
 class IGraphicsTipSurface {
@@ -57,6 +62,14 @@ class IGraphicsTipSurface {
   virtual ~IGraphicsTipSurface() = default;
   // Modal; returns when closed. False when there is no tip window to show.
   virtual bool ShowModal() = 0;
+};
+
+// The settings dialog, on the main window's settings store.
+class ISettingsDialogSurface {
+ public:
+  virtual ~ISettingsDialogSurface() = default;
+  // Modal, owned by the active window; returns when closed.
+  virtual void ShowModal() = 0;
 };
 
 }  // namespace caldera

@@ -7,6 +7,7 @@ AbsentTrayStrip AbsentSurfaces::trayStrip;
 AbsentDetailPopup AbsentSurfaces::detailPopup;
 AbsentNoticePopup AbsentSurfaces::noticePopup;
 AbsentGraphicsTip AbsentSurfaces::graphicsTip;
+AbsentSettingsDialog AbsentSurfaces::settingsDialog;
 AbsentAlarm AbsentSurfaces::alarm;
 AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;

@@ -16,6 +16,7 @@ class AbsentFloatWindow final : public IFloatWindowSurface {
   bool Visible() override { return false; }
   void Show(bool) override {}
   void RaiseTopmost() override {}
+  void ApplySettings() override {}
   bool FullScreenAppActive() override { return false; }
 };
 
@@ -33,6 +34,7 @@ class AbsentDetailPopup final : public IDetailPopupSurface {
 class AbsentNoticePopup final : public INoticePopupSurface {
  public:
   void Create(bool) override {}
+  void Show(bool) override {}
 };
 
 class AbsentGraphicsTip final : public IGraphicsTipSurface {
@@ -40,9 +42,15 @@ class AbsentGraphicsTip final : public IGraphicsTipSurface {
   bool ShowModal() override { return false; }
 };
 
+class AbsentSettingsDialog final : public ISettingsDialogSurface {
+ public:
+  void ShowModal() override {}
+};
+
 class AbsentAlarm final : public IAlarmService {
  public:
   void OnAlarmState(bool) override {}
+  void Reset() override {}
 };
 
 class AbsentMemoryCleaner final : public IMemoryCleaner {
@@ -78,6 +86,7 @@ struct AbsentSurfaces {
   static AbsentDetailPopup detailPopup;
   static AbsentNoticePopup noticePopup;
   static AbsentGraphicsTip graphicsTip;
+  static AbsentSettingsDialog settingsDialog;
   static AbsentAlarm alarm;
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
@@ -94,6 +103,7 @@ struct Surfaces {
   IDetailPopupSurface* detailPopup = &AbsentSurfaces::detailPopup;
   INoticePopupSurface* noticePopup = &AbsentSurfaces::noticePopup;
   IGraphicsTipSurface* graphicsTip = &AbsentSurfaces::graphicsTip;
+  ISettingsDialogSurface* settingsDialog = &AbsentSurfaces::settingsDialog;
   IAlarmService* alarm = &AbsentSurfaces::alarm;
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;

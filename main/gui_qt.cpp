@@ -79,6 +79,7 @@ int RunGui(int argc, char** argv) {
   GuiSession session(run, settings, records, services, sensors, MakeWorkerBodies(records, run, sensors), surfaces);
   server.SetHandler([&session](const ChannelMessage& message) { return session.HandleMessage(message); });
   ChannelNotifierQt notifier(server);
+  session.UseSettingsWriter([&services] { return services.settingsWriter(); });
   session.Start();
   return session.Run();
 }

@@ -52,16 +52,22 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       updater_(RealUpdaterParts(updateMenu_, run)),
       timers_([this](int id) { scheduler_.OnTimer(id); }),
       scheduler_(records, run, settings, readers, surfaces_, timers_),
-      lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_) {
+      lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_),
+      commands_({run, settings, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
+      input_(records, run, commands_) {
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
+  window_.SetInput(&input_);
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
   // The program lives on while its windows are hidden; only the lifecycle ends it.
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
 // The threads go first: they read the records and call into the window.
-GuiSession::~GuiSession() { workers_.StopAndJoin(); }
+GuiSession::~GuiSession() {
+  workers_.StopAndJoin();
+  window_.SetInput(nullptr);
+}
 
 void GuiSession::Start() {
   lifecycle_.OnCreate();

@@ -11,7 +11,10 @@
 #include "services/screenshot_service.h"
 #include "services/update_menu_qt.h"
 #include "services/updater_service.h"
+#include "ui/desktop_qt.h"
 #include "ui/event_loop_qt.h"
+#include "ui/main_window_commands.h"
+#include "ui/main_window_input.h"
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
 #include "ui/timer_host_qt.h"
@@ -35,6 +38,9 @@ class GuiSession {
   // Runs the event loop, then stops and joins the worker threads. Returns the
   // loop's exit code.
   int Run();
+  // Where the window's commands write changed settings (the settings file is
+  // opened by Start).
+  void UseSettingsWriter(std::function<SettingsWriter*()> writer) { commands_.UseSettingsWriter(std::move(writer)); }
   // Answers one request that arrived on the message channel.
   int64_t HandleMessage(const ChannelMessage& message) { return dispatcher_.Dispatch(message); }
 
@@ -43,6 +49,8 @@ class GuiSession {
   QtTimerHost& timers() { return timers_; }
   MessageDispatcher& dispatcher() { return dispatcher_; }
   WorkerLauncher& workers() { return workers_; }
+  MainWindowCommands& commands() { return commands_; }
+  MainWindowInput& input() { return input_; }
   IMessageBox& messageBox() { return *surfaces_.messageBox; }
   const Surfaces& surfaces() const { return surfaces_; }
 
@@ -61,6 +69,9 @@ class GuiSession {
   SamplingScheduler scheduler_;
   Lifecycle lifecycle_;
   MessageDispatcher dispatcher_;
+  DesktopQt desktop_;
+  MainWindowCommands commands_;
+  MainWindowInput input_;
 };
 
 }  // namespace caldera

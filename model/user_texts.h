@@ -8,6 +8,31 @@ inline constexpr const char* kMainWindowTitle = "Kestrel温度监测 - Velmora";
 inline constexpr int kMainWindowWidth = 610;
 inline constexpr int kMainWindowHeight = 373;
 
+// Main window tooltips. The formats take the values in the order given.
+inline constexpr const char* kTipClose = "关闭";
+inline constexpr const char* kTipMinimise = "最小化";
+inline constexpr const char* kTipSettings = "设置";
+inline constexpr const char* kTipScreenshot = "软件截屏";
+inline constexpr const char* kTipAlarm = "声音报警开关";
+inline constexpr const char* kTipRescan = "重新检测硬件信息，适用于硬件变动的情况下";
+inline constexpr const char* kTipCpuNameFormat = "%s\n";                  // CPU name
+inline constexpr const char* kTipCpuCoreFormat = "#%d: %.0f℃\n";          // core number from 1, its current
+inline constexpr const char* kTipCpuSingleFormat = "当前温度: %.0f℃\n";   // core 0's current
+// One adapter: with and without a reading (description, current).
+inline constexpr const char* kTipGraphicsOneFormat = "%s\n当前温度： %.0f℃\n";
+inline constexpr const char* kTipGraphicsOneUnreadFormat = "%s\n未获取到温度\n";
+// None or several adapters: with and without a reading.
+inline constexpr const char* kTipGraphicsManyFormat =
+    "%s\n当前温度： %.0f℃\n备注：独显与集显共存时系统会自动切换显卡, 温控会自动获取独显的温度";
+inline constexpr const char* kTipGraphicsManyUnreadFormat = "%s\n备注：集成显卡不能获取温度\n";
+// Per disk: name, power-on hours, current; or name only without a reading.
+inline constexpr const char* kTipDiskFormat = "%s 使用时间: %d小时  当前温度: %.0f℃\n";
+inline constexpr const char* kTipDiskUnreadFormat = "%s 未获取到温度\n";
+inline constexpr const char* kTipBoardFormat = "%s 主板\n当前温度: %.0f℃\n";  // description, current
+// Load, total, available, in use (MiB).
+inline constexpr const char* kTipMemoryFormat =
+    "当前内存使用率: %d%%\n物理内存总数：%.2f M\n可用内存总数：%.2f M\n当前使用总数：%.2f M\n";
+
 // Message boxes.
 inline constexpr const char* kDriverFailureText = "驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止";
 inline constexpr const char* kDriverFailureCaption = "驱动加载失败";

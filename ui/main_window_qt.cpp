@@ -2,8 +2,13 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 
 #include <cstdlib>
 #include <string_view>
@@ -46,6 +51,7 @@ MainWindowQt::MainWindowQt(MainWindowSources sources, std::function<CloseOutcome
   if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_OpaquePaintEvent, !translucent_);
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
+  setMouseTracking(true);
 }
 
 void MainWindowQt::CentreOnWorkArea() {
@@ -92,6 +98,84 @@ void MainWindowQt::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+// Mouse handling: hover, cursor, dragging, clicks and tooltips.
+
+namespace {
+
+PixelPoint ToPixel(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
+
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// The tip texts end their last line with a newline; the tooltip shows no
+// empty line for it.
+QString TipText(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  while (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+  return shown;
+}
+
+}  // namespace
+
+void MainWindowQt::Invalidate(PixelRect area) { update(ToQRect(area)); }
+
+void MainWindowQt::Post(std::function<void()> job) { QTimer::singleShot(0, this, std::move(job)); }
+
+bool MainWindowQt::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    ShowTip(help->pos(), help->globalPos());
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void MainWindowQt::ShowTip(const QPoint& local, const QPoint& global) {
+  const std::optional<MainWindowTip> tip = input_ ? input_->TipAt({local.x(), local.y()}) : std::nullopt;
+  if (!tip) {
+    QToolTip::hideText();
+    return;
+  }
+  QToolTip::showText(global, TipText(tip->text), this, ToQRect(tip->tool));
+}
+
+void MainWindowQt::mouseMoveEvent(QMouseEvent* event) {
+  if (manualDrag_) {
+    move(event->globalPosition().toPoint() - *manualDrag_);
+    return;
+  }
+  if (!input_) return;
+  const MainWindowInput::Move result = input_->OnMove(ToPixel(event->position()));
+  for (const PixelRect& area : result.repaint) update(ToQRect(area));
+  setCursor(result.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  // A tip on screen follows the readings and the area under the cursor.
+  if (QToolTip::isVisible() && event->buttons() == Qt::NoButton) {
+    ShowTip(event->position().toPoint(), event->globalPosition().toPoint());
+  }
+}
+
+void MainWindowQt::mousePressEvent(QMouseEvent* event) {
+  QToolTip::hideText();
+  if (!input_ || event->button() != Qt::LeftButton || !input_->OnPress(ToPixel(event->position()))) return;
+  // The window manager moves the window; without one that can, the window
+  // follows the cursor until the button is released.
+  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  manualDrag_ = event->position().toPoint();
+}
+
+void MainWindowQt::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (manualDrag_) {
+    manualDrag_.reset();
+    return;
+  }
+  if (input_) input_->OnRelease(ToPixel(event->position()));
+}
+
+void MainWindowQt::leaveEvent(QEvent*) {
+  if (!input_) return;
+  update(ToQRect(input_->OnLeave()));
 }
 
 }  // namespace caldera

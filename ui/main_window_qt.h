@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "app/lifecycle.h"
 #include "app/surface_interfaces.h"
@@ -14,6 +15,8 @@
 #include "ui/main_window_hover.h"
 #include "ui/render_main_window.h"
 #include "ui/canvas_resources_qt.h"
+#include "ui/main_window_host.h"
+#include "ui/main_window_input.h"
 
 namespace caldera {
 
@@ -24,7 +27,7 @@ struct MainWindowSources {
   const RunState& run;
 };
 
-class MainWindowQt : public QWidget, public IMainWindowSurface {
+class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWindowHost {
  public:
   // onClose decides what a close request does (Lifecycle::OnClose).
   MainWindowQt(MainWindowSources sources, std::function<CloseOutcome()> onClose);
@@ -51,11 +54,29 @@ class MainWindowQt : public QWidget, public IMainWindowSurface {
   // Paints the whole window into painter's device, at its pixel ratio.
   void PaintWindow(QPainter& painter);
 
+  // IMainWindowHost
+  bool IsVisible() override { return isVisible(); }
+  bool IsMinimised() override { return isMinimized(); }
+  void Minimise() override { showMinimized(); }
+  void RestoreFromMinimised() override { Activate(); }
+  void Invalidate(PixelRect area) override;
+  void Post(std::function<void()> job) override;
+
+  // The mouse handling; null leaves the window without it.
+  void SetInput(MainWindowInput* input) { input_ = input; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  void ShowTip(const QPoint& local, const QPoint& global);
+
   MainWindowSources sources_;
   std::function<CloseOutcome()> onClose_;
   CanvasResourcesQt resources_;
@@ -63,6 +84,10 @@ class MainWindowQt : public QWidget, public IMainWindowSurface {
   bool autostartRegistered_ = false;
   bool translucent_ = false;
   MainWindowPlaces places_{};
+  MainWindowInput* input_ = nullptr;
+  // Set while the window follows the cursor itself, where the window
+  // manager cannot move it: the press point in window coordinates.
+  std::optional<QPoint> manualDrag_;
 };
 
 }  // namespace caldera

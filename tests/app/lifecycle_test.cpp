@@ -202,11 +202,12 @@ TEST_F(LifecycleTest, CloseWhileRunningOnlyHides) {
 }
 
 struct SurfaceCase {
-  bool floatOn, taskOn, mainShown;
-  bool ends;
+  const char* name;
+  bool floatOn = false, floatExists = false, taskOn = false, trayExists = false, mainShown = false;
+  bool ends = false;
 };
 
-void PrintTo(const SurfaceCase& row, std::ostream* out) { *out << "float " << row.floatOn << " tray " << row.taskOn << " main " << row.mainShown; }
+void PrintTo(const SurfaceCase& row, std::ostream* out) { *out << row.name; }
 
 class ExitIfNothingShownTest : public LifecycleTest, public ::testing::WithParamInterface<SurfaceCase> {};
 
@@ -214,7 +215,9 @@ TEST_P(ExitIfNothingShownTest, EndsOnlyWhenLastSurfaceIsOff) {
   Created();
   const SurfaceCase& c = GetParam();
   settings_.floatWindow = c.floatOn;
+  windows_.floatWindow.exists = c.floatExists;
   settings_.taskWindow = c.taskOn;
+  windows_.trayStrip.exists = c.trayExists;
   run_.showMainWindow = c.mainShown;
   lifecycle_.ExitIfNothingShown();
   if (!c.ends) {
@@ -227,10 +230,18 @@ TEST_P(ExitIfNothingShownTest, EndsOnlyWhenLastSurfaceIsOff) {
   EXPECT_TRUE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
 }
 
+// A switch that is on counts only for a window that exists.
 INSTANTIATE_TEST_SUITE_P(Surfaces, ExitIfNothingShownTest, ::testing::Values(
-    SurfaceCase{.floatOn = false, .taskOn = false, .mainShown = false, .ends = true}, SurfaceCase{.floatOn = true, .taskOn = false, .mainShown = false, .ends = false},
-    SurfaceCase{.floatOn = false, .taskOn = true, .mainShown = false, .ends = false}, SurfaceCase{.floatOn = false, .taskOn = false, .mainShown = true, .ends = false},
-    SurfaceCase{.floatOn = true, .taskOn = true, .mainShown = true, .ends = false}));
+    SurfaceCase{.name = "NothingOn", .floatExists = true, .trayExists = true, .ends = true},
+    SurfaceCase{.name = "FloatOn", .floatOn = true, .floatExists = true, .trayExists = true},
+    SurfaceCase{.name = "TrayOn", .floatExists = true, .taskOn = true, .trayExists = true},
+    SurfaceCase{.name = "MainShown", .mainShown = true},
+    SurfaceCase{.name = "AllOn", .floatOn = true, .floatExists = true, .taskOn = true, .trayExists = true,
+                .mainShown = true},
+    SurfaceCase{.name = "FloatOnButNotBuilt", .floatOn = true, .ends = true},
+    SurfaceCase{.name = "TrayOnButNotBuilt", .taskOn = true, .ends = true},
+    SurfaceCase{.name = "BothOnNeitherBuilt", .floatOn = true, .taskOn = true, .ends = true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, ShutdownStopsHardwareAndWorkersThenQuits) {
   Created();

@@ -80,13 +80,16 @@ class RecordingFloatWindow : public IFloatWindowSurface, Recorder {
     visible = show;
   }
   void RaiseTopmost() override { Log("RaiseFloatWindowTopmost"); }
+  void ApplySettings() override { Log("ApplyFloatWindowSettings"); }
   bool FullScreenAppActive() override { return fullScreenApp; }
 };
 
 class RecordingTrayStrip : public ITrayStripSurface, Recorder {
  public:
   using Recorder::Recorder;
-  bool Exists() override { return true; }
+  bool exists = true;
+
+  bool Exists() override { return exists; }
   void Show(bool show) override { Log("ShowTrayStrip " + Flag(show)); }
 };
 
@@ -97,19 +100,30 @@ class RecordingPopups : public IDetailPopupSurface, public INoticePopupSurface, 
 
   void Create(int height) override { Log("CreateDetailPopup " + std::to_string(height)); }
   void Create(bool show) override { Log("CreateNoticePopup " + Flag(show)); }
+  void Show(bool show) override { Log("ShowNoticePopup " + Flag(show)); }
   bool ShowModal() override {
     Log("ShowGraphicsTip");
     return tipWindowExists;
   }
 };
 
+class RecordingSettingsDialog : public ISettingsDialogSurface, Recorder {
+ public:
+  using Recorder::Recorder;
+  void ShowModal() override { Log("ShowSettingsDialog"); }
+};
+
 class RecordingServiceSet : public IAlarmService, public IMemoryCleaner, public IFeedSender, public IAutostartService,
-                            Recorder {
+                            public IScreenshotService, public IUpdaterService, Recorder {
  public:
   using Recorder::Recorder;
   bool autostartRegistered = true;
+  bool autostartChangeFails = false;
 
   void OnAlarmState(bool on) override { Log("OnAlarmState " + Flag(on)); }
+  void Reset() override { Log("ResetAlarm"); }
+  void CaptureMainWindow() override { Log("CaptureMainWindow"); }
+  void CheckForUpdate() override { Log("CheckForUpdate"); }
   void CleanMemory() override { Log("CleanMemory"); }
   void SendSensorFeed() override { Log("SendSensorFeed"); }
   bool IsRegistered() override {
@@ -118,6 +132,7 @@ class RecordingServiceSet : public IAlarmService, public IMemoryCleaner, public 
   }
   bool SetRegistered(bool on) override {
     Log("SetAutostart " + Flag(on));
+    if (autostartChangeFails) return false;
     autostartRegistered = on;
     return true;
   }
@@ -160,7 +175,8 @@ class RecordingWorkers : public IWorkerLauncher, Recorder {
 class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
-      : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), services(log) {
+      : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), settingsDialog(log),
+        services(log) {
     surfaces.mainWindow = &mainWindow;
     surfaces.messageBox = &messageBox;
     surfaces.floatWindow = &floatWindow;
@@ -172,6 +188,9 @@ class RecordingSurfaces {
     surfaces.memoryCleaner = &services;
     surfaces.feed = &services;
     surfaces.autostart = &services;
+    surfaces.settingsDialog = &settingsDialog;
+    surfaces.screenshot = &services;
+    surfaces.updater = &services;
   }
   RecordingSurfaces(const RecordingSurfaces&) = delete;
   RecordingSurfaces& operator=(const RecordingSurfaces&) = delete;
@@ -181,6 +200,7 @@ class RecordingSurfaces {
   RecordingFloatWindow floatWindow;
   RecordingTrayStrip trayStrip;
   RecordingPopups popups;
+  RecordingSettingsDialog settingsDialog;
   RecordingServiceSet services;
   Surfaces surfaces;
 };

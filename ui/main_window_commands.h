@@ -1,0 +1,91 @@
+#pragma once
+// What a click on the main window and a command of the context menu do.
+// Settings change through the settings writer (written through at once);
+// the other windows and services are reached through their surfaces, the
+// window itself through IMainWindowHost, the exit rule through the lifecycle.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/lifecycle.h"
+#include "app/surfaces.h"
+#include "app/worker_launcher.h"
+#include "config/settings_writer.h"
+#include "model/run_state.h"
+#include "model/sensor_records.h"
+#include "sensors/sensor_readers.h"
+#include "ui/desktop.h"
+#include "ui/main_window_hit_test.h"
+#include "ui/main_window_host.h"
+
+namespace caldera {
+
+enum MainWindowCommand : int32_t {
+  kCommandShowMainWindow = 32780,
+  kCommandShowTaskWindow = 32782,
+  kCommandFloatTopmost = 32784,
+  kCommandExit = 32785,
+  kCommandShowFloatWindow = 32786,
+  kCommandRotateCpuTemperature = 32795,  // 32795 ... 32800: bits 0 ... 5 of ShowInfoType
+  kCommandRotateMemoryUsage = 32800,
+  kCommandCleanMemory = 32803,
+  kCommandSettings = 32805,
+  kCommandAlarmSound = 32807,
+  kCommandFloatLock = 32809,
+  kCommandRotateBit6 = 32811,
+  kCommandFloatBackground = 32813,
+};
+
+// The addresses behind the links and the system monitor: build settings.
+struct MainWindowTargets {
+  std::string feedbackPage;
+  std::string suiteSite;
+  std::string makerSite;
+  std::string systemMonitor;  // program and arguments, separated by blanks
+};
+MainWindowTargets BuiltInTargets();
+
+class MainWindowCommands {
+ public:
+  struct Parts {
+    RunState& run;
+    Settings& settings;
+    SensorRecords& records;
+    const Surfaces& surfaces;
+    Lifecycle& lifecycle;
+    IWorkerLauncher& workers;
+    ISensorReaders& readers;
+    IMainWindowHost& host;
+    IDesktop& desktop;
+    MainWindowTargets targets = BuiltInTargets();
+  };
+  explicit MainWindowCommands(Parts parts) : p_(std::move(parts)) {}
+
+  // Where changed settings are written; until it gives a writer (the
+  // settings file is opened at start) they change in memory only.
+  void UseSettingsWriter(std::function<SettingsWriter*()> writer) { writer_ = std::move(writer); }
+
+  // A left-button release over area (AreaAt at the cursor).
+  void Click(MainWindowArea area, const MainWindowMovingAreas& moving);
+  // A context-menu command; false for a number not in the table.
+  bool Command(int32_t id);
+
+ private:
+  void ShowMainWindow(bool show);
+  void StartRescan(const MainWindowMovingAreas& moving);
+  void ToggleTaskWindow();
+  void ToggleFloatWindow();
+  void ToggleAutostart();
+  void ApplyAutostart();
+  void ToggleFloatSetting(bool Settings::*field);
+  void ToggleRotationBit(int bit);
+  void SwitchAlarm();
+  void CleanMemory();
+  void OpenSystemMonitor();
+  void Store(bool Settings::*field, bool value);
+
+  Parts p_;
+  std::function<SettingsWriter*()> writer_;
+};
+
+}  // namespace caldera

@@ -1,0 +1,120 @@
+#include "ui/main_window_tips.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+
+#include "model/user_texts.h"
+
+namespace caldera {
+namespace {
+
+using Area = MainWindowArea;
+
+// printf formatting into a string of any length (names come from the hardware).
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+  }
+  va_end(args);
+  return text;
+}
+
+bool InReadingRange(float t) { return t > 0 && t < 150; }
+
+std::string MemoryTip(const SensorRecords& records) { return MemoryTipText(records.memory.snapshot()); }
+
+struct TipArea {
+  Area area;
+  const char* fixed;                           // the text, or null for a reading
+  std::string (*reading)(const SensorRecords&);
+};
+
+// Lookup order of the tips; the first area holding the point answers.
+constexpr std::array<TipArea, 11> kTipAreas{{
+    {Area::kCloseButton, kTipClose, nullptr},
+    {Area::kMinimiseButton, kTipMinimise, nullptr},
+    {Area::kSettingsButton, kTipSettings, nullptr},
+    {Area::kScreenshotButton, kTipScreenshot, nullptr},
+    {Area::kAlarmButton, kTipAlarm, nullptr},
+    {Area::kRescanButton, kTipRescan, nullptr},
+    {Area::kCpuPanel, nullptr, CpuTipText},
+    {Area::kGraphicsPanel, nullptr, GraphicsTipText},
+    {Area::kDiskPanel, nullptr, DiskTipText},
+    {Area::kBoardPanel, nullptr, BoardTipText},
+    {Area::kMemoryColumn, nullptr, MemoryTip},
+}};
+
+}  // namespace
+
+std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowMovingAreas& moving,
+                                   const SensorRecords& records) {
+  for (const TipArea& tip : kTipAreas) {
+    const std::optional<PixelRect> rect = AreaRect(tip.area, moving);
+    if (!rect || !rect->Contains(point)) continue;
+    return MainWindowTip{*rect, tip.fixed ? std::string(tip.fixed) : tip.reading(records)};
+  }
+  return std::nullopt;
+}
+
+// Per-core lines, except on one core and on AMD processors, whose cores
+// share one sensor: there one line with core 0.
+std::string CpuTipText(const SensorRecords& records) {
+  std::string text = Format(kTipCpuNameFormat, records.cpuName.get().c_str());
+  const auto& cores = records.cores;
+  if (cores.empty()) return text;
+  if (cores.size() > 1 && records.cpuVendor.get() != "AuthenticAMD") {
+    for (std::size_t i = 0; i < cores.size(); ++i) {
+      text += Format(kTipCpuCoreFormat, static_cast<int>(i + 1), double(cores[i]->current.get()));
+    }
+    return text;
+  }
+  return text + Format(kTipCpuSingleFormat, double(cores[0]->current.get()));
+}
+
+std::string GraphicsTipText(const SensorRecords& records) {
+  const std::string description = records.gpuDescription.get();
+  const float current = records.gpu.current.get();
+  const bool read = InReadingRange(current);
+  if (records.gpuAdapterCount.get() == 1) {
+    return read ? Format(kTipGraphicsOneFormat, description.c_str(), double(current))
+                : Format(kTipGraphicsOneUnreadFormat, description.c_str());
+  }
+  return read ? Format(kTipGraphicsManyFormat, description.c_str(), double(current))
+              : Format(kTipGraphicsManyUnreadFormat, description.c_str());
+}
+
+std::string DiskTipText(const SensorRecords& records) {
+  const DiskTable& disks = records.disks;
+  const std::vector<std::string> names = disks.names();
+  const int count = std::clamp(disks.diskCount.get(), 0, kMaxDisks);
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = i < static_cast<int>(names.size()) ? names[i] : std::string();
+    const float current = disks.current[i].get();
+    text += current > 0 ? Format(kTipDiskFormat, name.c_str(), disks.powerOnHours[i].get(), double(current))
+                        : Format(kTipDiskUnreadFormat, name.c_str());
+  }
+  return text;
+}
+
+std::string BoardTipText(const SensorRecords& records) {
+  return Format(kTipBoardFormat, records.boardDescription.get().c_str(), double(records.board.current.get()));
+}
+
+std::string MemoryTipText(const MemoryStatus& memory) {
+  return Format(kTipMemoryFormat, memory.load, memory.totalMiB, memory.availableMiB,
+                memory.totalMiB - memory.availableMiB);
+}
+
+}  // namespace caldera
