@@ -178,4 +178,12 @@ void MainWindowQt::leaveEvent(QEvent*) {
   update(ToQRect(input_->OnLeave()));
 }
 
+// A hidden window gets no leave event; shown again, it shows no hover left
+// from before.
+void MainWindowQt::hideEvent(QHideEvent* event) {
+  if (input_) input_->OnLeave();
+  manualDrag_.reset();
+  QWidget::hideEvent(event);
+}
+
 }  // namespace caldera

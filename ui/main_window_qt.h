@@ -73,6 +73,7 @@ class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWind
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void ShowTip(const QPoint& local, const QPoint& global);

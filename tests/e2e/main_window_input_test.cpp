@@ -1,0 +1,149 @@
+// The real program on its own X server under openbox, driven with the
+// pointer (xdotool): tooltips, dragging, the minimise and close buttons.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/desktop_session.h"
+#include "tests/support/test_support.h"
+
+namespace caldera {
+namespace {
+
+using namespace std::chrono_literals;
+using caldera::testing::ChildProcess;
+using caldera::testing::DesktopSession;
+using caldera::testing::PollUntil;
+using caldera::testing::TempDir;
+using Point = DesktopSession::Point;
+
+constexpr const char* kTitle = "Kestrel温度监测 - Velmora";
+
+class MainWindowInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chmod(runtime_.path().c_str(), 0700);
+    ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up; see " << runtime_.File("desktop.log");
+  }
+  void TearDown() override {
+    if (!HasFailure()) return;
+    for (const char* name : {"stderr", "desktop.log"}) {
+      std::stringstream text;
+      text << std::ifstream(runtime_.File(name)).rdbuf();
+      std::fprintf(stderr, "--- %s:\n%s\n", name, text.str().c_str());
+    }
+  }
+
+  std::unique_ptr<ChildProcess> Start() {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{CALDERA_BINARY},
+        ChildProcess::EnvChanges{{"DISPLAY", desktop_.display().c_str()},
+                                 {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                                 {"XDG_CONFIG_HOME", config_.path().c_str()},
+                                 {"QT_QPA_PLATFORM", nullptr},
+                                 {"WAYLAND_DISPLAY", nullptr}},
+        runtime_.File("stderr"));
+  }
+  // Starts the program and waits for its main window; returns the window id.
+  std::string StartShown(std::unique_ptr<ChildProcess>& program) {
+    program = Start();
+    std::string window;
+    PollUntil([&] {
+      const auto found = desktop_.VisibleWindows(program->pid(), kTitle);
+      if (found.size() == 1) window = found[0];
+      return !window.empty();
+    });
+    if (window.empty()) return window;
+    // Settled: the window manager has placed it and it stays put.
+    Point last{-2, -2};
+    PollUntil([&] {
+      const Point now = desktop_.WindowPosition(window);
+      const bool still = now == last && now.x >= 0;
+      last = now;
+      std::this_thread::sleep_for(50ms);
+      return still;
+    });
+    origin_ = last;
+    return window;
+  }
+  // A point of the window, in window coordinates.
+  void PointAt(int x, int y) { desktop_.MovePointer({origin_.x + x, origin_.y + y}); }
+
+  TempDir runtime_, config_;
+  DesktopSession desktop_{runtime_.File("desktop.log")};
+  Point origin_;
+};
+
+TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) {
+  std::unique_ptr<ChildProcess> program;
+  const std::string window = StartShown(program);
+  ASSERT_FALSE(window.empty());
+  PointAt(300, 200);
+  PointAt(596, 20);
+  PointAt(597, 21);  // the tip comes after the cursor rests
+  EXPECT_TRUE(PollUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 2; }, 5s))
+      << "no tip window appeared over the close button";
+  PointAt(300, 200);
+  EXPECT_TRUE(PollUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 1; }, 5s));
+  EXPECT_TRUE(program->Running());
+}
+
+TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot) {
+  std::unique_ptr<ChildProcess> program;
+  const std::string window = StartShown(program);
+  ASSERT_FALSE(window.empty());
+  const Point start = origin_;
+
+  // The graph is not interactive: pressing there drags.
+  PointAt(300, 200);
+  ASSERT_TRUE(desktop_.Run("xdotool mousedown 1"));
+  for (int step = 1; step <= 8; ++step) {
+    desktop_.MovePointer({start.x + 300 + 10 * step, start.y + 200 + 5 * step});
+    std::this_thread::sleep_for(30ms);
+  }
+  ASSERT_TRUE(desktop_.Run("xdotool mouseup 1"));
+  EXPECT_TRUE(PollUntil([&] { return desktop_.WindowPosition(window) == Point{start.x + 80, start.y + 40}; }, 5s))
+      << "at " << desktop_.WindowPosition(window).x << "," << desktop_.WindowPosition(window).y << " from "
+      << start.x << "," << start.y;
+
+  // The statistics button is interactive: pressing there does not.
+  const Point moved = desktop_.WindowPosition(window);
+  desktop_.MovePointer({moved.x + 100, moved.y + 110});
+  ASSERT_TRUE(desktop_.Run("xdotool mousedown 1"));
+  for (int step = 1; step <= 8; ++step) {
+    desktop_.MovePointer({moved.x + 100 + 10 * step, moved.y + 110 + 5 * step});
+    std::this_thread::sleep_for(30ms);
+  }
+  ASSERT_TRUE(desktop_.Run("xdotool mouseup 1"));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(desktop_.WindowPosition(window), moved);
+  EXPECT_TRUE(program->Running());
+}
+
+TEST_F(MainWindowInputTest, MinimiseButtonIconifiesAndTheProgramStays) {
+  std::unique_ptr<ChildProcess> program;
+  const std::string window = StartShown(program);
+  ASSERT_FALSE(window.empty());
+  PointAt(576, 20);
+  ASSERT_TRUE(desktop_.Run("xdotool click 1"));
+  EXPECT_TRUE(PollUntil([&] { return desktop_.VisibleWindows(program->pid(), kTitle).empty(); }, 5s));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(program->Running());
+}
+
+// Nothing else is on by default (no floating or tray window exists yet), so
+// the close button ends the program.
+TEST_F(MainWindowInputTest, CloseButtonWithNothingElseShownEndsTheProgram) {
+  std::unique_ptr<ChildProcess> program;
+  const std::string window = StartShown(program);
+  ASSERT_FALSE(window.empty());
+  PointAt(596, 20);
+  ASSERT_TRUE(desktop_.Run("xdotool click 1"));
+  EXPECT_EQ(program->WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace caldera
