@@ -3,6 +3,7 @@
 #include "main/gui_session_qt.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -159,6 +160,66 @@ TEST_F(GuiSessionTest, LoopEndingBeforeDiscoveryFinishesStillJoins) {
   EXPECT_EQ(session.Run(), 0);
   EXPECT_FALSE(session.timers().IsArmed(kTimerCpu)) << "StartSampling must not run after the loop ended";
   session_.reset();  // windows and timers go; no thread may still touch them
+}
+
+// Mouse events handed to the window as the platform delivers them.
+void SendMouse(QWidget& window, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::NoButton) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ? Qt::MouseButtons(button)
+                                                                                             : Qt::NoButton;
+  QMouseEvent event(type, QPointF(local), QPointF(window.mapToGlobal(local)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&window, &event);
+}
+
+TEST_F(GuiSessionTest, PointerHoverSetsCursorAndLeavingClearsIt) {
+  GuiSession& session = Session();
+  session.Start();
+  MainWindowQt& window = session.window();
+  SendMouse(window, QEvent::MouseMove, {100, 110});
+  EXPECT_TRUE(window.hoverState().statistics);
+  EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
+  SendMouse(window, QEvent::MouseMove, {590, 20});
+  EXPECT_FALSE(window.hoverState().statistics);
+  EXPECT_TRUE(window.hoverState().close);
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&window, &leave);
+  EXPECT_EQ(window.hoverState(), MainWindowHover{});
+}
+
+// Offscreen there is no window manager to move the window: it follows the
+// pointer itself, from the empty area only.
+TEST_F(GuiSessionTest, DragFromTheEmptyAreaMovesTheWindowWithoutAWindowManager) {
+  GuiSession& session = Session();
+  session.Start();
+  MainWindowQt& window = session.window();
+  const QPoint start = window.pos();
+  SendMouse(window, QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton);
+  QMouseEvent move(QEvent::MouseMove, QPointF(330, 220), QPointF(window.mapToGlobal(QPoint(330, 220))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &move);
+  SendMouse(window, QEvent::MouseButtonRelease, {330, 220}, Qt::LeftButton);
+  EXPECT_EQ(window.pos(), start + QPoint(30, 20));
+
+  const QPoint moved = window.pos();
+  SendMouse(window, QEvent::MouseButtonPress, {100, 110}, Qt::LeftButton);  // the statistics button
+  QMouseEvent onButton(QEvent::MouseMove, QPointF(140, 130), QPointF(window.mapToGlobal(QPoint(140, 130))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &onButton);
+  SendMouse(window, QEvent::MouseButtonRelease, {140, 130}, Qt::LeftButton);
+  EXPECT_EQ(window.pos(), moved);
+}
+
+TEST_F(GuiSessionTest, CloseButtonWithNothingElseShownShutsDown) {
+  GuiSession& session = Session();
+  session.Start();
+  QTimer::singleShot(0, [&] {
+    SendMouse(session.window(), QEvent::MouseButtonPress, {596, 20}, Qt::LeftButton);
+    SendMouse(session.window(), QEvent::MouseButtonRelease, {596, 20}, Qt::LeftButton);
+  });
+  GuardLoop();
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_FALSE(session.window().isVisible());
+  EXPECT_TRUE(Logged("ShutdownHardwareAccess"));
 }
 
 class ChannelActivationTest : public GuiSessionTest {
