@@ -95,24 +95,9 @@ class DesktopSession {
  public:
   // logPath collects the server's and the window manager's messages.
   explicit DesktopSession(const std::string& logPath) : logPath_(logPath) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"},
-        ChildProcess::EnvChanges{}, logPath_);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    display_ = ":" + number;
-    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
-                                         ChildProcess::EnvChanges{{"DISPLAY", display_.c_str()}}, logPath_);
-    // The manager announces itself on the root window once it manages.
-    ready_ = PollUntil([this] { return Capture("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
-                                       std::string::npos; });
+    // Servers started side by side may pick the same display number, and then
+    // one of them gives up: start again on another.
+    for (int attempt = 0; attempt < 5 && !ready_; ++attempt) ready_ = TryStart();
   }
 
   bool ready() const { return ready_; }
@@ -157,6 +142,33 @@ class DesktopSession {
   void MovePointer(Point p) const { Run("xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y)); }
 
  private:
+  bool TryStart() {
+    wm_.reset();
+    server_.reset();
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"},
+        ChildProcess::EnvChanges{}, logPath_);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
+                                         ChildProcess::EnvChanges{{"DISPLAY", display_.c_str()}}, logPath_);
+    // The client list is the last thing the manager puts on the root window
+    // at start, once it has taken over the windows already there; a window
+    // mapped before that may be missed.
+    return PollUntil([this] {
+      if (!server_->Running() || !wm_->Running()) return true;
+      return Capture("xprop -root _NET_CLIENT_LIST").find("_NET_CLIENT_LIST(WINDOW)") != std::string::npos;
+    }) && server_->Running() && wm_->Running();
+  }
+
   std::string logPath_;
   std::string display_;
   std::unique_ptr<ChildProcess> server_;

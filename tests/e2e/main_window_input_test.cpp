@@ -30,6 +30,8 @@ class MainWindowInputTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!HasFailure()) return;
+    std::fprintf(stderr, "--- windows on %s:\n%s\n", desktop_.display().c_str(),
+                 desktop_.Capture("xwininfo -root -tree").c_str());
     for (const char* name : {"stderr", "desktop.log"}) {
       std::stringstream text;
       text << std::ifstream(runtime_.File(name)).rdbuf();
@@ -51,26 +53,26 @@ class MainWindowInputTest : public ::testing::Test {
   std::string StartShown(std::unique_ptr<ChildProcess>& program) {
     program = Start();
     std::string window;
+    // Generous: on a loaded machine the start can take a while.
     PollUntil([&] {
       const auto found = desktop_.VisibleWindows(program->pid(), kTitle);
       if (found.size() == 1) window = found[0];
       return !window.empty();
-    });
-    if (window.empty()) return window;
+    }, 30s);
+    if (window.empty()) {
+      const bool running = program->Running();
+      ADD_FAILURE() << "no main window on " << desktop_.display() << "; the program "
+                    << (running ? "runs" : "ended with " + std::to_string(program->WaitExit(0ms)));
+      return window;
+    }
     // Settled: the window manager has placed it and it stays put.
-    Point last{-2, -2};
-    PollUntil([&] {
-      const Point now = desktop_.WindowPosition(window);
-      const bool still = now == last && now.x >= 0;
-      last = now;
-      std::this_thread::sleep_for(50ms);
-      return still;
-    });
-    origin_ = last;
+    origin_ = SettledPosition(window);
     return window;
   }
   // A point of the window, in window coordinates.
   void PointAt(int x, int y) { desktop_.MovePointer({origin_.x + x, origin_.y + y}); }
+  Point SettledPosition(const std::string& window);
+  void SlidePointer(Point from, Point end, const std::function<bool()>& done);
 
   TempDir runtime_, config_;
   DesktopSession desktop_{runtime_.File("desktop.log")};
@@ -91,35 +93,70 @@ TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) 
   EXPECT_TRUE(program->Running());
 }
 
+// The window's position once it has stopped moving.
+DesktopSession::Point MainWindowInputTest::SettledPosition(const std::string& window) {
+  Point last{-2, -2};
+  PollUntil([&] {
+    const Point now = desktop_.WindowPosition(window);
+    const bool still = now == last && now.x >= 0;
+    last = now;
+    std::this_thread::sleep_for(50ms);
+    return still;
+  });
+  return last;
+}
+
+// Moves the pointer to end in steps, then keeps it twitching there until
+// done says so (the window manager may still be catching up).
+void MainWindowInputTest::SlidePointer(Point from, Point end, const std::function<bool()>& done) {
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    desktop_.MovePointer({from.x + (end.x - from.x) * step / kSteps, from.y + (end.y - from.y) * step / kSteps});
+    std::this_thread::sleep_for(20ms);
+  }
+  PollUntil([&] {
+    desktop_.MovePointer({end.x + 1, end.y});
+    desktop_.MovePointer(end);
+    return done();
+  }, 10s);
+}
+
 TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot) {
   std::unique_ptr<ChildProcess> program;
   const std::string window = StartShown(program);
   ASSERT_FALSE(window.empty());
   const Point start = origin_;
 
-  // The graph is not interactive: pressing there drags.
-  PointAt(300, 200);
+  // The graph is not interactive: pressing there drags. The window manager
+  // takes the move over once the program has handled the press; from then
+  // on the window keeps its distance to the pointer.
+  Point pointer{start.x + 300, start.y + 200};
+  desktop_.MovePointer(pointer);
   ASSERT_TRUE(desktop_.Run("xdotool mousedown 1"));
-  for (int step = 1; step <= 8; ++step) {
-    desktop_.MovePointer({start.x + 300 + 10 * step, start.y + 200 + 5 * step});
-    std::this_thread::sleep_for(30ms);
-  }
+  const bool following = PollUntil([&] {
+    pointer.x += 2;
+    pointer.y += 1;
+    desktop_.MovePointer(pointer);
+    std::this_thread::sleep_for(20ms);
+    return desktop_.WindowPosition(window) != start;
+  }, 15s);
+  if (!following) desktop_.Run("xdotool mouseup 1");
+  ASSERT_TRUE(following) << "the window did not follow the pointer";
+  const Point grabbed = SettledPosition(window);
+  const Point target{grabbed.x + 60, grabbed.y + 30};
+  SlidePointer(pointer, {pointer.x + 60, pointer.y + 30}, [&] { return desktop_.WindowPosition(window) == target; });
   ASSERT_TRUE(desktop_.Run("xdotool mouseup 1"));
-  EXPECT_TRUE(PollUntil([&] { return desktop_.WindowPosition(window) == Point{start.x + 80, start.y + 40}; }, 5s))
-      << "at " << desktop_.WindowPosition(window).x << "," << desktop_.WindowPosition(window).y << " from "
-      << start.x << "," << start.y;
+  EXPECT_EQ(SettledPosition(window), target) << "from " << grabbed.x << "," << grabbed.y;
 
   // The statistics button is interactive: pressing there does not.
-  const Point moved = desktop_.WindowPosition(window);
-  desktop_.MovePointer({moved.x + 100, moved.y + 110});
+  const Point moved = SettledPosition(window);
+  const Point onButton{moved.x + 100, moved.y + 110};
+  desktop_.MovePointer(onButton);
   ASSERT_TRUE(desktop_.Run("xdotool mousedown 1"));
-  for (int step = 1; step <= 8; ++step) {
-    desktop_.MovePointer({moved.x + 100 + 10 * step, moved.y + 110 + 5 * step});
-    std::this_thread::sleep_for(30ms);
-  }
+  const auto held = std::chrono::steady_clock::now() + 500ms;
+  SlidePointer(onButton, {onButton.x + 60, onButton.y + 30}, [&] { return std::chrono::steady_clock::now() > held; });
   ASSERT_TRUE(desktop_.Run("xdotool mouseup 1"));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(desktop_.WindowPosition(window), moved);
+  EXPECT_EQ(SettledPosition(window), moved);
   EXPECT_TRUE(program->Running());
 }
 
