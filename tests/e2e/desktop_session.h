@@ -2,99 +2,24 @@
 // A private X server (Xvfb) with a real window manager (openbox) for the tests
 // that drive the program with the pointer, and the program started on it.
 // Commands are built from the tests' own numbers only.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/e2e/program_runner.h"
 
 namespace caldera::testing {
 
-inline bool PollUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
-
-// One child process with the test's environment plus changes (a value sets
-// the variable, nullptr removes it); killed when it goes.
-class ChildProcess {
- public:
-  using EnvChanges = std::map<std::string, const char*>;
-
-  // Standard output and standard error go to logPath.
-  ChildProcess(const std::vector<std::string>& argv, const EnvChanges& changes, const std::string& logPath) {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const auto eq = entry.find('=');
-      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& [name, value] : changes) {
-      if (value) env[name] = value; else env.erase(name);
-    }
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-    std::vector<char*> envp, args;
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argsCopy = argv;
-    for (auto& a : argsCopy) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 2, 1);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~ChildProcess() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  pid_t pid() const { return pid_; }
-  bool Running() {
-    if (pid_ <= 0 || exited_) return false;
-    return waitpid(pid_, &status_, WNOHANG) == 0 || (exited_ = true, false);
-  }
-  // The exit code, or -1 when it did not end in time or died from a signal.
-  int WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
-    if (!PollUntil([this] { return !Running(); }, timeout)) return -1;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int status_ = 0;
-  bool exited_ = false;
-};
-
 class DesktopSession {
  public:
-  // logPath collects the server's and the window manager's messages.
-  explicit DesktopSession(const std::string& logPath) : logPath_(logPath) {
+  // The server's and the window manager's messages go to logPrefix + "xvfb.log"
+  // and logPrefix + "openbox.log".
+  explicit DesktopSession(const std::string& logPrefix) : logPrefix_(logPrefix) {
     // Servers started side by side may pick the same display number, and then
     // one of them gives up: start again on another.
     for (int attempt = 0; attempt < 5 && !ready_; ++attempt) ready_ = TryStart();
@@ -147,10 +72,8 @@ class DesktopSession {
     server_.reset();
     int fds[2];
     if (pipe(fds) != 0) return false;
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"},
-        ChildProcess::EnvChanges{}, logPath_);
+    server_ = Shell("exec Xvfb -displayfd " + std::to_string(fds[1]) + " -screen 0 1280x1024x24 -nolisten tcp", {},
+                    "xvfb.log");
     close(fds[1]);
     std::string number;
     char c;
@@ -158,21 +81,26 @@ class DesktopSession {
     close(fds[0]);
     if (number.empty()) return false;
     display_ = ":" + number;
-    wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
-                                         ChildProcess::EnvChanges{{"DISPLAY", display_.c_str()}}, logPath_);
+    wm_ = Shell("exec openbox >/dev/null", {{"DISPLAY", display_.c_str()}}, "openbox.log");
     // The client list is the last thing the manager puts on the root window
     // at start, once it has taken over the windows already there; a window
     // mapped before that may be missed.
-    return PollUntil([this] {
+    return WaitUntil([this] {
       if (!server_->Running() || !wm_->Running()) return true;
       return Capture("xprop -root _NET_CLIENT_LIST").find("_NET_CLIENT_LIST(WINDOW)") != std::string::npos;
     }) && server_->Running() && wm_->Running();
   }
 
-  std::string logPath_;
+  // A fixed command line through the shell, which finds the program.
+  std::unique_ptr<Program> Shell(const std::string& command, const Program::EnvChanges& changes,
+                                 const std::string& log) {
+    return std::make_unique<Program>(std::vector<std::string>{"-c", command}, changes, logPrefix_ + log, "/bin/sh");
+  }
+
+  std::string logPrefix_;
   std::string display_;
-  std::unique_ptr<ChildProcess> server_;
-  std::unique_ptr<ChildProcess> wm_;
+  std::unique_ptr<Program> server_;
+  std::unique_ptr<Program> wm_;
   bool ready_ = false;
 };
 

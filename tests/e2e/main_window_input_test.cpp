@@ -14,9 +14,9 @@ namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
-using caldera::testing::ChildProcess;
+using caldera::testing::Program;
 using caldera::testing::DesktopSession;
-using caldera::testing::PollUntil;
+using caldera::testing::WaitUntil;
 using caldera::testing::TempDir;
 using Point = DesktopSession::Point;
 
@@ -26,23 +26,23 @@ class MainWindowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     chmod(runtime_.path().c_str(), 0700);
-    ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up; see " << runtime_.File("desktop.log");
+    ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up";
   }
   void TearDown() override {
     if (!HasFailure()) return;
     std::fprintf(stderr, "--- windows on %s:\n%s\n", desktop_.display().c_str(),
                  desktop_.Capture("xwininfo -root -tree").c_str());
-    for (const char* name : {"stderr", "desktop.log"}) {
+    for (const char* name : {"stderr", "xvfb.log", "openbox.log"}) {
       std::stringstream text;
       text << std::ifstream(runtime_.File(name)).rdbuf();
       std::fprintf(stderr, "--- %s:\n%s\n", name, text.str().c_str());
     }
   }
 
-  std::unique_ptr<ChildProcess> Start() {
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{CALDERA_BINARY},
-        ChildProcess::EnvChanges{{"DISPLAY", desktop_.display().c_str()},
+  std::unique_ptr<Program> Start() {
+    return std::make_unique<Program>(
+        std::vector<std::string>{},
+        Program::EnvChanges{{"DISPLAY", desktop_.display().c_str()},
                                  {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
                                  {"XDG_CONFIG_HOME", config_.path().c_str()},
                                  {"QT_QPA_PLATFORM", nullptr},
@@ -50,11 +50,11 @@ class MainWindowInputTest : public ::testing::Test {
         runtime_.File("stderr"));
   }
   // Starts the program and waits for its main window; returns the window id.
-  std::string StartShown(std::unique_ptr<ChildProcess>& program) {
+  std::string StartShown(std::unique_ptr<Program>& program) {
     program = Start();
     std::string window;
     // Generous: on a loaded machine the start can take a while.
-    PollUntil([&] {
+    WaitUntil([&] {
       const auto found = desktop_.VisibleWindows(program->pid(), kTitle);
       if (found.size() == 1) window = found[0];
       return !window.empty();
@@ -75,28 +75,28 @@ class MainWindowInputTest : public ::testing::Test {
   void SlidePointer(Point from, Point end, const std::function<bool()>& done);
 
   TempDir runtime_, config_;
-  DesktopSession desktop_{runtime_.File("desktop.log")};
+  DesktopSession desktop_{runtime_.File("")};
   Point origin_;
 };
 
 TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) {
-  std::unique_ptr<ChildProcess> program;
+  std::unique_ptr<Program> program;
   const std::string window = StartShown(program);
   ASSERT_FALSE(window.empty());
   PointAt(300, 200);
   PointAt(596, 20);
   PointAt(597, 21);  // the tip comes after the cursor rests
-  EXPECT_TRUE(PollUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 2; }, 5s))
+  EXPECT_TRUE(WaitUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 2; }, 5s))
       << "no tip window appeared over the close button";
   PointAt(300, 200);
-  EXPECT_TRUE(PollUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 1; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 1; }, 5s));
   EXPECT_TRUE(program->Running());
 }
 
 // The window's position once it has stopped moving.
 DesktopSession::Point MainWindowInputTest::SettledPosition(const std::string& window) {
   Point last{-2, -2};
-  PollUntil([&] {
+  WaitUntil([&] {
     const Point now = desktop_.WindowPosition(window);
     const bool still = now == last && now.x >= 0;
     last = now;
@@ -114,7 +114,7 @@ void MainWindowInputTest::SlidePointer(Point from, Point end, const std::functio
     desktop_.MovePointer({from.x + (end.x - from.x) * step / kSteps, from.y + (end.y - from.y) * step / kSteps});
     std::this_thread::sleep_for(20ms);
   }
-  PollUntil([&] {
+  WaitUntil([&] {
     desktop_.MovePointer({end.x + 1, end.y});
     desktop_.MovePointer(end);
     return done();
@@ -122,7 +122,7 @@ void MainWindowInputTest::SlidePointer(Point from, Point end, const std::functio
 }
 
 TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot) {
-  std::unique_ptr<ChildProcess> program;
+  std::unique_ptr<Program> program;
   const std::string window = StartShown(program);
   ASSERT_FALSE(window.empty());
   const Point start = origin_;
@@ -133,7 +133,7 @@ TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot)
   Point pointer{start.x + 300, start.y + 200};
   desktop_.MovePointer(pointer);
   ASSERT_TRUE(desktop_.Run("xdotool mousedown 1"));
-  const bool following = PollUntil([&] {
+  const bool following = WaitUntil([&] {
     pointer.x += 2;
     pointer.y += 1;
     desktop_.MovePointer(pointer);
@@ -161,12 +161,12 @@ TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot)
 }
 
 TEST_F(MainWindowInputTest, MinimiseButtonIconifiesAndTheProgramStays) {
-  std::unique_ptr<ChildProcess> program;
+  std::unique_ptr<Program> program;
   const std::string window = StartShown(program);
   ASSERT_FALSE(window.empty());
   PointAt(576, 20);
   ASSERT_TRUE(desktop_.Run("xdotool click 1"));
-  EXPECT_TRUE(PollUntil([&] { return desktop_.VisibleWindows(program->pid(), kTitle).empty(); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return desktop_.VisibleWindows(program->pid(), kTitle).empty(); }, 5s));
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(program->Running());
 }
@@ -174,7 +174,7 @@ TEST_F(MainWindowInputTest, MinimiseButtonIconifiesAndTheProgramStays) {
 // Nothing else is on by default (no floating or tray window exists yet), so
 // the close button ends the program.
 TEST_F(MainWindowInputTest, CloseButtonWithNothingElseShownEndsTheProgram) {
-  std::unique_ptr<ChildProcess> program;
+  std::unique_ptr<Program> program;
   const std::string window = StartShown(program);
   ASSERT_FALSE(window.empty());
   PointAt(596, 20);

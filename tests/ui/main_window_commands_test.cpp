@@ -123,7 +123,7 @@ class MainWindowCommandsTest : public ::testing::Test {
   TempDir folder_;
   std::string configPath_ = folder_.File("caldera.xml");
   LinuxConfigFiles files_;
-  ConfigStore store_{configPath_, kConfigRootName, files_, [](const std::string&) {}};
+  ConfigStore store_{configPath_, kConfigRootName, files_, {}};
   SettingsWriter writer_{store_, settings_};
   MainWindowCommands commands_{{run_, settings_, records_, windows_.surfaces, lifecycle_, workers_, readers_, host_,
                                 desktop_, {"https://feedback.test/", "https://suite.test/", "https://maker.test/",
