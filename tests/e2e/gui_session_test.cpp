@@ -213,6 +213,10 @@ TEST_F(GuiSessionTest, CloseButtonWithNothingElseShownShutsDown) {
   GuiSession& session = Session();
   session.Start();
   QTimer::singleShot(0, [&] {
+    // The right button does nothing (the context menu belongs to the other windows).
+    SendMouse(session.window(), QEvent::MouseButtonPress, {596, 20}, Qt::RightButton);
+    SendMouse(session.window(), QEvent::MouseButtonRelease, {596, 20}, Qt::RightButton);
+    EXPECT_TRUE(session.window().isVisible());
     SendMouse(session.window(), QEvent::MouseButtonPress, {596, 20}, Qt::LeftButton);
     SendMouse(session.window(), QEvent::MouseButtonRelease, {596, 20}, Qt::LeftButton);
   });
