@@ -54,7 +54,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       scheduler_(records, run, settings, readers, surfaces_, timers_),
       lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_),
       commands_({run, settings, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
-      input_(records, run, commands_) {
+      input_(records, commands_) {
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   window_.SetInput(&input_);
@@ -71,6 +71,7 @@ GuiSession::~GuiSession() {
 
 void GuiSession::Start() {
   lifecycle_.OnCreate();
+  window_.SetAutostartRegistered(lifecycle_.autostartRegistered());
   lifecycle_.ShowInitially();
 }
 

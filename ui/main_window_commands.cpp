@@ -32,7 +32,7 @@ MainWindowTargets BuiltInTargets() {
   return {CALDERA_FEEDBACK_URL, CALDERA_SUITE_URL, CALDERA_MAKER_URL, CALDERA_SYSTEM_MONITOR};
 }
 
-void MainWindowCommands::Click(MainWindowArea area, const MainWindowMovingAreas& moving) {
+void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& places) {
   switch (area) {
     case Area::kCloseButton:
       p_.host.Invalidate(layout::kCloseButton);
@@ -50,7 +50,7 @@ void MainWindowCommands::Click(MainWindowArea area, const MainWindowMovingAreas&
       p_.host.Minimise();
       return;
     case Area::kRescanButton:
-      StartRescan(moving);
+      StartRescan(places);
       return;
     case Area::kTaskbarCheckBox:
       if (p_.surfaces.trayStrip->Exists()) ToggleTaskWindow();
@@ -155,8 +155,8 @@ void MainWindowCommands::ShowMainWindow(bool show) {
 
 // A rescan beside the discovery would rename and re-source the hardware while
 // discovery is still filling the records: the button waits for it.
-void MainWindowCommands::StartRescan(const MainWindowMovingAreas& moving) {
-  p_.host.Invalidate(moving.rescanButton);
+void MainWindowCommands::StartRescan(const MainWindowPlaces& places) {
+  p_.host.Invalidate(places.panels.rescanButton);
   if (p_.run.discoveryDone.get()) p_.workers.StartRescan();
 }
 
@@ -176,10 +176,10 @@ void MainWindowCommands::ToggleFloatWindow() {
   p_.lifecycle.ExitIfNothingShown();
 }
 
-// Registering may take a while: the check box repaints first.
+// Registering may take a while: the check box shows the new state first.
 void MainWindowCommands::ToggleAutostart() {
   p_.lifecycle.SetAutostartRegistered(!p_.lifecycle.autostartRegistered());
-  p_.host.Invalidate(layout::kAutostartCheckBox);
+  p_.host.SetAutostartRegistered(p_.lifecycle.autostartRegistered());
   p_.host.Post([this] { ApplyAutostart(); });
 }
 
@@ -189,7 +189,7 @@ void MainWindowCommands::ApplyAutostart() {
   if (!autostart.SetRegistered(p_.lifecycle.autostartRegistered())) {
     p_.lifecycle.SetAutostartRegistered(autostart.IsRegistered());
   }
-  p_.host.Invalidate(layout::kAutostartCheckBox);
+  p_.host.SetAutostartRegistered(p_.lifecycle.autostartRegistered());
 }
 
 // The floating window's own switches; it takes them over from Settings.

@@ -66,13 +66,13 @@ class MainWindowCommands {
   void UseSettingsWriter(std::function<SettingsWriter*()> writer) { writer_ = std::move(writer); }
 
   // A left-button release over area (AreaAt at the cursor).
-  void Click(MainWindowArea area, const MainWindowMovingAreas& moving);
+  void Click(MainWindowArea area, const MainWindowPlaces& places);
   // A context-menu command; false for a number not in the table.
   bool Command(int32_t id);
 
  private:
   void ShowMainWindow(bool show);
-  void StartRescan(const MainWindowMovingAreas& moving);
+  void StartRescan(const MainWindowPlaces& places);
   void ToggleTaskWindow();
   void ToggleFloatWindow();
   void ToggleAutostart();

@@ -49,71 +49,75 @@ constexpr PixelRect kStatisticsRepaint{
     layout::kStatisticsButton.left + kStatisticsPopoutWidth,
     layout::kStatisticsButton.bottom + layout::kStatisticsPopoutReach};
 
-std::optional<PixelRect> PanelRect(const MainWindowMovingAreas& moving, layout::PanelKind kind) {
-  return moving.panels[static_cast<int>(kind)];
+std::optional<PixelRect> PanelRect(const MainWindowPlaces& places, layout::PanelKind kind) {
+  return places.panels.Area(kind);
 }
 
-bool Holds(Area area, PixelPoint point, const MainWindowMovingAreas& moving) {
-  const std::optional<PixelRect> rect = AreaRect(area, moving);
+PixelRect LinkRect(const MainWindowPlaces& places, layout::Link link) {
+  return places.links[static_cast<int>(link)];
+}
+
+bool Holds(Area area, PixelPoint point, const MainWindowPlaces& places) {
+  const std::optional<PixelRect> rect = AreaRect(area, places);
   return rect && rect->Contains(point);
 }
 
-int LinkAt(PixelPoint point) {
+int LinkAt(PixelPoint point, const MainWindowPlaces& places) {
   for (int i = 0; i < layout::kLinkCount; ++i) {
-    if (layout::kLinks[i].Contains(point)) return i;
+    if (places.links[i].Contains(point)) return i;
   }
   return -1;
 }
 
 }  // namespace
 
-std::optional<PixelRect> AreaRect(MainWindowArea area, const MainWindowMovingAreas& moving) {
+std::optional<PixelRect> AreaRect(MainWindowArea area, const MainWindowPlaces& places) {
   switch (area) {
     case Area::kNone: return std::nullopt;
     case Area::kCloseButton: return layout::kCloseButton;
     case Area::kSettingsButton: return layout::kSettingsButton;
     case Area::kMinimiseButton: return layout::kMinimiseButton;
-    case Area::kRescanButton: return moving.rescanButton;
+    case Area::kRescanButton: return places.panels.rescanButton;
     case Area::kTaskbarCheckBox: return layout::kTaskbarCheckBox;
     case Area::kFloatCheckBox: return layout::kFloatCheckBox;
     case Area::kAutostartCheckBox: return layout::kAutostartCheckBox;
-    case Area::kUpdateLink: return layout::LinkRect(layout::Link::kCheckUpdate);
-    case Area::kFeedbackLink: return layout::LinkRect(layout::Link::kFeedback);
-    case Area::kSuiteSiteLink: return layout::LinkRect(layout::Link::kSuiteSite);
-    case Area::kMakerSiteLink: return layout::LinkRect(layout::Link::kMakerSite);
+    case Area::kUpdateLink: return LinkRect(places, layout::Link::kCheckUpdate);
+    case Area::kFeedbackLink: return LinkRect(places, layout::Link::kFeedback);
+    case Area::kSuiteSiteLink: return LinkRect(places, layout::Link::kSuiteSite);
+    case Area::kMakerSiteLink: return LinkRect(places, layout::Link::kMakerSite);
     case Area::kScreenshotButton: return layout::kScreenshotButton;
     case Area::kAlarmButton: return layout::kAlarmButton;
     case Area::kCpuUsageColumn: return layout::kCpuUsageColumn;
     case Area::kMemoryColumn: return layout::kMemoryColumn;
     case Area::kMemoryCleanupButton: return layout::kMemoryCleanupButton;
     case Area::kStatisticsButton: return layout::kStatisticsButton;
-    case Area::kCpuPanel: return PanelRect(moving, layout::PanelKind::kCpu);
-    case Area::kGraphicsPanel: return PanelRect(moving, layout::PanelKind::kGraphics);
-    case Area::kDiskPanel: return PanelRect(moving, layout::PanelKind::kDisk);
-    case Area::kBoardPanel: return PanelRect(moving, layout::PanelKind::kBoard);
+    case Area::kCpuPanel: return PanelRect(places, layout::PanelKind::kCpu);
+    case Area::kGraphicsPanel: return PanelRect(places, layout::PanelKind::kGraphics);
+    case Area::kDiskPanel: return PanelRect(places, layout::PanelKind::kDisk);
+    case Area::kBoardPanel: return PanelRect(places, layout::PanelKind::kBoard);
   }
   return std::nullopt;
 }
 
-MainWindowArea AreaAt(PixelPoint point, const MainWindowMovingAreas& moving) {
+MainWindowArea AreaAt(PixelPoint point, const MainWindowPlaces& places) {
   for (Area area : kAreasInClickOrder) {
-    if (Holds(area, point, moving)) return area;
+    if (Holds(area, point, places)) return area;
   }
   return Area::kNone;
 }
 
-bool ShowsHandCursor(PixelPoint point, const MainWindowMovingAreas& moving) {
+bool ShowsHandCursor(PixelPoint point, const MainWindowPlaces& places) {
   return std::any_of(kHandCursorAreas.begin(), kHandCursorAreas.end(),
-                     [&](Area area) { return Holds(area, point, moving); });
+                     [&](Area area) { return Holds(area, point, places); });
 }
 
-std::vector<PixelRect> UpdateHover(MainWindowHover& hover, PixelPoint point, const MainWindowMovingAreas& moving) {
+std::vector<PixelRect> UpdateHover(MainWindowHover& hover, PixelPoint point, const MainWindowPlaces& places) {
   std::vector<PixelRect> changed;
   for (const HoverButton& button : kHoverButtons) {
-    const bool inside = Holds(button.area, point, moving);
+    const bool inside = Holds(button.area, point, places);
     if (hover.*button.flag == inside) continue;
     hover.*button.flag = inside;
-    changed.push_back(*AreaRect(button.area, moving));
+    changed.push_back(*AreaRect(button.area, places));
   }
   const bool onStatistics = layout::kStatisticsButton.Contains(point);
   if (hover.statistics != onStatistics) {
@@ -121,10 +125,10 @@ std::vector<PixelRect> UpdateHover(MainWindowHover& hover, PixelPoint point, con
     changed.push_back(kStatisticsRepaint);
   }
   // A link left behind repaints too, so that it loses its hover colour.
-  const int link = LinkAt(point);
+  const int link = LinkAt(point, places);
   if (hover.link != link) {
-    if (hover.link >= 0 && hover.link < layout::kLinkCount) changed.push_back(layout::kLinks[hover.link]);
-    if (link >= 0) changed.push_back(layout::kLinks[link]);
+    if (hover.link >= 0 && hover.link < layout::kLinkCount) changed.push_back(places.links[hover.link]);
+    if (link >= 0) changed.push_back(places.links[link]);
     hover.link = link;
   }
   return changed;

@@ -16,6 +16,8 @@ class IMainWindowHost {
   virtual void Minimise() = 0;
   virtual void RestoreFromMinimised() = 0;
   virtual void Invalidate(PixelRect area) = 0;
+  // The check box "开机启动" shows on; repaints it when that changed.
+  virtual void SetAutostartRegistered(bool on) = 0;
   // Runs job on the UI thread once the current event is handled.
   virtual void Post(std::function<void()> job) = 0;
 };

@@ -2,17 +2,11 @@
 
 namespace caldera {
 
-MainWindowInput::Move MainWindowInput::OnMove(PixelPoint point) {
-  const MainWindowMovingAreas areas = Areas();
+MainWindowInput::Move MainWindowInput::OnMove(PixelPoint point, const MainWindowPlaces& places) {
   Move move;
-  move.repaint = UpdateHover(hover_, point, areas);
-  move.handCursor = ShowsHandCursor(point, areas);
+  move.repaint = UpdateHover(hover_, point, places);
+  move.handCursor = ShowsHandCursor(point, places);
   return move;
-}
-
-void MainWindowInput::OnRelease(PixelPoint point) {
-  const MainWindowMovingAreas areas = Areas();
-  commands_.Click(AreaAt(point, areas), areas);
 }
 
 }  // namespace caldera

@@ -132,7 +132,7 @@ bool MainWindowQt::event(QEvent* event) {
 }
 
 void MainWindowQt::ShowTip(const QPoint& local, const QPoint& global) {
-  const std::optional<MainWindowTip> tip = input_ ? input_->TipAt({local.x(), local.y()}) : std::nullopt;
+  const std::optional<MainWindowTip> tip = input_ ? input_->TipAt({local.x(), local.y()}, places_) : std::nullopt;
   if (!tip) {
     QToolTip::hideText();
     return;
@@ -146,7 +146,8 @@ void MainWindowQt::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (!input_) return;
-  const MainWindowInput::Move result = input_->OnMove(ToPixel(event->position()));
+  const MainWindowInput::Move result = input_->OnMove(ToPixel(event->position()), places_);
+  hover_ = input_->hover();
   for (const PixelRect& area : result.repaint) update(ToQRect(area));
   setCursor(result.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
   // A tip on screen follows the readings and the area under the cursor.
@@ -157,7 +158,7 @@ void MainWindowQt::mouseMoveEvent(QMouseEvent* event) {
 
 void MainWindowQt::mousePressEvent(QMouseEvent* event) {
   QToolTip::hideText();
-  if (!input_ || event->button() != Qt::LeftButton || !input_->OnPress(ToPixel(event->position()))) return;
+  if (!input_ || event->button() != Qt::LeftButton || !input_->OnPress(ToPixel(event->position()), places_)) return;
   // The window manager moves the window; without one that can, the window
   // follows the cursor until the button is released.
   if (windowHandle() && windowHandle()->startSystemMove()) return;
@@ -170,18 +171,20 @@ void MainWindowQt::mouseReleaseEvent(QMouseEvent* event) {
     manualDrag_.reset();
     return;
   }
-  if (input_) input_->OnRelease(ToPixel(event->position()));
+  if (input_) input_->OnRelease(ToPixel(event->position()), places_);
 }
 
 void MainWindowQt::leaveEvent(QEvent*) {
   if (!input_) return;
   update(ToQRect(input_->OnLeave()));
+  hover_ = input_->hover();
 }
 
 // A hidden window gets no leave event; shown again, it shows no hover left
 // from before.
 void MainWindowQt::hideEvent(QHideEvent* event) {
   if (input_) input_->OnLeave();
+  hover_ = MainWindowHover{};
   manualDrag_.reset();
   QWidget::hideEvent(event);
 }

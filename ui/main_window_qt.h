@@ -45,7 +45,6 @@ class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWind
   // the areas it changes.
   const MainWindowHover& hover() const { return hover_; }
   void SetHover(const MainWindowHover& hover) { hover_ = hover; }
-  void SetAutostartRegistered(bool on);
   // Where the last paint put the panels, the rescan button and the links.
   const MainWindowPlaces& places() const { return places_; }
   // Whether the window shows its own transparency (a compositing desktop).
@@ -60,6 +59,7 @@ class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWind
   void Minimise() override { showMinimized(); }
   void RestoreFromMinimised() override { Activate(); }
   void Invalidate(PixelRect area) override;
+  void SetAutostartRegistered(bool on) override;
   void Post(std::function<void()> job) override;
 
   // The mouse handling; null leaves the window without it.

@@ -57,10 +57,10 @@ constexpr std::array<TipArea, 11> kTipAreas{{
 
 }  // namespace
 
-std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowMovingAreas& moving,
+std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowPlaces& places,
                                    const SensorRecords& records) {
   for (const TipArea& tip : kTipAreas) {
-    const std::optional<PixelRect> rect = AreaRect(tip.area, moving);
+    const std::optional<PixelRect> rect = AreaRect(tip.area, places);
     if (!rect || !rect->Contains(point)) continue;
     return MainWindowTip{*rect, tip.fixed ? std::string(tip.fixed) : tip.reading(records)};
   }

@@ -175,15 +175,15 @@ TEST_F(GuiSessionTest, PointerHoverSetsCursorAndLeavingClearsIt) {
   session.Start();
   MainWindowQt& window = session.window();
   SendMouse(window, QEvent::MouseMove, {100, 110});
-  EXPECT_TRUE(window.hoverState().statistics);
+  EXPECT_TRUE(window.hover().statistics);
   EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
   SendMouse(window, QEvent::MouseMove, {590, 20});
-  EXPECT_FALSE(window.hoverState().statistics);
-  EXPECT_TRUE(window.hoverState().close);
+  EXPECT_FALSE(window.hover().statistics);
+  EXPECT_TRUE(window.hover().close);
   EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&window, &leave);
-  EXPECT_EQ(window.hoverState(), MainWindowHover{});
+  EXPECT_EQ(window.hover(), MainWindowHover{});
 }
 
 // Offscreen there is no window manager to move the window: it follows the

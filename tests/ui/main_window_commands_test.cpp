@@ -50,6 +50,7 @@ class RecordingHost : public IMainWindowHost {
   void Minimise() override { log_.push_back("Minimise"); }
   void RestoreFromMinimised() override { log_.push_back("RestoreFromMinimised"); }
   void Invalidate(PixelRect area) override { log_.push_back("Invalidate " + Rect(area)); }
+  void SetAutostartRegistered(bool on) override { log_.push_back("ShowAutostart " + Flag(on)); }
   void Post(std::function<void()> job) override {
     log_.push_back("Post");
     posted.push_back(std::move(job));
@@ -94,7 +95,9 @@ class MainWindowCommandsTest : public ::testing::Test {
     log_.clear();
   }
 
-  MainWindowMovingAreas Areas() const { return PlaceMovingAreas(records_, run_.discoveryDone.get()); }
+  MainWindowPlaces Areas() const {
+    return {PlacePanels(records_, run_.discoveryDone.get()), main_window_layout::kLinks};
+  }
   CallLog Take() {
     CallLog taken;
     taken.swap(log_);
@@ -252,11 +255,11 @@ TEST_F(MainWindowCommandsTest, CleanupReadsMemoryAgain) {
 TEST_F(MainWindowCommandsTest, AutostartCheckBoxFlipsAtOnceAndAppliesAfterTheEvent) {
   ASSERT_TRUE(lifecycle_.autostartRegistered());
   commands_.Click(Area::kAutostartCheckBox, Areas());
-  EXPECT_THAT(Take(), ElementsAre("Invalidate " + Rect(layout::kAutostartCheckBox), "Post"));
+  EXPECT_THAT(Take(), ElementsAre("ShowAutostart 0", "Post"));
   EXPECT_FALSE(lifecycle_.autostartRegistered()) << "the check box shows the new state at once";
   ASSERT_EQ(host_.posted.size(), 1u);
   host_.posted[0]();
-  EXPECT_THAT(Take(), ElementsAre("SetAutostart 0", "Invalidate " + Rect(layout::kAutostartCheckBox)));
+  EXPECT_THAT(Take(), ElementsAre("SetAutostart 0", "ShowAutostart 0"));
   EXPECT_FALSE(windows_.services.autostartRegistered);
 }
 

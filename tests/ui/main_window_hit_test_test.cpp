@@ -29,10 +29,11 @@ void SetPresent(SensorRecords& records, const Present& p) {
   records.gpuAdapterCount = p.adapters;
 }
 
-MainWindowMovingAreas Place(const Present& p, bool discoveryDone = true) {
+// The places a paint gives, with the links where their texts fit.
+MainWindowPlaces Place(const Present& p, bool discoveryDone = true) {
   SensorRecords records;
   SetPresent(records, p);
-  return PlaceMovingAreas(records, discoveryDone);
+  return {PlacePanels(records, discoveryDone), main_window_layout::kLinks};
 }
 
 struct PlacementCase {
@@ -50,20 +51,21 @@ class PanelPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PanelPlacementTest, PanelsLeftToRightForKindsPresentRescanBehindTheLast) {
   const PlacementCase& c = GetParam();
-  const MainWindowMovingAreas areas = Place(c.present, c.discoveryDone);
+  const MainWindowPlaces areas = Place(c.present, c.discoveryDone);
   const int want[] = {c.cpuX, c.gpuX, c.diskX, c.boardX};
   for (int kind = 0; kind < main_window_layout::kPanelKindCount; ++kind) {
     SCOPED_TRACE(kind);
+    const auto area = areas.panels.Area(static_cast<main_window_layout::PanelKind>(kind));
+    EXPECT_EQ(AreaRect(static_cast<MainWindowArea>(static_cast<int>(Area::kCpuPanel) + kind), areas), area);
     if (want[kind] < 0) {
-      EXPECT_FALSE(areas.panels[kind].has_value());
-      EXPECT_FALSE(areas.panelX[kind].has_value());
+      EXPECT_FALSE(area.has_value());
       continue;
     }
-    ASSERT_TRUE(areas.panels[kind].has_value());
-    EXPECT_EQ(*areas.panelX[kind], want[kind]);
-    EXPECT_EQ(*areas.panels[kind], (PixelRect{want[kind] + 6, 60, want[kind] + 135, 80}));
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(*area, (PixelRect{want[kind] + 6, 60, want[kind] + 135, 80}));
   }
-  EXPECT_EQ(areas.rescanButton, c.rescan);
+  EXPECT_EQ(areas.panels.rescanButton, c.rescan);
+  EXPECT_EQ(AreaRect(Area::kRescanButton, areas), c.rescan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PanelPlacementTest, ::testing::Values(
@@ -92,7 +94,7 @@ class AreaAtTest : public ::testing::TestWithParam<HitCase> {};
 // CPU and board present: panels at 5 and 140, the rescan button at 285.
 TEST_P(AreaAtTest, FindsTheAreaUnderThePoint) {
   const HitCase& c = GetParam();
-  const MainWindowMovingAreas areas = Place({.cpu = true, .board = true});
+  const MainWindowPlaces areas = Place({.cpu = true, .board = true});
   EXPECT_EQ(AreaAt(c.point, areas), c.area);
   EXPECT_EQ(StartsDrag(c.point, areas), c.area == Area::kNone);
 }
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Points, AreaAtTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandCursorTest, OverLinksColumnsAndTheThreeButtonsOnly) {
-  const MainWindowMovingAreas areas = Place({.cpu = true, .board = true});
+  const MainWindowPlaces areas = Place({.cpu = true, .board = true});
   struct Row { PixelPoint point; bool hand; };
   for (const Row& row : {Row{{40, 350}, true}, Row{{560, 360}, true}, Row{{540, 150}, true}, Row{{540, 250}, true},
                          Row{{540, 320}, true}, Row{{100, 110}, true}, Row{{290, 70}, true},
@@ -144,7 +146,7 @@ class HoverTest : public ::testing::Test {
  protected:
   std::vector<PixelRect> MoveTo(PixelPoint p) { return UpdateHover(hover_, p, areas_); }
 
-  MainWindowMovingAreas areas_ = Place({.cpu = true, .board = true});
+  MainWindowPlaces areas_ = Place({.cpu = true, .board = true});
   MainWindowHover hover_;
 };
 
@@ -161,9 +163,9 @@ TEST_F(HoverTest, EnteringAndLeavingAButtonRepaintsItOnce) {
 }
 
 TEST_F(HoverTest, RescanHoverFollowsTheMovedButton) {
-  EXPECT_THAT(MoveTo({290, 70}), ElementsAre(areas_.rescanButton));
+  EXPECT_THAT(MoveTo({290, 70}), ElementsAre(areas_.panels.rescanButton));
   EXPECT_TRUE(hover_.rescan);
-  EXPECT_THAT(MoveTo({560, 70}), ElementsAre(areas_.rescanButton));
+  EXPECT_THAT(MoveTo({560, 70}), ElementsAre(areas_.panels.rescanButton));
   EXPECT_FALSE(hover_.rescan);
 }
 
@@ -186,6 +188,15 @@ TEST_F(HoverTest, LinkRepaintsOnEnterAndOnLeave) {
   EXPECT_THAT(MoveTo({370, 350}), UnorderedElementsAre(links[0], links[1]));
   EXPECT_THAT(MoveTo({200, 200}), ElementsAre(links[1]));
   EXPECT_EQ(hover_.link, -1);
+}
+
+// A link text wider than its rectangle was painted further left: the link
+// answers where it was painted.
+TEST_F(HoverTest, LinksFollowWhereThePaintPutThem) {
+  areas_.links[3] = {520, 347, 585, 367};
+  EXPECT_EQ(AreaAt({525, 350}, areas_), Area::kMakerSiteLink);
+  EXPECT_THAT(MoveTo({525, 350}), ElementsAre(areas_.links[3]));
+  EXPECT_EQ(hover_.link, 3);
 }
 
 TEST_F(HoverTest, LeavingTheWindowClearsEverythingAndRepaintsAll) {

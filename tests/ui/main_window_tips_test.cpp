@@ -137,12 +137,12 @@ class TipAtTest : public ::testing::Test {
     records_.flags.boardValid = true;
     records_.cpuName.set("Test CPU");
     records_.boardDescription.set("Test Board");
-    areas_ = PlaceMovingAreas(records_, true);
+    areas_ = {PlacePanels(records_, true), main_window_layout::kLinks};
   }
   std::optional<MainWindowTip> At(PixelPoint p) { return TipAt(p, areas_, records_); }
 
   SensorRecords records_;
-  MainWindowMovingAreas areas_;
+  MainWindowPlaces areas_;
 };
 
 TEST_F(TipAtTest, ButtonsAnswerWithTheirNameOverTheirRectangle) {
@@ -152,7 +152,7 @@ TEST_F(TipAtTest, ButtonsAnswerWithTheirNameOverTheirRectangle) {
                          Row{{550, 20}, "设置", main_window_layout::kSettingsButton},
                          Row{{530, 20}, "软件截屏", main_window_layout::kScreenshotButton},
                          Row{{510, 20}, "声音报警开关", main_window_layout::kAlarmButton},
-                         Row{{300, 70}, "重新检测硬件信息，适用于硬件变动的情况下", areas_.rescanButton}}) {
+                         Row{{300, 70}, "重新检测硬件信息，适用于硬件变动的情况下", areas_.panels.rescanButton}}) {
     const auto tip = At(row.point);
     ASSERT_TRUE(tip) << row.text;
     EXPECT_EQ(tip->text, row.text);
@@ -164,7 +164,7 @@ TEST_F(TipAtTest, PanelsAndMemoryColumnAnswerWithReadings) {
   const auto cpu = At({20, 70});
   ASSERT_TRUE(cpu);
   EXPECT_EQ(cpu->text, "Test CPU\n");
-  EXPECT_EQ(cpu->tool, *areas_.panels[0]);
+  EXPECT_EQ(cpu->tool, areas_.panels.Area(main_window_layout::PanelKind::kCpu));
   const auto board = At({150, 70});
   ASSERT_TRUE(board);
   EXPECT_EQ(board->text, "Test Board 主板\n当前温度: 0℃\n");
