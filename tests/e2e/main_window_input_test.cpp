@@ -1,10 +1,16 @@
 // The real program on its own X server under openbox, driven with the
 // pointer (xdotool): tooltips, dragging, the minimise and close buttons.
 #include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "tests/e2e/desktop_session.h"
@@ -39,10 +45,20 @@ class MainWindowInputTest : public ::testing::Test {
     }
   }
 
+  // On a recorded machine: an AMD desktop with four cores and the board.
+  void UseRecordedMachine() {
+    namespace fs = std::filesystem;
+    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                         fs::copy_options::copy_symlinks;
+    fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
+    fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
+    sysrootValue_ = sysroot_.path();
+  }
   std::unique_ptr<Program> Start() {
     return std::make_unique<Program>(
         std::vector<std::string>{},
-        Program::EnvChanges{{"DISPLAY", desktop_.display().c_str()},
+        Program::EnvChanges{{"CALDERA_SYSROOT", sysrootValue_.empty() ? nullptr : sysrootValue_.c_str()},
+                            {"DISPLAY", desktop_.display().c_str()},
                                  {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
                                  {"XDG_CONFIG_HOME", config_.path().c_str()},
                                  {"QT_QPA_PLATFORM", nullptr},
@@ -74,10 +90,41 @@ class MainWindowInputTest : public ::testing::Test {
   Point SettledPosition(const std::string& window);
   void SlidePointer(Point from, Point end, const std::function<bool()>& done);
 
-  TempDir runtime_, config_;
+  // The window's pixels as the server holds them; null when not readable.
+  QImage Photograph(const std::string& window) {
+    if (!x11_) x11_.reset(xcb_connect(desktop_.display().c_str(), nullptr));
+    if (xcb_connection_has_error(x11_.get())) return {};
+    const xcb_window_t id = xcb_window_t(std::stoul(window));
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(x11_.get(),
+                            xcb_get_image(x11_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, kWidth, kHeight, ~0u),
+                            nullptr),
+        &std::free);
+    if (!image || xcb_get_image_data_length(image.get()) != kWidth * kHeight * 4) return {};
+    return QImage(xcb_get_image_data(image.get()), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32).copy();
+  }
+
+  static constexpr int kWidth = 610, kHeight = 373;
+  TempDir runtime_, config_, sysroot_;
+  std::string sysrootValue_;
   DesktopSession desktop_{runtime_.File("")};
   Point origin_;
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x11_{nullptr, &xcb_disconnect};
 };
+
+// Pixels of the statistics pop-out (below the button, 255 wide) that differ
+// clearly between two pictures.
+int PopOutDifferences(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 126; y < 170; ++y) {
+    for (int x = 65; x < 316; ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int distance = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+      if (distance > 60) ++differing;
+    }
+  }
+  return differing;
+}
 
 TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) {
   std::unique_ptr<Program> program;
@@ -119,6 +166,31 @@ void MainWindowInputTest::SlidePointer(Point from, Point end, const std::functio
     desktop_.MovePointer(end);
     return done();
   }, 10s);
+}
+
+// The pop-out lies over the left of the graph, where the first seconds draw
+// no curve: what changes there is the pop-out alone.
+TEST_F(MainWindowInputTest, HoveringTheStatisticsButtonOpensThePopOutAndLeavingClosesIt) {
+  UseRecordedMachine();
+  std::unique_ptr<Program> program;
+  const std::string window = StartShown(program);
+  ASSERT_FALSE(window.empty());
+  PointAt(400, 250);
+  QImage closed;
+  ASSERT_TRUE(WaitUntil([&] { return !(closed = Photograph(window)).isNull(); }));
+
+  PointAt(100, 110);
+  QImage open;
+  EXPECT_TRUE(WaitUntil([&] {
+    open = Photograph(window);
+    return !open.isNull() && PopOutDifferences(open, closed) > 400;
+  }, 10s)) << "the pop-out did not open: " << PopOutDifferences(open, closed) << " pixels changed";
+
+  PointAt(400, 250);
+  EXPECT_TRUE(WaitUntil([&] {
+    const QImage again = Photograph(window);
+    return !again.isNull() && PopOutDifferences(again, closed) < 20;
+  }, 10s)) << "the pop-out stayed";
 }
 
 TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot) {
