@@ -1,4 +1,4 @@
-// The real program's main window under the test run's X server, on a machine
+// The real program's main window under an X server of its own, on a machine
 // recorded under tests/fixtures: its pixels read from the server and checked
 // at the places the readings are painted.
 #include <fcntl.h>
@@ -24,9 +24,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/display_probe_linux.h"
 #include "model/settings.h"
 #include "model/user_texts.h"
+#include "tests/e2e/desktop_session.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -45,17 +45,6 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     std::this_thread::sleep_for(100ms);
   }
   return condition();
-}
-
-// Output of a command built from our own numbers and paths only.
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
 }
 
 std::string Trimmed(std::string text) {
@@ -121,8 +110,9 @@ bool Dark(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
 class MainWindowScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
-    ASSERT_EQ(keepServer_.Probe(std::getenv("DISPLAY"), nullptr, nullptr), DisplayStatus::kAvailable);
+    // A server of its own: windows of tests running beside it cannot cover
+    // the one photographed.
+    ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up";
     chmod(runtime_.path().c_str(), 0700);
     // An AMD desktop: four cores at 55.2 degrees from k10temp, the board at
     // 27 degrees from ACPI, memory 26 % in use.
@@ -140,6 +130,7 @@ class MainWindowScreenshotTest : public ::testing::Test {
 
   std::unique_ptr<Program> Start() {
     return std::make_unique<Program>(std::map<std::string, const char*>{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
+                                                                        {"DISPLAY", desktop_.display().c_str()},
                                                                         {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
                                                                         {"XDG_CONFIG_HOME", config_.path().c_str()},
                                                                         {"QT_QPA_PLATFORM", nullptr},
@@ -147,16 +138,13 @@ class MainWindowScreenshotTest : public ::testing::Test {
                                      runtime_.File("stderr"));
   }
   std::string WindowOf(pid_t pid) {
-    std::istringstream ids(Capture("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" +
-                                   kMainWindowTitle + "' 2>/dev/null"));
-    std::string id;
-    ids >> id;
-    return id;
+    const std::vector<std::string> found = desktop_.VisibleWindows(pid, kMainWindowTitle);
+    return found.empty() ? std::string() : found.front();
   }
   // The window's pixels as the server holds them (GetImage: no server grab,
   // no helper process). Null when the window is gone or not 32-bit pixels.
   QImage Photograph(const std::string& window) {
-    if (!x11_) x11_ = xcb_connect(nullptr, nullptr);
+    if (!x11_) x11_ = xcb_connect(desktop_.display().c_str(), nullptr);
     if (xcb_connection_has_error(x11_)) return {};
     const xcb_window_t id = xcb_window_t(std::stoul(window));
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
@@ -176,15 +164,15 @@ class MainWindowScreenshotTest : public ::testing::Test {
   }
 
   xcb_connection_t* x11_ = nullptr;
-  DisplayProbe keepServer_;
   TempDir runtime_, config_, sysroot_;
+  caldera::testing::DesktopSession desktop_{runtime_.File("")};
 };
 
 TEST_F(MainWindowScreenshotTest, ShowsTheTitleAndTheRecordedReadings) {
   auto program = Start();
   std::string window;
   ASSERT_TRUE(WaitUntil([&] { return !(window = WindowOf(program->pid())).empty(); }, 15s)) << "no main window";
-  EXPECT_EQ(Trimmed(Capture("xdotool getwindowname " + window)), kMainWindowTitle);
+  EXPECT_EQ(Trimmed(desktop_.Capture("xdotool getwindowname " + window)), kMainWindowTitle);
 
   // Discovery finishes in the background; then the CPU bar fills.
   QImage shot;
