@@ -13,6 +13,9 @@ class IAlarmService {
   // UM_ALARM_RESET: after the alarm switch changed, forgets the last report
   // and starts or stops the sound by the switch and the current readings.
   virtual void Reset() = 0;
+  // The settings dialog's audition: plays path once, the built-in sound when
+  // it is empty or "默认警戒音", whether the alarm is on or off. Returns at once.
+  virtual void Audition(const std::string& path) = 0;
 };
 
 class IMemoryCleaner {

@@ -3,6 +3,8 @@
 // together. A member left alone points at its absent implementation: a window
 // that does not exist and a service that does nothing. The composition root
 // replaces each one as it is built.
+#include <string>
+
 #include "app/service_interfaces.h"
 #include "app/surface_interfaces.h"
 #include "model/user_message.h"
@@ -51,6 +53,7 @@ class AbsentAlarm final : public IAlarmService {
  public:
   void OnAlarmState(bool) override {}
   void Reset() override {}
+  void Audition(const std::string&) override {}
 };
 
 class AbsentMemoryCleaner final : public IMemoryCleaner {

@@ -39,6 +39,17 @@ UpdaterServiceParts RealUpdaterParts(IUpdateMenu& menu, const RunState& run) {
   return parts;
 }
 
+// The dialog's messages are answered where the channel's are: synchronously,
+// by the handlers registered for them (the floating window registers its own).
+SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* alarm) {
+  const auto send = [&dispatcher](uint32_t number) {
+    ChannelMessage message;
+    message.number = number;
+    dispatcher.Dispatch(message);
+  };
+  return {.sendToMainWindow = send, .sendToFloatWindow = send, .alarm = alarm};
+}
+
 }  // namespace
 
 GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
@@ -54,7 +65,10 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       scheduler_(records, run, settings, readers, surfaces_, timers_),
       lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_),
       commands_({run, settings, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
-      input_(records, commands_) {
+      input_(records, commands_),
+      settingsDialog_(settings, [this] { return settingsWriter_ ? settingsWriter_() : nullptr; },
+                      DialogPorts(dispatcher_, surfaces_.alarm), window_) {
+  if (surfaces_.settingsDialog == &AbsentSurfaces::settingsDialog) surfaces_.settingsDialog = &settingsDialog_;
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   window_.SetInput(&input_);

@@ -2,6 +2,8 @@
 // One run of the windows: the main window, its timers, the lifecycle and the
 // worker threads, put together over the shared records and settings. Needs a
 // QApplication; the objects passed in must outlive the session.
+#include <functional>
+
 #include "app/lifecycle.h"
 #include "app/sampling_scheduler.h"
 #include "app/surfaces.h"
@@ -17,6 +19,7 @@
 #include "ui/main_window_input.h"
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
+#include "ui/settings_dialog_qt.h"
 #include "ui/timer_host_qt.h"
 #include "ui/ui_dispatcher_qt.h"
 
@@ -38,9 +41,12 @@ class GuiSession {
   // Runs the event loop, then stops and joins the worker threads. Returns the
   // loop's exit code.
   int Run();
-  // Where the window's commands write changed settings (the settings file is
-  // opened by Start).
-  void UseSettingsWriter(std::function<SettingsWriter*()> writer) { commands_.UseSettingsWriter(std::move(writer)); }
+  // Where the window's commands and the settings dialog write changed
+  // settings (the settings file is opened by Start).
+  void UseSettingsWriter(std::function<SettingsWriter*()> writer) {
+    settingsWriter_ = writer;
+    commands_.UseSettingsWriter(std::move(writer));
+  }
   // Answers one request that arrived on the message channel.
   int64_t HandleMessage(const ChannelMessage& message) { return dispatcher_.Dispatch(message); }
 
@@ -53,6 +59,7 @@ class GuiSession {
   MainWindowInput& input() { return input_; }
   IMessageBox& messageBox() { return *surfaces_.messageBox; }
   const Surfaces& surfaces() const { return surfaces_; }
+  SettingsDialogOpenerQt& settingsDialog() { return settingsDialog_; }
 
  private:
   UiDispatcherQt ui_;
@@ -72,6 +79,8 @@ class GuiSession {
   DesktopQt desktop_;
   MainWindowCommands commands_;
   MainWindowInput input_;
+  std::function<SettingsWriter*()> settingsWriter_;
+  SettingsDialogOpenerQt settingsDialog_;
 };
 
 }  // namespace caldera

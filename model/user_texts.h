@@ -106,4 +106,30 @@ inline constexpr const char* kStatisticsFormats[4] = {
 inline constexpr const char* kTemperatureAxis[5] = {"100℃", "75℃", "50℃", "25℃", "0℃"};
 inline constexpr const char* kTimeAxis[6] = {"5min", "4min", "3min", "2min", "1min", "当前"};
 
+// The settings dialog. Its controls' texts by control id; the layout is in
+// ui/settings_dialog_layout.h.
+inline constexpr const char* kSettingsDialogTitle = "Kestrel温度监测设置";
+inline constexpr int kSettingsDialogWidthUnits = 391;   // dialog units
+inline constexpr int kSettingsDialogHeightUnits = 332;
+// Shown in the alarm file field while the built-in sound is chosen.
+inline constexpr const char* kDefaultAlarmLabel = "默认警戒音";
+inline constexpr const char* kAlarmFileFilter = "音乐文件 (*.wav)";
+
+struct ControlText {
+  int id;
+  const char* text;
+};
+inline constexpr ControlText kSettingsDialogTexts[] = {
+    {1050, "温度曲线颜色设置"}, {1039, "CPU温度颜色"}, {1040, "显卡温度颜色"}, {1045, "硬盘温度颜色"},
+    {1046, "主板温度颜色"}, {1041, "颜色设置"}, {1043, "颜色设置"}, {1042, "颜色设置"}, {1044, "颜色设置"},
+    {1051, "温度范围设置-进度条颜色、声音设置"}, {1047, "正常温度值(℃)"}, {1049, "警戒温度值(℃)"},
+    {1056, "CPU使用率、内存使用率设置"}, {1054, "警戒使用率(%)"}, {1060, "颜色设置"}, {1057, "较高使用率(%)"},
+    {1059, "颜色设置"}, {1048, "正常使用率(%)"}, {1058, "颜色设置"}, {-1, "其他设置"},
+    {1078, "允许将悬浮窗拖动任务栏上方位置"}, {1079, "全屏游戏或视频时自动隐藏悬浮窗"}, {1070, "开启报警音"},
+    {1068, "报警音设置（超过警戒值温度）"}, {1062, "浏览..."}, {1063, "试听"}, {1026, "开启内存整理"},
+    {1071, "定时整理"}, {1073, "分"}, {1074, "内存使用率超过(%)"}, {1077, "时，自动整理"},
+    {1025, "整理内存时同时清空剪贴板"}, {1064, "任务栏、悬浮窗显示信息切换时间"}, {1069, "秒"},
+    {1052, "恢复默认值"}, {1053, "确  定"},
+};
+
 }  // namespace caldera

@@ -124,6 +124,7 @@ class RecordingServiceSet : public IAlarmService, public IMemoryCleaner, public 
   void Reset() override { Log("ResetAlarm"); }
   void CaptureMainWindow() override { Log("CaptureMainWindow"); }
   void CheckForUpdate() override { Log("CheckForUpdate"); }
+  void Audition(const std::string& path) override { Log("Audition " + path); }
   void CleanMemory() override { Log("CleanMemory"); }
   void SendSensorFeed() override { Log("SendSensorFeed"); }
   bool IsRegistered() override {
