@@ -41,8 +41,8 @@ SettingsDialogPicture PlaceSettingsDialogPicture(const Settings& settings, Dialo
   p.tempBands[1] = s.Rect(normalX, kTempScaleTop, mostX, kTempScaleBottom);
   p.tempBands[2] = s.Rect(mostX, kTempScaleTop, kTempScaleRight, kTempScaleBottom);
 
-  const int mostY = UsageY(settings.usageMost);
-  const int normalY = std::max(mostY, UsageY(settings.usageNormal));
+  const int normalY = UsageY(settings.usageNormal);
+  const int mostY = std::min(normalY, UsageY(settings.usageMost));
   p.usageBands[0] = s.Rect(kUsageScaleLeft, normalY, kUsageScaleRight, kUsageScaleBottom);
   p.usageBands[1] = s.Rect(kUsageScaleLeft, mostY, kUsageScaleRight, normalY);
   p.usageBands[2] = s.Rect(kUsageScaleLeft, kUsageScaleTop, kUsageScaleRight, mostY);
