@@ -1,0 +1,188 @@
+// The settings dialog as real widgets in the desktop's font: nothing of a
+// Chinese text is cut off, the digit fields take digits, and an arrow click
+// or OK reaches the settings file. A picture of the dialog is left in the
+// build folder (settings_dialog.png) for looking at.
+#include "ui/settings_dialog_qt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/config_files_linux.h"
+#include "config/config_store.h"
+#include "ipc/message_channel.h"
+
+namespace caldera {
+namespace {
+
+// The test X server when there is one, else Qt's offscreen platform.
+QApplication& App() {
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "caldera_tests_e2e";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class SettingsDialogQtTest : public ::testing::Test {
+ protected:
+  SettingsDialogQtTest()
+      : folder_(MakeFolder()), path_(folder_ + "/caldera.xml"), store_(path_, kConfigRootName, files_, {}),
+        writer_(store_, settings_) {
+    App();
+  }
+  ~SettingsDialogQtTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  SettingsDialogPorts Ports() {
+    return {.sendToMainWindow = [this](uint32_t n) { sent_.push_back(n); },
+            .sendToFloatWindow = [this](uint32_t n) { sent_.push_back(n); },
+            .alarm = nullptr};
+  }
+  static void ClickArrow(SettingsDialogQt& dialog, int id, bool up) {
+    QWidget* arrows = dialog.Control(id);
+    ASSERT_NE(arrows, nullptr);
+    auto* button = arrows->findChild<QToolButton*>(up ? "up" : "down");
+    ASSERT_NE(button, nullptr);
+    button->click();
+  }
+  static std::string TextOf(SettingsDialogQt& dialog, int id) {
+    return qobject_cast<QLineEdit*>(dialog.Control(id))->text().toStdString();
+  }
+
+  static std::string MakeFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "caldera-dialog-qt-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+  }
+
+  std::string folder_;
+  std::string path_;
+  LinuxConfigFiles files_;
+  ConfigStore store_;
+  Settings settings_;
+  SettingsWriter writer_;
+  std::vector<uint32_t> sent_;
+};
+
+// How wide a control must be to show all of its text in its own font.
+int NeededWidth(QWidget& control) {
+  const QFontMetrics metrics(control.font());
+  if (auto* group = qobject_cast<QGroupBox*>(&control)) return metrics.horizontalAdvance(group->title()) + 16;
+  if (auto* button = qobject_cast<QPushButton*>(&control)) return metrics.horizontalAdvance(button->text()) + 6;
+  // Labels, check boxes and radio buttons: their own size hint holds the
+  // text with the indicator and the style's spacing.
+  return control.sizeHint().width();
+}
+
+TEST_F(SettingsDialogQtTest, NoTextIsClippedInTheDesktopFont) {
+  SettingsDialogQt dialog(settings_, writer_, Ports(), nullptr);
+  dialog.show();
+  QApplication::processEvents();
+  const DialogUnits units = dialog.units();
+  EXPECT_EQ(dialog.width(), units.X(391));
+  EXPECT_EQ(dialog.height(), units.Y(332));
+  int checked = 0;
+  for (const DialogControl& control : kSettingsDialogControls) {
+    if (SettingsControlText(control.id).empty() || control.id == kGroupOther) continue;
+    QWidget* widget = dialog.Control(control.id);
+    ASSERT_NE(widget, nullptr) << control.id;
+    EXPECT_LE(NeededWidth(*widget), widget->width())
+        << control.id << " " << SettingsControlText(control.id) << " with units " << units.baseX << "x"
+        << units.baseY;
+    const bool oneLine = qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget) ||
+                         qobject_cast<QRadioButton*>(widget);
+    if (oneLine) {
+      EXPECT_LE(QFontMetrics(widget->font()).height(), widget->height()) << control.id;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+  const QString picture = QString::fromUtf8(CALDERA_BUILD_DIR) + "/settings_dialog.png";
+  EXPECT_TRUE(dialog.grab().save(picture));
+}
+
+TEST_F(SettingsDialogQtTest, ArrowClickWritesTheSettingsFileThrough) {
+  SettingsDialogQt dialog(settings_, writer_, Ports(), nullptr);
+  dialog.show();
+  ClickArrow(dialog, kMostTempArrows, true);
+  EXPECT_EQ(TextOf(dialog, kMostTempField), "91");
+  EXPECT_NE(ReadFile(path_).find("MostTemp=\"91\""), std::string::npos) << ReadFile(path_);
+  ClickArrow(dialog, kRefreshTimeArrows, false);
+  EXPECT_NE(ReadFile(path_).find("RefreshTime=\"2\""), std::string::npos) << ReadFile(path_);
+}
+
+TEST_F(SettingsDialogQtTest, DigitFieldsRefuseLetterKeys) {
+  SettingsDialogQt dialog(settings_, writer_, Ports(), nullptr);
+  dialog.show();
+  QWidget* field = dialog.Control(kNormalTempField);
+  qobject_cast<QLineEdit*>(field)->end(false);
+  for (const char* key : {"a", "-", "7"}) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+    QApplication::sendEvent(field, &press);
+  }
+  EXPECT_EQ(TextOf(dialog, kNormalTempField), "607");
+}
+
+TEST_F(SettingsDialogQtTest, OpenerRunsTheDialogModallyAndOkClosesIt) {
+  QWidget mainWindow;
+  mainWindow.resize(610, 373);
+  mainWindow.show();
+  SettingsDialogOpenerQt opener(settings_, [this] { return &writer_; }, Ports(), mainWindow);
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&] {
+    SettingsDialogQt* dialog = opener.current();
+    ASSERT_NE(dialog, nullptr);
+    sawDialog = true;
+    EXPECT_EQ(dialog->windowTitle().toStdString(), kSettingsDialogTitle);
+    ClickArrow(*dialog, kNormalTempArrows, true);
+    qobject_cast<QAbstractButton*>(dialog->Control(kOkButton))->click();
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (opener.current()) opener.current()->reject();
+  });
+  guard.start(20000);
+  opener.ShowModal();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(opener.current(), nullptr);
+  EXPECT_NE(ReadFile(path_).find("NormalTemp=\"61\""), std::string::npos) << ReadFile(path_);
+  EXPECT_EQ(sent_, (std::vector<uint32_t>{UM_MEMCLEAN_RESCHEDULE}));
+}
+
+TEST_F(SettingsDialogQtTest, OpenerWithoutSettingsFileOpensNothing) {
+  QWidget mainWindow;
+  SettingsDialogOpenerQt opener(settings_, [] { return nullptr; }, Ports(), mainWindow);
+  opener.ShowModal();  // returns at once
+  EXPECT_TRUE(sent_.empty());
+}
+
+}  // namespace
+}  // namespace caldera
