@@ -111,7 +111,7 @@ QWidget* SettingsDialogQt::MakeControl(const DialogControl& control) {
       return new QGroupBox(text, this);
     case ControlKind::kLabel: {
       auto* label = new QLabel(text, this);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // as the text sits beside its field
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       return label;
     }
     case ControlKind::kButton:
