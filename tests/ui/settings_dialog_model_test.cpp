@@ -112,6 +112,7 @@ class RecordingAlarm final : public IAlarmService {
  public:
   explicit RecordingAlarm(Log& log) : log_(log) {}
   void OnAlarmState(bool) override {}
+  void Reset() override {}
   void Audition(const std::string& path) override { log_.push_back("audition '" + path + "'"); }
 
  private:
