@@ -1,7 +1,8 @@
 // The settings dialog as real widgets in the desktop's font: nothing of a
 // Chinese text is cut off, the digit fields take digits, and an arrow click
-// or OK reaches the settings file. A picture of the dialog is left in the
-// build folder (settings_dialog.png) for looking at.
+// or OK reaches the settings file; and in the real program on its own X
+// server, opened from the gear. A picture of the dialog is left in the build
+// folder (settings_dialog.png) for looking at.
 #include "ui/settings_dialog_qt.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,10 @@
 #include <sstream>
 
 #include "config/config_files_linux.h"
+#include "tests/e2e/desktop_session.h"
+#include "tests/support/test_support.h"
+#include "ui/label_font_qt.h"
+#include "ui/main_window_layout.h"
 #include "config/config_store.h"
 #include "ipc/message_channel.h"
 
@@ -182,6 +187,79 @@ TEST_F(SettingsDialogQtTest, OpenerWithoutSettingsFileOpensNothing) {
   SettingsDialogOpenerQt opener(settings_, [] { return nullptr; }, Ports(), mainWindow);
   opener.ShowModal();  // returns at once
   EXPECT_TRUE(sent_.empty());
+}
+
+// The real program under openbox: the gear opens the dialog, an arrow click
+// and OK leave the new threshold in the program's settings file.
+TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) {
+  using namespace std::chrono_literals;
+  using caldera::testing::DesktopSession;
+  using caldera::testing::Program;
+  using caldera::testing::TempDir;
+  using caldera::testing::WaitUntil;
+  App();
+  TempDir runtime, config, programFolder;
+  ::chmod(runtime.path().c_str(), 0700);
+  std::filesystem::copy_file(CALDERA_BINARY, programFolder.File("caldera"));
+  DesktopSession desktop(runtime.File(""));
+  ASSERT_TRUE(desktop.ready()) << "Xvfb with openbox did not come up";
+  Program program({},
+                  {{"DISPLAY", desktop.display().c_str()}, {"XDG_RUNTIME_DIR", runtime.path().c_str()},
+                   {"XDG_CONFIG_HOME", config.path().c_str()}, {"QT_QPA_PLATFORM", nullptr},
+                   {"WAYLAND_DISPLAY", nullptr}},
+                  runtime.File("stderr"), programFolder.File("caldera"));
+  // Where the window's client area lies on the screen, as the server says
+  // (under a frame, xdotool's answer can be off by the frame).
+  const auto clientOrigin = [&](const std::string& window) {
+    const std::string info = desktop.Capture("xwininfo -id " + window);
+    DesktopSession::Point p{-1, -1};
+    const auto x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
+    if (x != std::string::npos) std::sscanf(info.c_str() + x, "Absolute upper-left X: %d", &p.x);
+    if (y != std::string::npos) std::sscanf(info.c_str() + y, "Absolute upper-left Y: %d", &p.y);
+    return p;
+  };
+  const auto settledWindow = [&](const std::string& title) {
+    std::string window;
+    WaitUntil([&] {
+      const auto found = desktop.VisibleWindows(program.pid(), title);
+      if (found.size() == 1) window = found[0];
+      return !window.empty();
+    }, 30s);
+    DesktopSession::Point last{-2, -2}, now{-3, -3};
+    if (!window.empty()) {
+      WaitUntil([&] {
+        now = clientOrigin(window);
+        const bool still = now == last && now.x >= 0;
+        last = now;
+        std::this_thread::sleep_for(50ms);
+        return still;
+      });
+    }
+    return std::make_pair(window, last);
+  };
+  const auto click = [&](DesktopSession::Point origin, int x, int y) {
+    desktop.MovePointer({origin.x + x, origin.y + y});
+    std::this_thread::sleep_for(50ms);
+    return desktop.Run("xdotool click 1");
+  };
+
+  const auto [mainWindow, mainOrigin] = settledWindow(kMainWindowTitle);
+  ASSERT_FALSE(mainWindow.empty()) << "no main window";
+  const PixelRect gear = main_window_layout::kSettingsButton;
+  ASSERT_TRUE(click(mainOrigin, (gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2));
+  const auto [dialog, dialogOrigin] = settledWindow(kSettingsDialogTitle);
+  ASSERT_FALSE(dialog.empty()) << "the gear opened no settings dialog";
+
+  // The program places its controls by the same font as this process.
+  const DialogUnits u = MeasureDialogUnits(MainWindowLabelFont());
+  ASSERT_TRUE(click(dialogOrigin, u.X(357) + u.X(11) / 2, u.Y(78) + u.Y(14) / 4));  // MostTemp's up arrow
+  const std::string file = programFolder.File("config/caldera.xml");
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(file).find("MostTemp=\"91\"") != std::string::npos; }, 10s))
+      << ReadFile(file);
+  ASSERT_TRUE(click(dialogOrigin, u.X(322) + u.X(59) / 2, u.Y(308) + u.Y(16) / 2));  // OK
+  EXPECT_TRUE(WaitUntil([&] { return desktop.VisibleWindows(program.pid(), kSettingsDialogTitle).empty(); }, 10s));
+  EXPECT_NE(ReadFile(file).find("NormalTemp=\"60\""), std::string::npos) << ReadFile(file);  // written by OK
+  EXPECT_TRUE(program.Running());
 }
 
 }  // namespace
