@@ -78,7 +78,8 @@ DialogUnits MeasureDialogUnits(const QFont& font) {
 
 SettingsDialogQt::SettingsDialogQt(Settings& settings, SettingsWriter& writer, SettingsDialogPorts ports,
                                    QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
       units_(MeasureDialogUnits(MainWindowLabelFont())),
       model_(settings, writer, *this, std::move(ports)) {
   setWindowTitle(Text(kSettingsDialogTitle));
