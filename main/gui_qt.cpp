@@ -1,12 +1,15 @@
 // The GUI entry: the single-instance rule, the display check, the command
 // line, then one GuiSession on the Qt event loop.
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/command_line.h"
 #include "main/console_options.h"
+#include "main/exit_signals_linux.h"
 #include "app/display_probe_linux.h"
 #include "app/lifecycle_services_linux.h"
 #include "ipc/message_channel_qt.h"
@@ -48,6 +51,9 @@ bool ReportMissingDisplay(DisplayProbe& probe) {
 }  // namespace
 
 int RunGui(int argc, char** argv) {
+  // From here on a termination signal waits for the event loop, which ends
+  // the program in its exit order; one arriving earlier is kept till then.
+  ExitSignalPipe exitSignals;
   const std::string userName = CurrentUserName();
   InstanceLock lock;
   ChannelServer server;
@@ -81,6 +87,15 @@ int RunGui(int argc, char** argv) {
   ChannelNotifierQt notifier(server);
   session.UseSettingsWriter([&services] { return services.settingsWriter(); });
   session.Start();
+  // Watched only from the main loop on: a quit asked for inside a dialog
+  // shown while starting would end that dialog's loop, not this one.
+  std::optional<QSocketNotifier> signalWatch;
+  if (exitSignals.installed()) {
+    signalWatch.emplace(exitSignals.readFd(), QSocketNotifier::Read);
+    QObject::connect(&*signalWatch, &QSocketNotifier::activated, [&] {
+      if (exitSignals.TakePending() != 0) session.lifecycle().Terminate();
+    });
+  }
   return session.Run();
 }
 
