@@ -2,6 +2,7 @@
 // line, then one GuiSession on the Qt event loop.
 #include <QApplication>
 #include <QSocketNotifier>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "app/command_line.h"
 #include "main/console_options.h"
 #include "main/exit_signals_linux.h"
+#include "main/platform_start_guard_qt.h"
 #include "app/display_probe_linux.h"
 #include "app/lifecycle_services_linux.h"
 #include "ipc/message_channel_qt.h"
@@ -33,15 +35,14 @@ WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSenso
 }
 
 bool ReportMissingDisplay(DisplayProbe& probe) {
-  const char* display = std::getenv("DISPLAY");
-  switch (probe.Probe(display, std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+  switch (probe.Probe(DisplayEnvironment::FromProcess())) {
     case DisplayStatus::kAvailable:
       return false;
     case DisplayStatus::kNone:
       std::fputs(kNoDisplayText, stderr);
       break;
     case DisplayStatus::kUnreachable:
-      std::fprintf(stderr, kUnreachableDisplayFormat, display ? display : "");
+      std::fprintf(stderr, kUnreachableDisplayFormat, probe.unreachableDisplay().c_str());
       break;
   }
   std::fputs(kConsoleReadingsHint, stderr);
@@ -65,6 +66,7 @@ int RunGui(int argc, char** argv) {
   }
   if (start.check != InstanceCheck::kFirst) return 0;
   const std::string& folder = start.folder;
+  const std::string socketPath = InstancePathsFor(folder, userName, kInstanceNameSuffix).socketPath;
   DisplayProbe probe;
   if (ReportMissingDisplay(probe)) return 1;
 
@@ -73,7 +75,9 @@ int RunGui(int argc, char** argv) {
   Settings settings;
   SensorRecords records;
 
+  std::optional<PlatformStartGuard> platformGuard(std::in_place, [&socketPath] { unlink(socketPath.c_str()); });
   QApplication app(argc, argv);
+  platformGuard.reset();
   probe.Release();
   UiDispatcherQt ui;
   MessageBoxQt messageBox(ui);
