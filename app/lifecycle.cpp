@@ -126,8 +126,10 @@ void Lifecycle::ExitIfNothingShown() {
   Terminate();
 }
 
-// Closing the main window while exiting runs the shutdown sequence.
+// Closing the main window while exiting runs the shutdown sequence, once: a
+// second request while it runs (another signal) is the same request.
 void Lifecycle::Terminate() {
+  if (run_.appState.get() == kAppExiting) return;
   run_.appState = kAppExiting;
   surfaces_.mainWindow->Close();
 }

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk pci.ids
   xvfb xauth xdotool openbox imagemagick x11-utils libxcb1-dev xclip
+  weston  # a headless Wayland compositor for the Wayland start check
   python3 openssl desktop-file-utils appstream groff-base man-db
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
 )

@@ -294,6 +294,8 @@ TEST_F(LifecycleTest, TerminateShutsDownWhateverRuns) {
   EXPECT_THAT(Take(), ElementsAre("CloseMainWindow", "ShutdownHardwareAccess", "PostQuit 0", "closed: shut down"));
   EXPECT_EQ(run_.appState.get(), kAppExiting);
   EXPECT_TRUE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
+  lifecycle_.Terminate();  // a second signal while the exit runs
+  EXPECT_THAT(Take(), ElementsAre());
 }
 
 }  // namespace

@@ -184,6 +184,49 @@ TEST_F(ProgramTest, GoneWaylandCompositorFallsBackToX) {
   EXPECT_TRUE(program->Running());
 }
 
+// A Wayland session without X: the windows open through Qt's Wayland plugin
+// on a headless compositor, and the program ends there as on X.
+class WaylandProgramTest : public ProgramTest {
+ protected:
+  static constexpr const char* kSocket = "caldera-wayland";
+  static constexpr const char* kCompositor = "/usr/bin/weston";
+
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (IsSkipped()) return;
+    if (access(kCompositor, X_OK) != 0) GTEST_SKIP() << "needs weston (tools/setup.sh installs it)";
+    compositor_ = std::make_unique<Program>(
+        std::vector<std::string>{"--backend=headless-backend.so", std::string("--socket=") + kSocket, "--idle-time=0"},
+        Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()}, {"DISPLAY", nullptr},
+                            {"WAYLAND_DISPLAY", nullptr}},
+        runtime_.File("compositor-stderr"), kCompositor);
+    const DisplayEnvironment wayland{nullptr, kSocket, nullptr, runtime_.path().c_str()};
+    ASSERT_TRUE(WaitUntil([&] { return DisplayProbe().Probe(wayland) == DisplayStatus::kAvailable; }))
+        << ReadText(runtime_.File("compositor-stderr"));
+  }
+  void TearDown() override {
+    if (compositor_) compositor_->Kill(SIGTERM);
+    ProgramTest::TearDown();
+  }
+
+  std::unique_ptr<Program> compositor_;
+};
+
+TEST_F(WaylandProgramTest, OpensOnWaylandWithoutX) {
+  // The Wayland libraries are built without frame pointers: only the full
+  // unwind reaches the Qt frames that the leak suppressions name.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0";
+  auto program = Start({}, {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", kSocket}, {"ASAN_OPTIONS", asanOptions.c_str()}});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); })) << "did not come up on Wayland";
+  EXPECT_TRUE(program->Running());
+  ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+  EXPECT_EQ(program->WaitExit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+  const std::string err = ReadText(StderrOf(1));
+  EXPECT_EQ(err.find("platform plugin"), std::string::npos) << err;
+}
+
 struct SignalCase {
   const char* name;
   int signal;
