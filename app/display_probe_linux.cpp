@@ -1,9 +1,12 @@
 #include "app/display_probe_linux.h"
 
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <string_view>
+#include <cerrno>
+#include <cstdlib>
 
 namespace caldera {
 namespace {
@@ -18,13 +21,71 @@ using Disconnect = void (*)(void*);
 constexpr int kConnectAttempts = 10;
 constexpr useconds_t kRetryPauseUs = 200000;
 
+// The compositor a Wayland client tries when WAYLAND_DISPLAY is unset.
+constexpr const char* kDefaultWaylandDisplay = "wayland-0";
+
 }  // namespace
 
-DisplayStatus DisplayProbe::Probe(const char* display, const char* waylandDisplay, const char* qtPlatform) {
-  if (IsSet(qtPlatform) && !std::string_view(qtPlatform).starts_with("xcb")) return DisplayStatus::kAvailable;
-  if (IsSet(display)) return ConnectX11(display) ? DisplayStatus::kAvailable : DisplayStatus::kUnreachable;
-  if (IsSet(qtPlatform)) return DisplayStatus::kUnreachable;  // xcb chosen, no DISPLAY
-  return IsSet(waylandDisplay) ? DisplayStatus::kAvailable : DisplayStatus::kNone;
+DisplayEnvironment DisplayEnvironment::FromProcess() {
+  return {std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"),
+          std::getenv("XDG_RUNTIME_DIR")};
+}
+
+DisplayStatus DisplayProbe::Probe(const DisplayEnvironment& environment) {
+  unreachable_.clear();
+  if (IsSet(environment.qtPlatform)) return ProbeChosenPlatform(environment, environment.qtPlatform);
+  if (IsSet(environment.waylandDisplay)) {
+    // With no X server to fall back on, a silent compositor is the answer.
+    const DisplayStatus wayland = ProbeWayland(environment);
+    if (wayland == DisplayStatus::kAvailable || !IsSet(environment.display)) return wayland;
+  }
+  if (IsSet(environment.display)) return ProbeX11(environment.display);
+  return DisplayStatus::kNone;
+}
+
+// Qt takes the first platform of a list that opens; only a single xcb or
+// wayland choice (options after ':' aside) is checked here.
+DisplayStatus DisplayProbe::ProbeChosenPlatform(const DisplayEnvironment& environment, const std::string& chosen) {
+  const std::string platform = chosen.substr(0, chosen.find(':'));
+  if (platform == "xcb") {
+    if (IsSet(environment.display)) return ProbeX11(environment.display);
+    return DisplayStatus::kUnreachable;
+  }
+  if (platform == "wayland" || platform == "wayland-egl") {
+    DisplayEnvironment wayland = environment;
+    if (!IsSet(wayland.waylandDisplay)) wayland.waylandDisplay = kDefaultWaylandDisplay;
+    return ProbeWayland(wayland);
+  }
+  return DisplayStatus::kAvailable;
+}
+
+// A compositor listens on a Unix socket: WAYLAND_DISPLAY itself when it is a
+// path, else that name in XDG_RUNTIME_DIR. The connect does not block, so a
+// compositor that never accepts cannot hang the start.
+DisplayStatus DisplayProbe::ProbeWayland(const DisplayEnvironment& environment) {
+  const std::string name = environment.waylandDisplay;
+  std::string path = name;
+  if (!name.starts_with('/')) path = IsSet(environment.runtimeDir) ? std::string(environment.runtimeDir) + "/" + name : "";
+  sockaddr_un address{};
+  bool answers = false;
+  if (!path.empty() && path.size() < sizeof(address.sun_path)) {
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0) {
+      answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 || errno == EAGAIN;
+      close(fd);
+    }
+  }
+  if (answers) return DisplayStatus::kAvailable;
+  unreachable_ = name;
+  return DisplayStatus::kUnreachable;
+}
+
+DisplayStatus DisplayProbe::ProbeX11(const char* display) {
+  if (ConnectX11(display)) return DisplayStatus::kAvailable;
+  unreachable_ = display;
+  return DisplayStatus::kUnreachable;
 }
 
 // libxcb is loaded at run time, so the program needs no X11 development files;

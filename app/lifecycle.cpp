@@ -114,8 +114,7 @@ void Lifecycle::RequestExit() {
     run_.hiddenMode = true;
     return;
   }
-  run_.appState = kAppExiting;
-  surfaces_.mainWindow->Close();
+  Terminate();
 }
 
 // A switch counts only for a window that exists: a program whose last real
@@ -124,6 +123,13 @@ void Lifecycle::ExitIfNothingShown() {
   const bool floatShown = settings_.floatWindow && surfaces_.floatWindow->Exists();
   const bool trayShown = settings_.taskWindow && surfaces_.trayStrip->Exists();
   if (floatShown || trayShown || run_.showMainWindow) return;
+  Terminate();
+}
+
+// Closing the main window while exiting runs the shutdown sequence, once: a
+// second request while it runs (another signal) is the same request.
+void Lifecycle::Terminate() {
+  if (run_.appState.get() == kAppExiting) return;
   run_.appState = kAppExiting;
   surfaces_.mainWindow->Close();
 }

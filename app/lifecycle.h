@@ -45,6 +45,9 @@ class Lifecycle {
   // After a command switched off a surface: ends the program when none is on
   // (the floating and tray windows count only when they exist).
   void ExitIfNothingShown();
+  // The session asks the program to end (a termination signal): the exit
+  // order runs whatever else is running, the suite's main program included.
+  void Terminate();
 
   // The check box "开机启动": queried at start, flipped by the check box and
   // set again to what the autostart service reports after applying it.

@@ -1,12 +1,18 @@
 // The GUI entry: the single-instance rule, the display check, the command
 // line, then one GuiSession on the Qt event loop.
 #include <QApplication>
+#include <QSocketNotifier>
+#include <QThreadPool>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/command_line.h"
 #include "main/console_options.h"
+#include "main/exit_signals_linux.h"
+#include "main/platform_start_guard_qt.h"
 #include "app/display_probe_linux.h"
 #include "app/lifecycle_services_linux.h"
 #include "ipc/message_channel_qt.h"
@@ -30,15 +36,14 @@ WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSenso
 }
 
 bool ReportMissingDisplay(DisplayProbe& probe) {
-  const char* display = std::getenv("DISPLAY");
-  switch (probe.Probe(display, std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+  switch (probe.Probe(DisplayEnvironment::FromProcess())) {
     case DisplayStatus::kAvailable:
       return false;
     case DisplayStatus::kNone:
       std::fputs(kNoDisplayText, stderr);
       break;
     case DisplayStatus::kUnreachable:
-      std::fprintf(stderr, kUnreachableDisplayFormat, display ? display : "");
+      std::fprintf(stderr, kUnreachableDisplayFormat, probe.unreachableDisplay().c_str());
       break;
   }
   std::fputs(kConsoleReadingsHint, stderr);
@@ -48,6 +53,9 @@ bool ReportMissingDisplay(DisplayProbe& probe) {
 }  // namespace
 
 int RunGui(int argc, char** argv) {
+  // From here on a termination signal waits for the event loop, which ends
+  // the program in its exit order; one arriving earlier is kept till then.
+  ExitSignalPipe exitSignals;
   const std::string userName = CurrentUserName();
   InstanceLock lock;
   ChannelServer server;
@@ -59,6 +67,7 @@ int RunGui(int argc, char** argv) {
   }
   if (start.check != InstanceCheck::kFirst) return 0;
   const std::string& folder = start.folder;
+  const std::string socketPath = InstancePathsFor(folder, userName, kInstanceNameSuffix).socketPath;
   DisplayProbe probe;
   if (ReportMissingDisplay(probe)) return 1;
 
@@ -67,7 +76,13 @@ int RunGui(int argc, char** argv) {
   Settings settings;
   SensorRecords records;
 
+  std::optional<PlatformStartGuard> platformGuard(std::in_place, [&socketPath] { unlink(socketPath.c_str()); });
   QApplication app(argc, argv);
+  platformGuard.reset();
+  // Qt's raster engine hands large blends to its global thread pool, one
+  // task per core, and every repaint of the main window would wake them all;
+  // one worker paints this small window as fast and wakes once.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   probe.Release();
   UiDispatcherQt ui;
   MessageBoxQt messageBox(ui);
@@ -81,6 +96,15 @@ int RunGui(int argc, char** argv) {
   ChannelNotifierQt notifier(server);
   session.UseSettingsWriter([&services] { return services.settingsWriter(); });
   session.Start();
+  // Watched only from the main loop on: a quit asked for inside a dialog
+  // shown while starting would end that dialog's loop, not this one.
+  std::optional<QSocketNotifier> signalWatch;
+  if (exitSignals.installed()) {
+    signalWatch.emplace(exitSignals.readFd(), QSocketNotifier::Read);
+    QObject::connect(&*signalWatch, &QSocketNotifier::activated, [&] {
+      if (exitSignals.TakePending() != 0) session.lifecycle().Terminate();
+    });
+  }
   return session.Run();
 }
 

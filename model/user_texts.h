@@ -61,6 +61,7 @@ inline constexpr const char* kUpdateMenuInstallSuiteText = "升级到Kestrel（�
 // Terminal messages of the GUI entry.
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
+inline constexpr const char* kPlatformFailedFormat = "caldera: Qt 无法打开图形显示 (%s), 无法打开窗口。\n";
 inline constexpr const char* kConsoleReadingsHint = "在终端读取传感器: caldera --sensors\n";
 inline constexpr const char* kNoInstanceFolderText =
     "caldera: 找不到只属于当前用户的私有文件夹 (XDG_RUNTIME_DIR, /tmp/caldera-<uid>, ~/.cache), "

@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-wayland libgl-dev
   libxml2-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk pci.ids
   xvfb xauth xdotool openbox imagemagick x11-utils libxcb1-dev xclip
+  weston  # a headless Wayland compositor for the Wayland start check
   python3 openssl desktop-file-utils appstream groff-base man-db
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
 )

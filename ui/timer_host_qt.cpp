@@ -1,29 +1,40 @@
 #include "ui/timer_host_qt.h"
 
+#include <chrono>
+
 namespace caldera {
+namespace {
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+QtTimerHost::QtTimerHost(std::function<void(int)> onTimer) : onTimer_(std::move(onTimer)) {
+  tick_.setTimerType(Qt::CoarseTimer);
+  tick_.setInterval(CoalescedTimers::kTickMs);
+  QObject::connect(&tick_, &QTimer::timeout, [this] { OnTick(); });
+}
 
 void QtTimerHost::ArmTimer(int id, int periodMs) {
-  auto& timer = timers_[id];
-  if (!timer) {
-    timer = std::make_unique<QTimer>();
-    timer->setTimerType(Qt::CoarseTimer);
-    QObject::connect(timer.get(), &QTimer::timeout, [this, id] { if (onTimer_) onTimer_(id); });
-  }
-  timer->start(periodMs);
+  timers_.Arm(id, periodMs, NowMs());
+  if (!tick_.isActive()) tick_.start();
 }
 
 void QtTimerHost::KillTimer(int id) {
-  const auto it = timers_.find(id);
-  if (it != timers_.end()) it->second->stop();
+  timers_.Kill(id);
+  StopTickWhenIdle();
 }
 
-bool QtTimerHost::IsArmed(int id) const {
-  const auto it = timers_.find(id);
-  return it != timers_.end() && it->second->isActive();
+void QtTimerHost::OnTick() {
+  timers_.FireDue(NowMs(), [this](int id) { if (onTimer_) onTimer_(id); });
+  StopTickWhenIdle();
 }
 
-int QtTimerHost::PeriodOf(int id) const {
-  return IsArmed(id) ? timers_.at(id)->interval() : -1;
+void QtTimerHost::StopTickWhenIdle() {
+  if (timers_.Empty()) tick_.stop();
 }
 
 }  // namespace caldera

@@ -283,5 +283,20 @@ TEST_F(LifecycleTest, ExitWhileSuiteRunsHidesEverythingAndKeepsRunning) {
   EXPECT_FALSE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
 }
 
+// A termination signal ends the program even where the exit command would
+// only hide it, and while the main window is hidden.
+TEST_F(LifecycleTest, TerminateShutsDownWhateverRuns) {
+  Created();
+  services_.suiteRunning = true;
+  settings_.floatWindow = true;
+  run_.showMainWindow = false;
+  lifecycle_.Terminate();
+  EXPECT_THAT(Take(), ElementsAre("CloseMainWindow", "ShutdownHardwareAccess", "PostQuit 0", "closed: shut down"));
+  EXPECT_EQ(run_.appState.get(), kAppExiting);
+  EXPECT_TRUE(run_.stopEvent.WaitFor(std::chrono::milliseconds(0)));
+  lifecycle_.Terminate();  // a second signal while the exit runs
+  EXPECT_THAT(Take(), ElementsAre());
+}
+
 }  // namespace
 }  // namespace caldera

@@ -263,11 +263,17 @@ TEST_F(SchedulerFixture, FirstThresholdCrossingCleansOnceAndArmsTimer11) {
   EXPECT_TRUE(scheduler.firstCrossingCleaned());
 }
 
-TEST_F(SchedulerFixture, BelowThresholdDoesNotClean) {
+// The first crossing counts a load equal to the threshold as reached.
+TEST_F(SchedulerFixture, FirstCrossingStartsAtExactlyTheThreshold) {
+  settings.memManagerPercent = 80;
   readers.memory = {79, 16000, 3400};
   scheduler.OnTimer(kTimerMemory);
   EXPECT_EQ(Count("CleanMemory"), 0);
   EXPECT_TRUE(timers.armed.empty());
+  readers.memory.load = 80;
+  scheduler.OnTimer(kTimerMemory);
+  EXPECT_EQ(Count("CleanMemory"), 1);
+  EXPECT_EQ(timers.armed, (std::vector<std::pair<int, int>>{{11, 1800000}}));
 }
 
 struct CleanCase {
@@ -287,6 +293,7 @@ TEST_P(MemoryCleanTimers, FollowModeSwitchAndLoad) {
   const CleanCase& c = GetParam();
   settings.memManagerType = c.mode;
   settings.openMemManager = c.on;
+  settings.memManagerPercent = 80;
   records.memory.load = c.load;
   scheduler.OnTimer(c.timer);
   EXPECT_EQ(Count("CleanMemory"), c.wantClean ? 1 : 0);
@@ -298,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanCase{"t10_off_mode1", kTimerMemCleanPeriodic, 1, false, 50, false},
                       CleanCase{"t10_on_mode2", kTimerMemCleanPeriodic, 2, true, 50, false},
                       CleanCase{"t11_mode2_off_low_load", kTimerMemCleanThreshold, 2, false, 50, true},
+                      CleanCase{"t11_mode2_off_just_below", kTimerMemCleanThreshold, 2, false, 79, true},
+                      CleanCase{"t11_mode2_off_at_threshold", kTimerMemCleanThreshold, 2, false, 80, false},
                       CleanCase{"t11_mode2_off_high_load", kTimerMemCleanThreshold, 2, false, 85, false},
                       CleanCase{"t11_mode2_on_high_load", kTimerMemCleanThreshold, 2, true, 85, true},
                       CleanCase{"t11_mode1", kTimerMemCleanThreshold, 1, true, 50, false}),

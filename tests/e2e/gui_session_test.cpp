@@ -226,6 +226,31 @@ TEST_F(GuiSessionTest, CloseButtonWithNothingElseShownShutsDown) {
   EXPECT_TRUE(Logged("ShutdownHardwareAccess"));
 }
 
+// Timers armed together fire from one tick of the host's one QTimer, in
+// arming order, and a killed timer stops.
+TEST_F(GuiSessionTest, TimerHostFiresTimersDueTogetherInArmingOrder) {
+  std::vector<int> fired;
+  QtTimerHost* hostPtr = nullptr;
+  QtTimerHost host([&](int id) {
+    fired.push_back(id);
+    if (fired.size() == 4) {
+      hostPtr->KillTimer(kTimerUsage);
+      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    }
+  });
+  hostPtr = &host;
+  host.ArmTimer(kTimerFloatWindow, 1000);
+  host.ArmTimer(kTimerUsage, 1000);
+  host.ArmTimer(kTimerHistory, 60000);
+  EXPECT_EQ(host.PeriodOf(kTimerHistory), 60000);
+  GuardLoop();
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(fired, (std::vector<int>{kTimerFloatWindow, kTimerUsage, kTimerFloatWindow, kTimerUsage}));
+  EXPECT_FALSE(host.IsArmed(kTimerUsage));
+  EXPECT_EQ(host.PeriodOf(kTimerUsage), -1);
+  EXPECT_TRUE(host.IsArmed(kTimerFloatWindow));
+}
+
 class ChannelActivationTest : public GuiSessionTest {
  protected:
   caldera::testing::TempDir dir_;

@@ -35,6 +35,7 @@ class MainWindowInputTest : public ::testing::Test {
     ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up";
   }
   void TearDown() override {
+    caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
     if (!HasFailure()) return;
     std::fprintf(stderr, "--- windows on %s:\n%s\n", desktop_.display().c_str(),
                  desktop_.Capture("xwininfo -root -tree").c_str());
@@ -63,7 +64,7 @@ class MainWindowInputTest : public ::testing::Test {
                                  {"XDG_CONFIG_HOME", config_.path().c_str()},
                                  {"QT_QPA_PLATFORM", nullptr},
                                  {"WAYLAND_DISPLAY", nullptr}},
-        runtime_.File("stderr"));
+        runtime_.File("stderr"), binary_);
   }
   // Starts the program and waits for its main window; returns the window id.
   std::string StartShown(std::unique_ptr<Program>& program) {
@@ -105,7 +106,8 @@ class MainWindowInputTest : public ::testing::Test {
   }
 
   static constexpr int kWidth = 610, kHeight = 373;
-  TempDir runtime_, config_, sysroot_;
+  TempDir runtime_, config_, sysroot_, programDir_;
+  std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   std::string sysrootValue_;
   DesktopSession desktop_{runtime_.File("")};
   Point origin_;

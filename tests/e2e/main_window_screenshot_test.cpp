@@ -27,6 +27,7 @@
 #include "model/settings.h"
 #include "model/user_texts.h"
 #include "tests/e2e/desktop_session.h"
+#include "tests/e2e/program_runner.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -35,6 +36,7 @@ namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
+using caldera::testing::Program;
 using caldera::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -51,42 +53,6 @@ std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
 }
-
-// The program with a changed environment; killed when it goes.
-class Program {
- public:
-  Program(const std::map<std::string, const char*>& changes, const std::string& stderrPath) {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const auto eq = entry.find('=');
-      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& [name, value] : changes) {
-      if (value) env[name] = value; else env.erase(name);
-    }
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(CALDERA_BINARY), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, CALDERA_BINARY, &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Program() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-};
 
 int Distance(QRgb a, QColor b) {
   return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue());
@@ -122,6 +88,7 @@ class MainWindowScreenshotTest : public ::testing::Test {
     fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
   }
   void TearDown() override {
+    caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
     if (!HasFailure()) return;
     std::stringstream text;
     text << std::ifstream(runtime_.File("stderr")).rdbuf();
@@ -129,13 +96,14 @@ class MainWindowScreenshotTest : public ::testing::Test {
   }
 
   std::unique_ptr<Program> Start() {
-    return std::make_unique<Program>(std::map<std::string, const char*>{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
-                                                                        {"DISPLAY", desktop_.display().c_str()},
-                                                                        {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                                                                        {"XDG_CONFIG_HOME", config_.path().c_str()},
-                                                                        {"QT_QPA_PLATFORM", nullptr},
-                                                                        {"WAYLAND_DISPLAY", nullptr}},
-                                     runtime_.File("stderr"));
+    return std::make_unique<Program>(std::vector<std::string>{},
+                                     Program::EnvChanges{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
+                                                         {"DISPLAY", desktop_.display().c_str()},
+                                                         {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                                                         {"XDG_CONFIG_HOME", config_.path().c_str()},
+                                                         {"QT_QPA_PLATFORM", nullptr},
+                                                         {"WAYLAND_DISPLAY", nullptr}},
+                                     runtime_.File("stderr"), binary_);
   }
   std::string WindowOf(pid_t pid) {
     const std::vector<std::string> found = desktop_.VisibleWindows(pid, kMainWindowTitle);
@@ -164,7 +132,8 @@ class MainWindowScreenshotTest : public ::testing::Test {
   }
 
   xcb_connection_t* x11_ = nullptr;
-  TempDir runtime_, config_, sysroot_;
+  TempDir runtime_, config_, sysroot_, programDir_;
+  std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   caldera::testing::DesktopSession desktop_{runtime_.File("")};
 };
 

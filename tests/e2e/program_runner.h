@@ -1,18 +1,26 @@
 #pragma once
 // Starting the real program for the end-to-end tests: a child process with a
-// chosen environment and its stderr in a file, killed if the test ends first.
+// chosen environment and its stderr in a file, killed if the test ends first;
+// the program's own copy for each test, and the check of a child's stderr.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/test_support.h"
 
 extern char** environ;
 
@@ -27,6 +35,35 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
     std::this_thread::sleep_for(20ms);
   }
   return condition();
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// A sanitizer report in a child's output is a fault of the program even when
+// the child went on running or its exit was not looked at (a ThreadSanitizer
+// report, for one, does not end the child unless halt_on_error is set).
+inline void ExpectNoSanitizerReport(const std::string& stderrPath) {
+  const std::string text = ReadText(stderrPath);
+  for (const char* marker : {"ThreadSanitizer", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
+                             "runtime error:"}) {
+    EXPECT_EQ(text.find(marker), std::string::npos) << "sanitizer report in " << stderrPath << ":\n" << text;
+  }
+}
+
+// The program's own copy in a folder of its own: it keeps its settings file
+// in config/ beside itself, so no run sees another's and none is left in the
+// build folder. A hard link where the file system allows one, else a copy.
+inline std::string InstallProgramCopy(const TempDir& folder) {
+  const std::string copy = folder.File("caldera");
+  if (link(CALDERA_BINARY, copy.c_str()) != 0) {
+    std::filesystem::copy_file(CALDERA_BINARY, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  }
+  return copy;
 }
 
 class Program {

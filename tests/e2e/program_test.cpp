@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -27,7 +28,10 @@ namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
+using caldera::testing::ExpectNoSanitizerReport;
+using caldera::testing::InstallProgramCopy;
 using caldera::testing::Program;
+using caldera::testing::ReadText;
 using caldera::testing::TempDir;
 using caldera::testing::WaitUntil;
 
@@ -53,31 +57,45 @@ std::vector<std::string> VisibleMainWindows(pid_t pid) {
   return found;
 }
 
+// Files a write cut short would leave in the program's config folder.
+std::vector<std::string> HalfWrittenFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp-") != std::string::npos || name.starts_with(".write-probe-")) found.push_back(name);
+  }
+  return found;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
     // A bare X server resets whenever its last client leaves; staying
     // connected keeps it from doing so between the short xdotool runs.
-    ASSERT_EQ(keepServer_.Probe(std::getenv("DISPLAY"), nullptr, nullptr), DisplayStatus::kAvailable);
+    ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
     chmod(runtime_.path().c_str(), 0700);
   }
   void TearDown() override {
+    for (int i = 1; i <= started_; ++i) ExpectNoSanitizerReport(StderrOf(i));
     if (!HasFailure()) return;
     for (int i = 1; i <= started_; ++i) {
-      std::stringstream text;
-      text << std::ifstream(runtime_.File("stderr-" + std::to_string(i))).rdbuf();
-      std::fprintf(stderr, "--- stderr of start %d:\n%s\n", i, text.str().c_str());
+      std::fprintf(stderr, "--- stderr of start %d:\n%s\n", i, ReadText(StderrOf(i)).c_str());
     }
   }
 
-  std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
-    return std::make_unique<Program>(args, Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                                                               {"XDG_CONFIG_HOME", config_.path().c_str()},
-                                                               {"QT_QPA_PLATFORM", nullptr},
-                                                               {"WAYLAND_DISPLAY", nullptr}},
-                                     runtime_.File("stderr-" + std::to_string(++started_)));
+  std::string StderrOf(int start) const { return runtime_.File("stderr-" + std::to_string(start)); }
+  std::unique_ptr<Program> Start(const std::vector<std::string>& args, const Program::EnvChanges& extra = {}) {
+    Program::EnvChanges changes{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                                {"XDG_CONFIG_HOME", config_.path().c_str()},
+                                {"QT_QPA_PLATFORM", nullptr},
+                                {"WAYLAND_DISPLAY", nullptr}};
+    for (const auto& [name, value] : extra) changes[name] = value;
+    ++started_;
+    return std::make_unique<Program>(args, changes, StderrOf(started_), binary_);
   }
+  std::string ConfigFolder() const { return programDir_.File("config"); }
   std::string SocketPath() const {
     return InstancePathsFor(runtime_.path(), CurrentUserName(), kInstanceNameSuffix).socketPath;
   }
@@ -89,7 +107,8 @@ class ProgramTest : public ::testing::Test {
   }
 
   DisplayProbe keepServer_;
-  TempDir runtime_, config_;
+  TempDir runtime_, config_, programDir_;
+  std::string binary_ = InstallProgramCopy(programDir_);
   int started_ = 0;
 };
 
@@ -157,30 +176,130 @@ TEST_F(ProgramTest, CrashedRunDoesNotBlockTheNextStart) {
   EXPECT_TRUE(next->Running());
 }
 
+// A stale WAYLAND_DISPLAY beside a working X server: Qt's Wayland attempt
+// fails and the windows open on X.
+TEST_F(ProgramTest, GoneWaylandCompositorFallsBackToX) {
+  auto program = Start({}, {{"WAYLAND_DISPLAY", "wayland-gone"}});
+  EXPECT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
+  EXPECT_TRUE(program->Running());
+}
+
+// A Wayland session without X: the windows open through Qt's Wayland plugin
+// on a headless compositor, and the program ends there as on X.
+class WaylandProgramTest : public ProgramTest {
+ protected:
+  static constexpr const char* kSocket = "caldera-wayland";
+  static constexpr const char* kCompositor = "/usr/bin/weston";
+
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (IsSkipped()) return;
+    if (access(kCompositor, X_OK) != 0) GTEST_SKIP() << "needs weston (tools/setup.sh installs it)";
+    compositor_ = std::make_unique<Program>(
+        std::vector<std::string>{"--backend=headless-backend.so", std::string("--socket=") + kSocket, "--idle-time=0"},
+        Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()}, {"DISPLAY", nullptr},
+                            {"WAYLAND_DISPLAY", nullptr}},
+        runtime_.File("compositor-stderr"), kCompositor);
+    const DisplayEnvironment wayland{nullptr, kSocket, nullptr, runtime_.path().c_str()};
+    ASSERT_TRUE(WaitUntil([&] { return DisplayProbe().Probe(wayland) == DisplayStatus::kAvailable; }))
+        << ReadText(runtime_.File("compositor-stderr"));
+  }
+  void TearDown() override {
+    if (compositor_) compositor_->Kill(SIGTERM);
+    ProgramTest::TearDown();
+  }
+
+  std::unique_ptr<Program> compositor_;
+};
+
+TEST_F(WaylandProgramTest, OpensOnWaylandWithoutX) {
+  // The Wayland libraries are built without frame pointers: only the full
+  // unwind reaches the Qt frames that the leak suppressions name.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0";
+  auto program = Start({}, {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", kSocket}, {"ASAN_OPTIONS", asanOptions.c_str()}});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); })) << "did not come up on Wayland";
+  EXPECT_TRUE(program->Running());
+  ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+  EXPECT_EQ(program->WaitExit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+  const std::string err = ReadText(StderrOf(1));
+  EXPECT_EQ(err.find("platform plugin"), std::string::npos) << err;
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitSignalTest : public ProgramTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// A logout's SIGTERM, Ctrl+C and a closed terminal end the program through
+// its exit order: it exits by itself with code 0, removes its socket and
+// leaves a complete settings file and nothing half-written.
+TEST_P(ExitSignalTest, EndsThroughTheNormalExit) {
+  auto program = Start({});
+  ASSERT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
+  ASSERT_TRUE(LoopAnswers());
+  ASSERT_EQ(kill(program->pid(), GetParam().signal), 0);
+  EXPECT_EQ(program->WaitExit(), 0) << "-1: it did not end or died from the signal";
+  EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+  EXPECT_EQ(HalfWrittenFiles(ConfigFolder()), std::vector<std::string>{});
+  const std::string settings = ReadText(ConfigFolder() + "/caldera.xml");
+  EXPECT_TRUE(settings.ends_with("</Caldera>\n")) << settings;
+
+  auto next = Start({"/tray"});
+  EXPECT_TRUE(WaitUntil([&] { return LoopAnswers(); })) << "the next start runs as the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest, ::testing::Values(
+    SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT}, SignalCase{"Hup", SIGHUP}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct NoDisplayCase {
   const char* name;
   const char* display;
+  const char* wayland;
+  const char* platform;
+  const char* wantText;  // besides the hint to the console readings
 };
 
-void PrintTo(const NoDisplayCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
+// Whatever stops the windows from opening, the program says so and ends with
+// code 1: no abort, and no socket left for the next start to stumble on.
 TEST_P(NoDisplayTest, SaysSoAndPointsToConsoleReadings) {
-  TempDir runtime;
+  const NoDisplayCase& c = GetParam();
+  TempDir runtime, programDir;
   chmod(runtime.path().c_str(), 0700);
   const std::string err = runtime.File("stderr");
-  Program program({}, {{"DISPLAY", GetParam().display}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr},
-                       {"XDG_RUNTIME_DIR", runtime.path().c_str()}},
-                  err);
-  EXPECT_EQ(program.WaitExit(), 1);
-  std::stringstream text;
-  text << std::ifstream(err).rdbuf();
-  EXPECT_NE(text.str().find("caldera --sensors"), std::string::npos) << text.str();
+  Program program({},
+                  {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}, {"QT_QPA_PLATFORM", c.platform},
+                   {"XDG_RUNTIME_DIR", runtime.path().c_str()}, {"XDG_CONFIG_HOME", runtime.path().c_str()}},
+                  err, InstallProgramCopy(programDir));
+  EXPECT_EQ(program.WaitExit(), 1) << "-1: it did not end or died from a signal";
+  const std::string text = ReadText(err);
+  EXPECT_NE(text.find("caldera --sensors"), std::string::npos) << text;
+  EXPECT_NE(text.find(c.wantText), std::string::npos) << text;
+  EXPECT_EQ(text.find("Aborted"), std::string::npos) << text;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime.path())) {
+    EXPECT_NE(entry.path().extension(), ".sock") << entry.path();
+  }
+  ExpectNoSanitizerReport(err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest, ::testing::Values(
-    NoDisplayCase{"Unset", nullptr}, NoDisplayCase{"Unreachable", ":987"}),
+    NoDisplayCase{"Unset", nullptr, nullptr, nullptr, "没有图形显示"},
+    NoDisplayCase{"Unreachable", ":987", nullptr, nullptr, "无法连接图形显示 \":987\""},
+    NoDisplayCase{"WaylandCompositorGone", nullptr, "wayland-gone", nullptr, "无法连接图形显示 \"wayland-gone\""},
+    NoDisplayCase{"WaylandChosenWithoutCompositor", nullptr, nullptr, "wayland", "无法连接图形显示 \"wayland-0\""},
+    NoDisplayCase{"PlatformQtCannotFind", nullptr, nullptr, "nosuchplatform", "Qt 无法打开图形显示 (nosuchplatform)"},
+    NoDisplayCase{"PlatformQtCannotOpen", nullptr, "wayland-gone", "wayland;xcb",
+                  "Qt 无法打开图形显示 (wayland;xcb)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

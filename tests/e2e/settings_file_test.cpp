@@ -40,7 +40,7 @@ class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
-    ASSERT_EQ(keepServer_.Probe(std::getenv("DISPLAY"), nullptr, nullptr), DisplayStatus::kAvailable);
+    ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
     ::chmod(runtime_.path().c_str(), 0700);
     fs::copy_file(CALDERA_BINARY, Binary());
   }
@@ -52,8 +52,13 @@ class SettingsFileTest : public ::testing::Test {
   std::string SettingsPath() const { return program_.File("config/caldera.xml"); }
 
   // Starts the program in /tray mode, waits until its event loop answers (so
-  // the settings have been applied) and ends it.
+  // the settings have been applied) and ends it; its stderr holds no
+  // sanitizer report.
   void StartOnce() {
+    StartAndStop();
+    caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
+  }
+  void StartAndStop() {
     Program program({"/tray"},
                     {{"XDG_RUNTIME_DIR", runtime_.path().c_str()}, {"XDG_CONFIG_HOME", home_.path().c_str()},
                      {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}},
