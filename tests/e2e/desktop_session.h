@@ -31,7 +31,7 @@ class DesktopSession {
   // The output of a command run against this server.
   std::string Capture(const std::string& command) const {
     std::string out;
-    if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r")) {
+    if (FILE* pipe = popen(("DISPLAY=" + display_ + " timeout 10 " + command + " 2>/dev/null").c_str(), "r")) {
       char buffer[256];
       while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
       pclose(pipe);
@@ -39,7 +39,7 @@ class DesktopSession {
     return out;
   }
   bool Run(const std::string& command) const {
-    return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("DISPLAY=" + display_ + " timeout 10 " + command + " >/dev/null 2>&1").c_str()) == 0;
   }
 
   // The visible windows of a process; with a name, only those titled so.

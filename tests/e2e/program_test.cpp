@@ -38,10 +38,11 @@ using caldera::testing::WaitUntil;
 constexpr const char* kTitle = "Kestrel温度监测 - Velmora";
 const std::string kCloseHelper = std::string(CALDERA_BUILD_DIR) + "/tests/support/x11_close/caldera_x11_close";
 
-// Output of a command built from our own numbers only.
+// Output of a command built from our own numbers only. Bounded, so an X
+// server that stops answering fails the test instead of hanging it.
 std::string Capture(const std::string& command) {
   std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
+  if (FILE* pipe = popen(("timeout 10 " + command).c_str(), "r")) {
     char buffer[256];
     while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
     pclose(pipe);
@@ -156,7 +157,7 @@ TEST_F(ProgramTest, WindowManagerCloseHidesAndProgramStays) {
   auto program = Start({});
   ASSERT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
   const std::string window = VisibleMainWindows(program->pid())[0];
-  ASSERT_EQ(std::system((kCloseHelper + " " + window).c_str()), 0);
+  ASSERT_EQ(std::system(("timeout 10 " + kCloseHelper + " " + window).c_str()), 0);
   EXPECT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).empty(); }));
   ASSERT_TRUE(LoopAnswers());
   EXPECT_TRUE(program->Running());
