@@ -2,7 +2,6 @@
 // line, then one GuiSession on the Qt event loop.
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QThreadPool>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,10 +78,6 @@ int RunGui(int argc, char** argv) {
   std::optional<PlatformStartGuard> platformGuard(std::in_place, [&socketPath] { unlink(socketPath.c_str()); });
   QApplication app(argc, argv);
   platformGuard.reset();
-  // Qt's raster engine hands large blends to its global thread pool, one
-  // task per core, and every repaint of the main window would wake them all;
-  // one worker paints this small window as fast and wakes once.
-  QThreadPool::globalInstance()->setMaxThreadCount(1);
   probe.Release();
   UiDispatcherQt ui;
   MessageBoxQt messageBox(ui);

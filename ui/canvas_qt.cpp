@@ -36,9 +36,41 @@ QtCanvas::QtCanvas(QPainter& painter, CanvasResourcesQt& resources)
 
 const QImage* QtCanvas::Picture(int id) const { return pictures_.Find(id, ratio_); }
 
+namespace {
+
+// Qt's raster engine hands a blend or fill of 96 scanlines or more to its
+// global thread pool, which wakes a worker on every repaint of the window.
+// Bands of fewer rows are blended on the painting thread, as fast for a
+// window this small.
+constexpr int kSerialBandRows = 64;
+
+// Device rows of a band for a picture at an integer ratio; 0 when the picture
+// is low enough to draw whole, or the ratio is fractional (bands could then
+// not meet on whole pixels).
+int BandRows(int deviceHeight, qreal ratio) {
+  const int whole = qRound(ratio);
+  if (deviceHeight < kSerialBandRows || whole < 1 || !qFuzzyCompare(ratio, whole)) return 0;
+  return (kSerialBandRows / whole) * whole;
+}
+
+}  // namespace
+
+void QtCanvas::DrawWhole(int left, int top, const QImage& image) {
+  const qreal scale = image.devicePixelRatio();
+  const int rows = BandRows(image.height(), scale);
+  if (rows == 0) {
+    painter_.drawImage(left, top, image);
+    return;
+  }
+  for (int y = 0; y < image.height(); y += rows) {
+    const int h = std::min(rows, image.height() - y);
+    painter_.drawImage(QPointF(left, top + y / scale), image, QRectF(0, y, image.width(), h));
+  }
+}
+
 void QtCanvas::DrawImage(int pictureId, PixelRect target) {
   const QImage* image = pictures_.Scaled(pictureId, target.Width(), target.Height(), ratio_);
-  if (image) painter_.drawImage(target.left, target.top, *image);
+  if (image) DrawWhole(target.left, target.top, *image);
 }
 
 void QtCanvas::DrawImagePart(int pictureId, PixelRect source, PixelRect target) {
@@ -59,10 +91,20 @@ void QtCanvas::TileImage(int pictureId, PixelRect target) {
   const auto phase = [](int v, int step) { return ((v % step) + step) % step; };
   const QImage* tiled = pictures_.Tiled(pictureId, target.Width(), target.Height(), phase(target.left, w),
                                         phase(target.top, h), ratio_);
-  if (tiled) painter_.drawImage(target.left, target.top, *tiled);
+  if (tiled) DrawWhole(target.left, target.top, *tiled);
 }
 
-void QtCanvas::Fill(PixelRect area, Argb colour) { painter_.fillRect(ToRect(area), ToColour(colour)); }
+void QtCanvas::Fill(PixelRect area, Argb colour) {
+  const int whole = std::max(1, qRound(ratio_));
+  const int rows = BandRows(area.Height() * whole, whole) / whole;
+  if (rows == 0) {
+    painter_.fillRect(ToRect(area), ToColour(colour));
+    return;
+  }
+  for (int y = area.top; y < area.bottom; y += rows) {
+    painter_.fillRect(QRect(area.left, y, area.Width(), std::min(rows, area.bottom - y)), ToColour(colour));
+  }
+}
 
 void QtCanvas::SetStroke(Argb colour, int width) {
   QPen pen(ToColour(colour), width);

@@ -32,6 +32,7 @@ class QtCanvas final : public ICanvas {
  private:
   const QImage* Picture(int id) const;
   void SetStroke(Argb colour, int width);
+  void DrawWhole(int left, int top, const QImage& image);
 
   QPainter& painter_;
   CanvasResourcesQt& resources_;

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/dev}
 seconds=${2:-60}
-settle=10
+settle=40  # past the 30-s expiry of the start-up picture decoders' pool threads
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$seconds"
