@@ -1,14 +1,11 @@
 #pragma once
-// The alarm's sound player over Qt Multimedia. WAV files and the built-in
-// sound (":/wave/284.wav") play through QSoundEffect; a WAV file it cannot
-// decode (a compressed format) is handed to QMediaPlayer, made on first need.
-// A file that neither can play stays silent. UI thread only.
-#include <QAudioOutput>
-#include <QMediaPlayer>
+// The alarm's sound player over Qt Multimedia's QSoundEffect: PCM WAV files
+// and the built-in sound (":/wave/284.wav"). A file it cannot decode stays
+// silent. QMediaPlayer is not used for the rest: with Qt 6.4's GStreamer
+// back end, making its audio output can block the UI thread for good.
+// UI thread only.
 #include <QSoundEffect>
 #include <QUrl>
-
-#include <memory>
 
 #include "services/sound_player.h"
 
@@ -30,14 +27,9 @@ class SoundPlayerQt final : public ISoundPlayer {
 
  private:
   void Play(const std::string& file, bool loop);
-  void OnEffectStatus();
-  void PlayThroughMediaPlayer();
 
   QSoundEffect effect_;
-  std::unique_ptr<QAudioOutput> output_;
-  std::unique_ptr<QMediaPlayer> media_;
   QUrl source_;
-  bool loop_ = false;
   bool wanted_ = false;
 };
 
