@@ -108,6 +108,8 @@ std::optional<std::vector<std::string>> SplitExecValue(const std::string& value)
         quoted = false;
       } else if (c == '\\' && i + 1 < text.size() && kEscapedInQuotes.find(text[i + 1]) != std::string_view::npos) {
         current += text[++i];
+      } else if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+        current += text[++i];
       } else {
         current += c;
       }
