@@ -331,8 +331,9 @@ std::string RunCommand(const std::string& command) {
 class ClipboardTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ClipboardTest, CleanupEmptiesTheClipboardOnlyWithFreeClipboard) {
-  if (std::getenv("DISPLAY") == nullptr || !testing::ProgramInstalled("xclip")) GTEST_SKIP() << "needs X and xclip";
-  testing::ServiceTestEnvironment::Get();
+  if (testing::ServiceTestEnvironment::Get().x->display().empty() || !testing::ProgramInstalled("xclip")) {
+    GTEST_SKIP() << "needs Xvfb and xclip";
+  }
   // xclip stays in the background as the clipboard's owner until it loses it.
   ASSERT_EQ(std::system("printf 'keep me' | timeout 60 xclip -selection clipboard -loops 5 >/dev/null 2>&1 &"), 0);
   ASSERT_TRUE(testing::SpinUntil([] { return RunCommand("xclip -selection clipboard -o 2>/dev/null") == "keep me"; }, 5s));

@@ -207,10 +207,38 @@ class PrivateSessionBus {
   std::unique_ptr<ChildProcess> daemon_;
 };
 
-// The process's sound server and session bus, started before Qt so that Qt
-// finds them, and its one QGuiApplication (on the X server when there is one,
-// else offscreen).
+// An X server of this test process's own, so that tests running side by side
+// do not share one clipboard. Sets DISPLAY; must come before Qt starts.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    if (!ProgramInstalled("Xvfb")) return;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    if (!number.empty()) {
+      display_ = ":" + number;
+      setenv("DISPLAY", display_.c_str(), 1);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  std::string display_;
+  std::unique_ptr<ChildProcess> server_;
+};
+
+// The process's X server, sound server and session bus, started before Qt
+// so that Qt finds them, and its one QGuiApplication (offscreen when no X
+// server could be started).
 struct ServiceTestEnvironment {
+  std::unique_ptr<PrivateXServer> x = std::make_unique<PrivateXServer>();
   std::unique_ptr<PrivateSoundServer> sound = std::make_unique<PrivateSoundServer>();
   std::unique_ptr<PrivateSessionBus> bus = std::make_unique<PrivateSessionBus>();
   QGuiApplication* app = nullptr;
@@ -222,8 +250,9 @@ struct ServiceTestEnvironment {
       std::atexit([] {
         Get().sound.reset();
         Get().bus.reset();
+        Get().x.reset();
       });
-      if (std::getenv("DISPLAY") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+      if (e->x->display().empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
       static int argc = 1;
       static char name[] = "caldera_tests_services";
       static char* argv[] = {name, nullptr};
