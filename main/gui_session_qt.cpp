@@ -82,6 +82,10 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
     surfaces_.alarm->Reset();
     return int64_t{0};
   });
+  dispatcher_.Register(UM_MEMCLEAN_RESCHEDULE, [this](const ChannelMessage&) {
+    scheduler_.OnMemCleanReschedule();
+    return int64_t{0};
+  });
   // The program lives on while its windows are hidden; only the lifecycle ends it.
   QApplication::setQuitOnLastWindowClosed(false);
 }
