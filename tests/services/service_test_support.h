@@ -32,6 +32,7 @@ extern char** environ;
 namespace caldera::testing {
 
 // A child process; ended with SIGTERM (then SIGKILL) and reaped on destruction.
+// Its input and errors are /dev/null, its output a file or /dev/null.
 class ChildProcess {
  public:
   // env: added to (or replacing in) this process's environment. stdoutPath:
@@ -57,7 +58,11 @@ class ChildProcess {
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!stdoutPath.empty()) posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The child holds none of the test's own output: a runner reading it to
+    // the end must not wait for a server left behind.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.empty() ? "/dev/null" : stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
