@@ -118,7 +118,15 @@ int RunGui(int argc, char** argv) {
   AlarmService alarm(settings, records, player, AlarmNoticeWanted() ? &alarmNotice : nullptr);
   IMainWindowSurface* mainWindow = nullptr;  // the session makes it below
   MemoryCleaner cleaner(settings, {
-      .pageOut = [](const std::atomic<bool>& stop) { PageOutProcesses("/proc", stop); },
+      .pageOut = [recorded = std::getenv("CALDERA_SYSROOT") != nullptr](const std::atomic<bool>& stop) {
+        // On a recorded machine the other processes are not this machine's.
+        if (recorded) {
+          uint64_t bytes = 0;
+          PageOutProcess("/proc", 0, bytes);
+        } else {
+          PageOutProcesses("/proc", stop);
+        }
+      },
       .postToUi = [&ui](std::function<void()> job) { ui.Post(std::move(job)); },
       .clearClipboard = EmptyClipboardQt,
       .refreshMemory =

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -141,6 +142,24 @@ class MemoryHolder {
   bool ok_ = false;
 };
 
+// A /proc of a few chosen processes: links to their real folders, so the walk
+// reads their real maps without paging out every other process on the
+// machine, which would slow the tests running beside this one.
+class ChosenProc {
+ public:
+  explicit ChosenProc(std::vector<pid_t> pids) {
+    for (const pid_t pid : pids) {
+      const std::string name = std::to_string(pid);
+      std::filesystem::create_directory_symlink("/proc/" + name, dir_.File(name));
+    }
+    std::filesystem::create_directory_symlink("/proc/self", dir_.File("self"));
+  }
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  testing::TempDir dir_;
+};
+
 struct HolderRow {
   const char* name;
   bool anonymous;
@@ -158,12 +177,10 @@ TEST_P(PageOutTest, ChildHoldingTwoHundredMegabytesHasALowerRssAfterTheWalk) {
   const uint64_t before = RssBytes(holder.pid());
   ASSERT_GT(before, kChildBytes * 9 / 10);
   std::atomic<bool> stop{false};
-  const PageOutTally tally = PageOutProcesses("/proc", stop);
-  EXPECT_GT(tally.processes, 1);
-  uint64_t bytes = 0;
-  if (!PageOutProcess("/proc", holder.pid(), bytes)) {
-    GTEST_SKIP() << "this user may not advise other processes (needs CAP_SYS_NICE)";
-  }
+  const PageOutTally tally = PageOutProcesses(ChosenProc({holder.pid()}).path(), stop);
+  EXPECT_EQ(tally.processes, 1);
+  // This process is paged out too, though the chosen folder does not list it.
+  if (tally.advised < 2) GTEST_SKIP() << "this user may not advise other processes (needs CAP_SYS_NICE)";
   const uint64_t after = RssBytes(holder.pid());
   EXPECT_LT(after, before - kChildBytes / 2) << "RSS " << before / kMiB << " MiB -> " << after / kMiB << " MiB";
 }
@@ -191,7 +208,7 @@ TEST(PageOut, OwnProcessIsAlwaysPagedOut) {
   for (size_t i = 0; i < 64 * kMiB; i += 4096) sum += unsigned(p[i]);
   const uint64_t before = RssBytes(getpid());
   std::atomic<bool> stop{false};
-  PageOutProcesses("/proc", stop);
+  PageOutProcesses(ChosenProc({}).path(), stop);
   const uint64_t after = RssBytes(getpid());
   EXPECT_LT(after + 32 * kMiB, before) << "RSS " << before / kMiB << " MiB -> " << after / kMiB << " MiB";
   EXPECT_EQ(p[4096], 'y');  // the data is still there, read back from the file
@@ -201,7 +218,7 @@ TEST(PageOut, OwnProcessIsAlwaysPagedOut) {
 
 TEST(PageOut, StopsAtTheNextProcessWhenAsked) {
   std::atomic<bool> stop{true};
-  EXPECT_EQ(PageOutProcesses("/proc", stop).processes, 0);
+  EXPECT_EQ(PageOutProcesses(ChosenProc({getppid()}).path(), stop).processes, 0);
 }
 
 TEST(PageOut, MissingProcFolderAndVanishedProcessesAreSkipped) {
