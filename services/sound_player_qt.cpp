@@ -22,7 +22,7 @@ void SoundPlayerQt::PlayOnce(const std::string& file) { Play(file, false); }
 
 void SoundPlayerQt::Stop() {
   wanted_ = false;
-  effect_.stop();
+  if (effect_) effect_->stop();
 }
 
 // Each call starts the sound from its beginning. QSoundEffect starts a
@@ -30,13 +30,14 @@ void SoundPlayerQt::Stop() {
 void SoundPlayerQt::Play(const std::string& file, bool loop) {
   Stop();
   wanted_ = true;
+  if (!effect_) effect_ = std::make_unique<QSoundEffect>();
   const QUrl source = SourceFor(file);
   if (source != source_) {
     source_ = source;
-    effect_.setSource(source);
+    effect_->setSource(source);
   }
-  effect_.setLoopCount(loop ? QSoundEffect::Infinite : 1);
-  effect_.play();
+  effect_->setLoopCount(loop ? QSoundEffect::Infinite : 1);
+  effect_->play();
 }
 
 }  // namespace caldera

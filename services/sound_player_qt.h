@@ -7,6 +7,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <memory>
+
 #include "services/sound_player.h"
 
 namespace caldera {
@@ -28,7 +30,9 @@ class SoundPlayerQt final : public ISoundPlayer {
  private:
   void Play(const std::string& file, bool loop);
 
-  QSoundEffect effect_;
+  // Made at the first sound: until then the program does not touch the
+  // audio system, which costs start-up time and may not be there at all.
+  std::unique_ptr<QSoundEffect> effect_;
   QUrl source_;
   bool wanted_ = false;
 };
