@@ -97,10 +97,10 @@ TEST_F(GuiSessionTest, AlarmMessagesReachTheAlarm) {
   send(UM_ALARM_STATE, 0);
   send(UM_ALARM_STATE, 7);  // neither over nor under: nothing
   send(UM_ALARM_RESET, 0);
-  const CallLog expected{"OnAlarmState 1", "OnAlarmState 0", "OnAlarmReset"};
+  const CallLog expected{"OnAlarmState 1", "OnAlarmState 0", "ResetAlarm"};
   CallLog alarmCalls;
   for (const std::string& call : log_) {
-    if (call.rfind("OnAlarm", 0) == 0) alarmCalls.push_back(call);
+    if (call.rfind("OnAlarm", 0) == 0 || call == "ResetAlarm") alarmCalls.push_back(call);
   }
   EXPECT_EQ(alarmCalls, expected);
 }

@@ -39,7 +39,7 @@ class AlarmPlaybackTest : public ::testing::Test {
 
 TEST_F(AlarmPlaybackTest, LatchedAlarmSoundsInALoopAndTheUnderLimitReportSilencesIt) {
   SoundPlayerQt player;
-  AlarmService alarm(settings_, records_, player, [] { return nullptr; });
+  AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
   alarm.OnAlarmState(true);
   ASSERT_TRUE(HearsSound(10s));
@@ -53,19 +53,19 @@ TEST_F(AlarmPlaybackTest, LatchedAlarmSoundsInALoopAndTheUnderLimitReportSilence
 
 TEST_F(AlarmPlaybackTest, SwitchingTheAlarmOffWhileItSoundsStopsIt) {
   SoundPlayerQt player;
-  AlarmService alarm(settings_, records_, player, [] { return nullptr; });
+  AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
   alarm.OnAlarmState(true);
   ASSERT_TRUE(HearsSound(10s));
-  alarm.ToggleAlarm();
-  EXPECT_FALSE(settings_.openVoice);
+  settings_.openVoice = false;  // as the switch stores it
+  alarm.Reset();
   EXPECT_TRUE(StaysSilent());
 }
 
 TEST_F(AlarmPlaybackTest, AuditionPlaysOnceAndEnds) {
   SoundPlayerQt player;
   settings_.openVoice = false;
-  AlarmService alarm(settings_, records_, player, [] { return nullptr; });
+  AlarmService alarm(settings_, records_, player);
   alarm.Audition("");
   ASSERT_TRUE(HearsSound(10s));
   // About two seconds of sound, then it ends by itself.
@@ -78,7 +78,7 @@ TEST_F(AlarmPlaybackTest, FileThatIsNoSoundGivesSilence) {
   std::ofstream(bogus) << "this is text, not a RIFF file\n";
   SoundPlayerQt player;
   settings_.alarmFilePath = bogus;
-  AlarmService alarm(settings_, records_, player, [] { return nullptr; });
+  AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
   alarm.OnAlarmState(true);
   EXPECT_TRUE(recorder_->FallsSilent(6s));

@@ -10,6 +10,7 @@
 
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
+#include "config/settings_writer.h"
 #include "model/user_texts.h"
 #include "tests/support/test_support.h"
 
@@ -23,12 +24,6 @@ struct SettingsFile {
   testing::TempDir folder;
   LinuxConfigFiles files;
   ConfigStore store{folder.File("caldera.xml"), kConfigRootName, files, {}};
-  // What the next start reads.
-  bool StoredOpenVoice() {
-    ConfigStore next(folder.File("caldera.xml"), kConfigRootName, files, {});
-    next.Load();
-    return next.GetBool("MusicSet", "OpenVoice");
-  }
 };
 
 class RecordingPlayer : public ISoundPlayer {
@@ -57,8 +52,8 @@ class AlarmServiceTest : public ::testing::Test {
     settings_.usageMost = 90;
   }
 
-  AlarmService& Alarm(SettingsWriter* writer = nullptr, IAlarmNotifier* notifier = nullptr) {
-    alarm_ = std::make_unique<AlarmService>(settings_, records_, player_, [writer] { return writer; }, notifier);
+  AlarmService& Alarm(IAlarmNotifier* notifier = nullptr) {
+    alarm_ = std::make_unique<AlarmService>(settings_, records_, player_, notifier);
     return *alarm_;
   }
   void Hot() { records_.cores[1]->current = 95.0f; }
@@ -119,24 +114,22 @@ TEST_F(AlarmServiceTest, ChosenFileLoopsAndTheDefaultNameMeansTheBuiltInSound) {
   settings_.alarmFilePath = "/home/u/siren.wav";
   alarm.OnAlarmState(true);
   settings_.alarmFilePath = kDefaultAlarmSoundName;
-  alarm.OnAlarmReset();
+  alarm.Reset();
   EXPECT_EQ(player_.calls, (Calls{"loop /home/u/siren.wav", "loop built-in"}));
   EXPECT_EQ(settings_.alarmFilePath, "");
 }
 
-TEST_F(AlarmServiceTest, SwitchStoresOpenVoiceClearsTheLatchAndStopsOrRestarts) {
-  SettingsFile file;
-  SettingsWriter writer(file.store, settings_);
-  AlarmService& alarm = Alarm(&writer);
+// The switch stores the flipped "OpenVoice", then resets the alarm.
+TEST_F(AlarmServiceTest, SwitchOffStopsTheSoundAndSwitchOnWhileStillHotStartsItAgain) {
+  AlarmService& alarm = Alarm();
   Hot();
   alarm.OnAlarmState(true);
-  alarm.ToggleAlarm();
-  EXPECT_FALSE(settings_.openVoice);
+  settings_.openVoice = false;
+  alarm.Reset();
   EXPECT_FALSE(alarm.latched());
-  EXPECT_FALSE(file.StoredOpenVoice());
-  alarm.ToggleAlarm();
-  EXPECT_TRUE(settings_.openVoice);
-  EXPECT_TRUE(file.StoredOpenVoice());
+  alarm.OnAlarmState(true);  // ignored while off
+  settings_.openVoice = true;
+  alarm.Reset();
   EXPECT_EQ(player_.calls, (Calls{"loop built-in", "stop", "loop built-in"}));
 }
 
@@ -145,17 +138,17 @@ TEST_F(AlarmServiceTest, ResetWhileDisabledStopsWhileEnabledFollowsTheReadings) 
   Hot();
   alarm.OnAlarmState(true);
   settings_.openVoice = false;
-  alarm.OnAlarmReset();
+  alarm.Reset();
   EXPECT_FALSE(alarm.latched());
   settings_.openVoice = true;
   Cool();
-  alarm.OnAlarmReset();
+  alarm.Reset();
   EXPECT_EQ(player_.calls, (Calls{"loop built-in", "stop", "stop"}));
 }
 
 TEST_F(AlarmServiceTest, NoticeGoesOutOnceWhenTheLatchIsSetNamingTheReading) {
   RecordingNotifier notifier;
-  AlarmService& alarm = Alarm(nullptr, &notifier);
+  AlarmService& alarm = Alarm(&notifier);
   records_.disks.current[0] = 91.4f;
   records_.memory.load = 95;
   alarm.OnAlarmState(true);
@@ -183,7 +176,7 @@ TEST_P(AlarmThresholdTest, SoundsAtOrAboveMostTemp) {
   Settings settings;
   settings.mostTemp = 90;
   RecordingPlayer player;
-  AlarmService alarm(settings, records, player, [] { return nullptr; });
+  AlarmService alarm(settings, records, player);
   alarm.OnAlarmState(true);
   EXPECT_EQ(player.calls, (Calls{row.sounds ? "loop built-in" : "stop"}));
 }

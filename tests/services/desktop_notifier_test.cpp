@@ -71,7 +71,7 @@ TEST_F(DesktopNoticeTest, LatchingTheAlarmSendsOneNoticeNamingTheHotReading) {
   records.gpu.current = 93.0f;
   NullPlayer player;
   DesktopNotifierQt notifier;
-  AlarmService alarm(settings, records, player, [] { return nullptr; }, &notifier);
+  AlarmService alarm(settings, records, player, &notifier);
   alarm.OnAlarmState(true);
   alarm.OnAlarmState(true);
   ASSERT_TRUE(testing::SpinUntil([&] { return !fake_.bodies.isEmpty(); }, 5s));
