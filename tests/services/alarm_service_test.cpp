@@ -103,7 +103,7 @@ TEST_F(AlarmServiceTest, AuditionPlaysOnceEvenWhenDisabledAndTakesTheDefaultName
   settings_.openVoice = false;
   AlarmService& alarm = Alarm();
   alarm.Audition("/home/u/bell.wav");
-  alarm.Audition(kDefaultAlarmSoundName);
+  alarm.Audition(kDefaultAlarmLabel);
   alarm.Audition("");
   EXPECT_EQ(player_.calls, (Calls{"stop", "once /home/u/bell.wav", "stop", "once built-in", "stop", "once built-in"}));
 }
@@ -113,7 +113,7 @@ TEST_F(AlarmServiceTest, ChosenFileLoopsAndTheDefaultNameMeansTheBuiltInSound) {
   Hot();
   settings_.alarmFilePath = "/home/u/siren.wav";
   alarm.OnAlarmState(true);
-  settings_.alarmFilePath = kDefaultAlarmSoundName;
+  settings_.alarmFilePath = kDefaultAlarmLabel;
   alarm.Reset();
   EXPECT_EQ(player_.calls, (Calls{"loop /home/u/siren.wav", "loop built-in"}));
   EXPECT_EQ(settings_.alarmFilePath, "");
