@@ -10,8 +10,9 @@ class IAlarmService {
   virtual ~IAlarmService() = default;
   // UM_ALARM_STATE: a reading is at its warning level (on) or none is (off).
   virtual void OnAlarmState(bool on) = 0;
-  // UM_ALARM_RESET: after the alarm switch changed, forgets the last report
-  // and starts or stops the sound by the switch and the current readings.
+  // UM_ALARM_RESET, and the alarm switch once it has stored "OpenVoice":
+  // clears the latch and starts or stops the sound by the switch and the
+  // current readings.
   virtual void Reset() = 0;
   // The settings dialog's audition: plays path once, the built-in sound when
   // it is empty or "默认警戒音", whether the alarm is on or off. Returns at once.
@@ -21,6 +22,8 @@ class IAlarmService {
 class IMemoryCleaner {
  public:
   virtual ~IMemoryCleaner() = default;
+  // Starts one cleanup and returns at once; when it ends, the memory figure is
+  // read again and shown. A request while one runs is merged into it.
   virtual void CleanMemory() = 0;
 };
 
@@ -34,8 +37,11 @@ class IFeedSender {
 class IAutostartService {
  public:
   virtual ~IAutostartService() = default;
+  // Autostart is in place for this program.
   virtual bool IsRegistered() = 0;
-  virtual bool SetRegistered(bool on) = 0;  // true when the entry now matches on
+  // Switches autostart on or off and stores the choice; true when the system
+  // now matches on.
+  virtual bool SetRegistered(bool on) = 0;
 };
 
 class IScreenshotService {

@@ -30,7 +30,12 @@ constexpr const char* kHelpText =
     "\n"
     "Environment:\n"
     "  CALDERA_SYSROOT        read /proc, /sys and /dev below this folder\n"
-    "  CALDERA_NVML_LIBRARY   NVML library to load instead of libnvidia-ml.so.1\n";
+    "  CALDERA_NVML_LIBRARY   NVML library to load instead of libnvidia-ml.so.1\n"
+    "  CALDERA_ALARM_NOTIFY   1: also show a desktop notice when the alarm goes off\n"
+    "\n"
+    "Memory cleanup (内存整理) asks the kernel to page out the private memory of\n"
+    "every process. Other users' processes, and without CAP_SYS_NICE every process\n"
+    "but this one, are left alone; without swap only file-backed pages can go.\n";
 
 int PrintSensorReport(bool json) {
   SensorRecords records;

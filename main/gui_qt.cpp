@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "main/console_options.h"
@@ -16,6 +17,16 @@
 #include "app/lifecycle_services_linux.h"
 #include "ipc/message_channel_qt.h"
 #include "app/single_instance_linux.h"
+#include "config/config_location.h"
+#include "config/registry_key.h"
+#include "sensors/system_file.h"
+#include "services/alarm_service.h"
+#include "services/autostart_linux.h"
+#include "services/clipboard_qt.h"
+#include "services/desktop_notifier_qt.h"
+#include "services/memory_cleaner.h"
+#include "services/process_pager_linux.h"
+#include "services/sound_player_qt.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
 #include "main/gui_session_qt.h"
@@ -47,6 +58,19 @@ bool ReportMissingDisplay(DisplayProbe& probe) {
   }
   std::fputs(kConsoleReadingsHint, stderr);
   return true;
+}
+
+constexpr char kAutorunValue[] = "AutorunCaldera";
+
+void StoreAutostartChoice(bool on) {
+  RegistryKey key = MakeRegistryKey();
+  if (key.OpenKey(kProgramRegistryKey, true)) key.SetDwordValue(kAutorunValue, on ? 1 : 0);
+}
+
+// The desktop notice is an addition of this program, off unless asked for.
+bool AlarmNoticeWanted() {
+  const char* value = std::getenv("CALDERA_ALARM_NOTIFY");
+  return value != nullptr && std::string_view(value) == "1";
 }
 
 }  // namespace
@@ -84,9 +108,38 @@ int RunGui(int argc, char** argv) {
   const std::unique_ptr<SystemSensors> built = BuildSystemSensors(records, ShowThrough(messageBox));
   SystemSensors& sensors = *built;
   LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, ShowThrough(messageBox));
+  SoundPlayerQt player;
+  DesktopNotifierQt alarmNotice;
+  AlarmService alarm(settings, records, player, AlarmNoticeWanted() ? &alarmNotice : nullptr);
+  IMainWindowSurface* mainWindow = nullptr;  // the session makes it below
+  MemoryCleaner cleaner(settings, {
+      .pageOut = [recorded = std::getenv("CALDERA_SYSROOT") != nullptr](const std::atomic<bool>& stop) {
+        // On a recorded machine the other processes are not this machine's.
+        if (recorded) {
+          uint64_t bytes = 0;
+          PageOutProcess("/proc", 0, bytes);
+        } else {
+          PageOutProcesses("/proc", stop);
+        }
+      },
+      .postToUi = [&ui](std::function<void()> job) { ui.Post(std::move(job)); },
+      .clearClipboard = EmptyClipboardQt,
+      .refreshMemory =
+          [&] {
+            records.memory.store(sensors.ReadMemoryStatus());
+            if (mainWindow) mainWindow->Invalidate();
+          },
+  });
+  XdgAutostart autostart(SystemConfigFiles(),
+                         AutostartEntryPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), ExecutablePath(),
+                         StoreAutostartChoice);
   Surfaces surfaces;
   surfaces.messageBox = &messageBox;
+  surfaces.alarm = &alarm;
+  surfaces.memoryCleaner = &cleaner;
+  surfaces.autostart = &autostart;
   GuiSession session(run, settings, records, services, sensors, MakeWorkerBodies(records, run, sensors), surfaces);
+  mainWindow = &session.window();
   server.SetHandler([&session](const ChannelMessage& message) { return session.HandleMessage(message); });
   ChannelNotifierQt notifier(server);
   session.UseSettingsWriter([&services] { return services.settingsWriter(); });

@@ -73,6 +73,19 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   window_.SetInput(&input_);
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
+  // lParam 1: a reading is over its limit; 0: none is. Other values mean nothing.
+  dispatcher_.Register(UM_ALARM_STATE, [this](const ChannelMessage& m) {
+    if (m.lParam == 0 || m.lParam == 1) surfaces_.alarm->OnAlarmState(m.lParam == 1);
+    return int64_t{0};
+  });
+  dispatcher_.Register(UM_ALARM_RESET, [this](const ChannelMessage&) {
+    surfaces_.alarm->Reset();
+    return int64_t{0};
+  });
+  dispatcher_.Register(UM_MEMCLEAN_RESCHEDULE, [this](const ChannelMessage&) {
+    scheduler_.OnMemCleanReschedule();
+    return int64_t{0};
+  });
   // The program lives on while its windows are hidden; only the lifecycle ends it.
   QApplication::setQuitOnLastWindowClosed(false);
 }

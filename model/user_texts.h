@@ -133,4 +133,18 @@ inline constexpr ControlText kSettingsDialogTexts[] = {
     {1052, "恢复默认值"}, {1053, "确  定"},
 };
 
+// Alarm sound. kDefaultAlarmLabel above stands for the built-in sound
+// wherever a sound path is used.
+// The desktop notice when the alarm goes off (off unless CALDERA_ALARM_NOTIFY=1).
+inline constexpr const char* kAlarmNoticeSummary = "Kestrel温度监测: 已达到警戒值";
+inline constexpr const char* kAlarmNoticeTemperatureFormat = "%s温度 %.0f ℃, 警戒值 %d ℃";
+inline constexpr const char* kAlarmNoticeMemoryFormat = "内存使用率 %d%%, 警戒值 %d%%";
+inline constexpr const char* kAlarmReadingCpu = "CPU";
+inline constexpr const char* kAlarmReadingGpu = "显卡";
+inline constexpr const char* kAlarmReadingDisk = "硬盘";
+inline constexpr const char* kAlarmReadingBoard = "主板";
+
+// Autostart entry.
+inline constexpr const char* kAutostartEntryName = "Kestrel温度监测";
+
 }  // namespace caldera

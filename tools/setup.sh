@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool openbox imagemagick x11-utils libxcb1-dev xclip
   weston  # a headless Wayland compositor for the Wayland start check
   python3 openssl desktop-file-utils appstream groff-base man-db
+  pulseaudio pulseaudio-utils dbus  # a private sound server with a null sink and a session bus for the service tests
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
 )
 

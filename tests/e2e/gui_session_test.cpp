@@ -52,6 +52,7 @@ class GuiSessionTest : public ::testing::Test {
       Surfaces surfaces;
       surfaces.feed = &serviceSet_;
       surfaces.autostart = &serviceSet_;
+      surfaces.alarm = &serviceSet_;
       session_ = std::make_unique<GuiSession>(run_, settings_, records_, services_, readers_, bodies_, surfaces);
     }
     return *session_;
@@ -82,6 +83,37 @@ TEST_F(GuiSessionTest, MainWindowIsFramelessFixedSizeTitledAndCentred) {
   const QRect work = window.screen()->availableGeometry();
   EXPECT_EQ(window.geometry().center().x(), work.center().x());
   EXPECT_NEAR(window.geometry().center().y(), work.center().y(), 1);
+}
+
+TEST_F(GuiSessionTest, AlarmMessagesReachTheAlarm) {
+  GuiSession& session = Session();
+  const auto send = [&](uint32_t number, int64_t lParam) {
+    ChannelMessage message;
+    message.number = number;
+    message.lParam = lParam;
+    return session.HandleMessage(message);
+  };
+  EXPECT_EQ(send(UM_ALARM_STATE, 1), 0);
+  send(UM_ALARM_STATE, 0);
+  send(UM_ALARM_STATE, 7);  // neither over nor under: nothing
+  send(UM_ALARM_RESET, 0);
+  const CallLog expected{"OnAlarmState 1", "OnAlarmState 0", "ResetAlarm"};
+  CallLog alarmCalls;
+  for (const std::string& call : log_) {
+    if (call.rfind("OnAlarm", 0) == 0 || call == "ResetAlarm") alarmCalls.push_back(call);
+  }
+  EXPECT_EQ(alarmCalls, expected);
+}
+
+TEST_F(GuiSessionTest, CleanupRescheduleReArmsTheTimedCleanup) {
+  settings_.memManagerType = 1;
+  settings_.memManagerTime = 7;
+  GuiSession& session = Session();
+  ChannelMessage message;
+  message.number = UM_MEMCLEAN_RESCHEDULE;
+  EXPECT_EQ(session.HandleMessage(message), 0);
+  EXPECT_TRUE(session.timers().IsArmed(kTimerMemCleanPeriodic));
+  EXPECT_EQ(session.timers().PeriodOf(kTimerMemCleanPeriodic), 7 * 60000);
 }
 
 TEST_F(GuiSessionTest, TrayStartKeepsMainWindowHidden) {

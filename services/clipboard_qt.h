@@ -1,0 +1,7 @@
+#pragma once
+// Empties the desktop's clipboard, whichever program holds it. UI thread.
+namespace caldera {
+
+void EmptyClipboardQt();
+
+}  // namespace caldera

@@ -1,0 +1,20 @@
+#pragma once
+// Plays WAV sounds for the alarm. An empty file name is the built-in sound.
+// UI thread only; every call returns at once. A file that cannot be played
+// gives no sound and no message.
+#include <string>
+
+namespace caldera {
+
+class ISoundPlayer {
+ public:
+  virtual ~ISoundPlayer() = default;
+  // Starts file from its beginning and repeats it until Stop.
+  virtual void PlayLoop(const std::string& file) = 0;
+  // Plays file once from its beginning; the loop stops first.
+  virtual void PlayOnce(const std::string& file) = 0;
+  // Silences whatever plays.
+  virtual void Stop() = 0;
+};
+
+}  // namespace caldera

@@ -1,0 +1,224 @@
+// The alarm's latch, switch, reset and audition over a recording player.
+#include "services/alarm_service.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "config/apply_config.h"
+#include "config/config_files_linux.h"
+#include "config/settings_writer.h"
+#include "model/user_texts.h"
+#include "tests/support/test_support.h"
+
+namespace caldera {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A settings file of its own in a fresh folder.
+struct SettingsFile {
+  testing::TempDir folder;
+  LinuxConfigFiles files;
+  ConfigStore store{folder.File("caldera.xml"), kConfigRootName, files, {}};
+};
+
+class RecordingPlayer : public ISoundPlayer {
+ public:
+  Calls calls;
+  void PlayLoop(const std::string& file) override { calls.push_back("loop " + Name(file)); }
+  void PlayOnce(const std::string& file) override { calls.push_back("once " + Name(file)); }
+  void Stop() override { calls.push_back("stop"); }
+
+ private:
+  static std::string Name(const std::string& file) { return file.empty() ? "built-in" : file; }
+};
+
+class RecordingNotifier : public IAlarmNotifier {
+ public:
+  std::vector<std::string> bodies;
+  void Notify(const std::string&, const std::string& body) override { bodies.push_back(body); }
+};
+
+class AlarmServiceTest : public ::testing::Test {
+ protected:
+  AlarmServiceTest() {
+    records_.cores.push_back(std::make_unique<CoreRecord>());
+    records_.cores.push_back(std::make_unique<CoreRecord>());
+    settings_.mostTemp = 90;
+    settings_.usageMost = 90;
+  }
+
+  AlarmService& Alarm(IAlarmNotifier* notifier = nullptr) {
+    alarm_ = std::make_unique<AlarmService>(settings_, records_, player_, notifier);
+    return *alarm_;
+  }
+  void Hot() { records_.cores[1]->current = 95.0f; }
+  void Cool() { records_.cores[1]->current = 50.0f; }
+
+  Settings settings_;
+  SensorRecords records_;
+  RecordingPlayer player_;
+  std::unique_ptr<AlarmService> alarm_;
+};
+
+TEST_F(AlarmServiceTest, TwoOverLimitReportsStartTheSoundOnceUnderLimitStopsItTheNextStartsItAgain) {
+  AlarmService& alarm = Alarm();
+  Hot();
+  alarm.OnAlarmState(true);
+  alarm.OnAlarmState(true);
+  EXPECT_EQ(player_.calls, (Calls{"loop built-in"}));
+  EXPECT_TRUE(alarm.latched());
+  alarm.OnAlarmState(false);
+  EXPECT_FALSE(alarm.latched());
+  alarm.OnAlarmState(true);
+  EXPECT_EQ(player_.calls, (Calls{"loop built-in", "stop", "loop built-in"}));
+}
+
+TEST_F(AlarmServiceTest, MemoryAloneLatchesButPlaysNothingAndLaterReportsDoNotCallAgain) {
+  AlarmService& alarm = Alarm();
+  Cool();
+  alarm.OnAlarmState(true);
+  EXPECT_EQ(player_.calls, (Calls{"stop"}));
+  Hot();  // the latch holds: a temperature rising now changes nothing until it is cleared
+  alarm.OnAlarmState(true);
+  EXPECT_EQ(player_.calls, (Calls{"stop"}));
+}
+
+TEST_F(AlarmServiceTest, DisabledAlarmIgnoresReportsAndPlaysNothing) {
+  settings_.openVoice = false;
+  AlarmService& alarm = Alarm();
+  Hot();
+  alarm.OnAlarmState(true);
+  alarm.OnAlarmState(false);
+  alarm.OnAlarmState(true);
+  EXPECT_TRUE(player_.calls.empty());
+  EXPECT_FALSE(alarm.latched());
+}
+
+TEST_F(AlarmServiceTest, AuditionPlaysOnceEvenWhenDisabledAndTakesTheDefaultNameForTheBuiltInSound) {
+  settings_.openVoice = false;
+  AlarmService& alarm = Alarm();
+  alarm.Audition("/home/u/bell.wav");
+  alarm.Audition(kDefaultAlarmLabel);
+  alarm.Audition("");
+  EXPECT_EQ(player_.calls, (Calls{"stop", "once /home/u/bell.wav", "stop", "once built-in", "stop", "once built-in"}));
+}
+
+TEST_F(AlarmServiceTest, ChosenFileLoopsAndTheDefaultNameMeansTheBuiltInSound) {
+  AlarmService& alarm = Alarm();
+  Hot();
+  settings_.alarmFilePath = "/home/u/siren.wav";
+  alarm.OnAlarmState(true);
+  settings_.alarmFilePath = kDefaultAlarmLabel;
+  alarm.Reset();
+  EXPECT_EQ(player_.calls, (Calls{"loop /home/u/siren.wav", "loop built-in"}));
+  EXPECT_EQ(settings_.alarmFilePath, "");
+}
+
+// The switch stores the flipped "OpenVoice", then resets the alarm.
+TEST_F(AlarmServiceTest, SwitchOffStopsTheSoundAndSwitchOnWhileStillHotStartsItAgain) {
+  AlarmService& alarm = Alarm();
+  Hot();
+  alarm.OnAlarmState(true);
+  settings_.openVoice = false;
+  alarm.Reset();
+  EXPECT_FALSE(alarm.latched());
+  alarm.OnAlarmState(true);  // ignored while off
+  settings_.openVoice = true;
+  alarm.Reset();
+  EXPECT_EQ(player_.calls, (Calls{"loop built-in", "stop", "loop built-in"}));
+}
+
+TEST_F(AlarmServiceTest, ResetWhileDisabledStopsWhileEnabledFollowsTheReadings) {
+  AlarmService& alarm = Alarm();
+  Hot();
+  alarm.OnAlarmState(true);
+  settings_.openVoice = false;
+  alarm.Reset();
+  EXPECT_FALSE(alarm.latched());
+  settings_.openVoice = true;
+  Cool();
+  alarm.Reset();
+  EXPECT_EQ(player_.calls, (Calls{"loop built-in", "stop", "stop"}));
+}
+
+TEST_F(AlarmServiceTest, NoticeGoesOutOnceWhenTheLatchIsSetNamingTheReading) {
+  RecordingNotifier notifier;
+  AlarmService& alarm = Alarm(&notifier);
+  records_.disks.current[0] = 91.4f;
+  records_.memory.load = 95;
+  alarm.OnAlarmState(true);
+  alarm.OnAlarmState(true);
+  ASSERT_EQ(notifier.bodies.size(), 1u);
+  EXPECT_EQ(notifier.bodies[0], "硬盘温度 91 ℃, 警戒值 90 ℃\n内存使用率 95%, 警戒值 90%");
+}
+
+struct ReadingRow {
+  const char* name;
+  float cpu, gpu, disk, board;
+  bool sounds;
+};
+
+class AlarmThresholdTest : public ::testing::TestWithParam<ReadingRow> {};
+
+TEST_P(AlarmThresholdTest, SoundsAtOrAboveMostTemp) {
+  const ReadingRow& row = GetParam();
+  SensorRecords records;
+  records.cores.push_back(std::make_unique<CoreRecord>());
+  records.cores[0]->current = row.cpu;
+  records.gpu.current = row.gpu;
+  records.disks.current[0] = row.disk;
+  records.board.current = row.board;
+  Settings settings;
+  settings.mostTemp = 90;
+  RecordingPlayer player;
+  AlarmService alarm(settings, records, player);
+  alarm.OnAlarmState(true);
+  EXPECT_EQ(player.calls, (Calls{row.sounds ? "loop built-in" : "stop"}));
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, AlarmThresholdTest,
+    ::testing::Values(ReadingRow{"DiskAtExactly90", 40, 40, 90.0f, 40, true},
+                      ReadingRow{"DiskAt89_9", 40, 40, 89.9f, 40, false},
+                      ReadingRow{"CpuAt90", 90.0f, 0, 0, 0, true},
+                      ReadingRow{"GpuAt95", 0, 95, 0, 0, true},
+                      ReadingRow{"BoardAt90", 0, 0, 0, 90, true},
+                      ReadingRow{"NotANumberIsNeverOver", kNaN, kNaN, kNaN, kNaN, false},
+                      ReadingRow{"AllCool", 60, 60, 60, 60, false}),
+    [](const ::testing::TestParamInfo<ReadingRow>& info) { return std::string(info.param.name); });
+
+struct MusicPathRow {
+  const char* name;
+  const char* stored;
+  const char* played;
+};
+
+class MusicPathTest : public ::testing::TestWithParam<MusicPathRow> {};
+
+TEST_P(MusicPathTest, Mp3AndWmaInAnyLetterCaseGiveTheBuiltInSound) {
+  EXPECT_EQ(AlarmFileFromMusicPath(GetParam().stored), GetParam().played);
+  Settings settings;
+  SettingsFile file;
+  SettingsWriter(file.store, settings).SetMusicPath(GetParam().stored);
+  EXPECT_EQ(settings.alarmFilePath, GetParam().played);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MusicPathTest,
+                         ::testing::Values(MusicPathRow{"LowerMp3", "/m/a.mp3", ""},
+                                           MusicPathRow{"UpperMp3", "/m/a.MP3", ""},
+                                           MusicPathRow{"MixedWma", "/m/a.wMa", ""},
+                                           MusicPathRow{"JustMp3", "Mp3", ""},
+                                           MusicPathRow{"WavStays", "/m/a.WAV", "/m/a.WAV"},
+                                           MusicPathRow{"Mp3InTheMiddleStays", "/m/a.mp3.wav", "/m/a.mp3.wav"},
+                                           MusicPathRow{"Empty", "", ""}),
+                         [](const ::testing::TestParamInfo<MusicPathRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace caldera

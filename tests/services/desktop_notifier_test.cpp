@@ -1,0 +1,100 @@
+// The alarm's desktop notice, sent over a private session bus to a stand-in
+// notification service: what arrives names the reading over its limit, and
+// a bus without the service costs nothing.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include "service_test_support.h"
+#include "services/alarm_service.h"
+#include "services/desktop_notifier_qt.h"
+
+namespace caldera {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Answers Notify calls with 41 + their count and keeps what they carried.
+class FakeNotifications : public QDBusVirtualObject {
+ public:
+  QStringList summaries, bodies;
+  QList<uint> replaces;
+
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != QStringLiteral("Notify") || message.arguments().size() != 8) return false;
+    const QList<QVariant> args = message.arguments();
+    replaces << args[1].toUInt();
+    summaries << args[3].toString();
+    bodies << args[4].toString();
+    connection.send(message.createReply(QVariant::fromValue(uint(41 + bodies.size()))));
+    return true;
+  }
+};
+
+class NullPlayer : public ISoundPlayer {
+ public:
+  void PlayLoop(const std::string&) override {}
+  void PlayOnce(const std::string&) override {}
+  void Stop() override {}
+};
+
+class DesktopNoticeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string address = testing::ServiceTestEnvironment::Get().bus->address();
+    if (address.empty()) GTEST_SKIP() << "dbus-daemon could not be started";
+    server_ = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("fake-notifications")));
+  }
+  void TearDown() override {
+    if (server_) QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
+  }
+  void Serve() {
+    ASSERT_TRUE(server_->registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(server_->registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &fake_));
+  }
+
+  FakeNotifications fake_;
+  std::unique_ptr<QDBusConnection> server_;
+};
+
+TEST_F(DesktopNoticeTest, LatchingTheAlarmSendsOneNoticeNamingTheHotReading) {
+  Serve();
+  Settings settings;
+  SensorRecords records;
+  records.gpu.current = 93.0f;
+  NullPlayer player;
+  DesktopNotifierQt notifier;
+  AlarmService alarm(settings, records, player, &notifier);
+  alarm.OnAlarmState(true);
+  alarm.OnAlarmState(true);
+  ASSERT_TRUE(testing::SpinUntil([&] { return !fake_.bodies.isEmpty(); }, 5s));
+  testing::SpinUntil([] { return false; }, 200ms);
+  ASSERT_EQ(fake_.bodies.size(), 1);
+  EXPECT_EQ(fake_.bodies[0].toStdString(), "显卡温度 93 ℃, 警戒值 90 ℃");
+  EXPECT_EQ(fake_.summaries[0].toStdString(), "Kestrel温度监测: 已达到警戒值");
+  // The next episode replaces the notice the service answered with.
+  alarm.OnAlarmState(false);
+  alarm.OnAlarmState(true);
+  ASSERT_TRUE(testing::SpinUntil([&] { return fake_.bodies.size() == 2; }, 5s));
+  EXPECT_EQ(fake_.replaces, (QList<uint>{0, 42}));
+}
+
+TEST_F(DesktopNoticeTest, BusWithoutANotificationServiceNeitherBlocksNorFails) {
+  DesktopNotifierQt notifier;
+  QElapsedTimer timer;
+  timer.start();
+  notifier.Notify("summary", "body");
+  EXPECT_LT(timer.elapsed(), 1000);
+  testing::SpinUntil([] { return false; }, 300ms);
+  EXPECT_TRUE(fake_.bodies.isEmpty());
+}
+
+}  // namespace
+}  // namespace caldera
