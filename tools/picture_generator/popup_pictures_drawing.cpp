@@ -36,6 +36,15 @@ QImage Rows(const QImage& whole, int top, int rows, int scale) {
   return whole.copy(0, top * scale, whole.width(), rows * scale);
 }
 
+// Clears a window-pixel rectangle of a piece where the next piece is drawn
+// over it, so the two do not add up to a darker or lighter seam.
+QImage Cleared(QImage piece, QRect windowPixels, int scale) {
+  QPainter p(&piece);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(QRect(windowPixels.topLeft() * scale, windowPixels.size() * scale), Qt::transparent);
+  return piece;
+}
+
 // ---- Detail pop-up ----
 
 const QColor kPanelRim(0, 0, 0, 0x33);
@@ -53,9 +62,12 @@ void DrawPanel(QPainter& p) {
   p.drawRoundedRect(QRectF(1, 1, kPanelWidth - 2, kPanelDrawnHeight - 2), 3, 3);
 }
 
+// The left rim starts on the top edge's last row and the right rim ends on
+// the bottom edge's first row; those two pixels come from the rim alone.
 QImage PanelEdge(bool top, int scale) {
   const QImage whole = Render(kPanelWidth, kPanelDrawnHeight, scale, DrawPanel);
-  return Rows(whole, top ? 0 : kPanelDrawnHeight - 4, 4, scale);
+  const QImage edge = Rows(whole, top ? 0 : kPanelDrawnHeight - 4, 4, scale);
+  return Cleared(edge, top ? QRect(0, 3, 1, 1) : QRect(kPanelWidth - 1, 0, 1, 1), scale);
 }
 
 void DrawSeparator(QPainter& p) {
@@ -96,7 +108,8 @@ void DrawCallout(QPainter& p) {
 QImage CalloutPart(int id, int scale) {
   const QImage whole = Render(kCalloutWidth, kCalloutHeight, scale, DrawCallout);
   switch (id) {
-    case kNoticeTop: return Rows(whole, 0, 25, scale);
+    // The middle is repeated from row 24 on, over the top's last row.
+    case kNoticeTop: return Cleared(Rows(whole, 0, 25, scale), QRect(0, 24, kCalloutWidth, 1), scale);
     case kNoticeMiddle: return Rows(whole, 70, 2, scale);
     default: return Rows(whole, 125, 17, scale);
   }
