@@ -72,7 +72,8 @@ class INoticePopupSurface {
 class IGraphicsTipSurface {
  public:
   virtual ~IGraphicsTipSurface() = default;
-  // Modal; returns when closed. False when there is no tip window to show.
+  // Puts the tip up as a modal dialog and returns at once, without an event
+  // loop of its own. False when there is no tip window to show.
   virtual bool ShowModal() = 0;
 };
 

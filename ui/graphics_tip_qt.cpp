@@ -112,9 +112,13 @@ void GraphicsTipDialog::paintEvent(QPaintEvent*) {
              QString::fromUtf8(kGraphicsTipTitle));
 }
 
+// No nested event loop: the start-up step that asks for the tip goes on,
+// and the dialog goes when it finishes.
 bool GraphicsTipQt::ShowModal() {
-  GraphicsTipDialog dialog(&mainWindow_);
-  dialog.exec();
+  if (dialog_) return true;
+  dialog_ = std::make_unique<GraphicsTipDialog>(&mainWindow_);
+  QObject::connect(dialog_.get(), &QDialog::finished, dialog_.get(), [this] { dialog_.release()->deleteLater(); });
+  dialog_->open();
   return true;
 }
 

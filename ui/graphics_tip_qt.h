@@ -4,6 +4,8 @@
 // could be read. Its buttons open the vendors' home pages in the browser.
 #include <QDialog>
 
+#include <memory>
+
 #include "app/surface_interfaces.h"
 
 namespace caldera {
@@ -28,11 +30,17 @@ class GraphicsTipQt : public IGraphicsTipSurface {
   // The dialog is centred on mainWindow while it is shown.
   explicit GraphicsTipQt(QWidget& mainWindow) : mainWindow_(mainWindow) {}
 
-  // Runs the dialog; true once it has been shown, whichever way it closed.
+  // Opens the dialog, modal to the application, and returns true: it has
+  // been shown, whichever way it is closed later. While it is open a
+  // second call shows no second dialog.
   bool ShowModal() override;
+
+  // The open dialog; null before ShowModal and once it has closed.
+  GraphicsTipDialog* dialog() const { return dialog_.get(); }
 
  private:
   QWidget& mainWindow_;
+  std::unique_ptr<GraphicsTipDialog> dialog_;
 };
 
 }  // namespace caldera

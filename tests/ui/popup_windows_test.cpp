@@ -296,14 +296,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TipCase{"Cancel", kGraphicsTipCancel, kTipCancelled, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The lifecycle remembers the tip once ShowModal reports it was seen.
-TEST_F(PopupWindowsTest, GraphicsTipReportsItWasShownWhicheverWayItCloses) {
+// The lifecycle remembers the tip once ShowModal reports it was seen; the
+// dialog stays up, modal, without holding the caller in a loop of its own.
+TEST_F(PopupWindowsTest, GraphicsTipIsShownModalAndGoesWhenClosed) {
   QWidget mainWindow;
   GraphicsTipQt tip(mainWindow);
-  QTimer::singleShot(0, [] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-  });
   EXPECT_TRUE(tip.ShowModal());
+  ASSERT_NE(tip.dialog(), nullptr);
+  EXPECT_TRUE(tip.dialog()->isVisible());
+  EXPECT_TRUE(tip.dialog()->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), tip.dialog());
+  EXPECT_TRUE(tip.ShowModal()) << "a second call shows no second dialog";
+  tip.dialog()->reject();
+  EXPECT_EQ(tip.dialog(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
