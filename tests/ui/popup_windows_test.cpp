@@ -25,6 +25,7 @@
 #include "ui/graphics_tip_addresses.h"
 #include "ui/graphics_tip_qt.h"
 #include "ui/notice_popup_qt.h"
+#include "ui/popup_pictures.h"
 
 namespace caldera {
 namespace {
@@ -165,6 +166,18 @@ TEST_P(PopupScales, NoticePaintsTheCalloutIconTextAndLinks) {
 
 INSTANTIATE_TEST_SUITE_P(Ratios, PopupScales, ::testing::Values(1, 2),
                          [](const auto& info) { return std::to_string(info.param) + "x"; });
+
+TEST_F(PopupWindowsTest, EveryPopupPictureExistsAtBothScales) {
+  CanvasResourcesQt resources;
+  for (const pictures::Picture& p : pictures::kPopupPictures) {
+    const QImage* single = resources.pictures().Find(p.id, 1);
+    const QImage* twice = resources.pictures().Find(p.id, 2);
+    ASSERT_NE(single, nullptr) << p.id;
+    ASSERT_NE(twice, nullptr) << p.id;
+    EXPECT_EQ(single->size(), QSize(p.width, p.height)) << p.id;
+    EXPECT_EQ(twice->size(), QSize(2 * p.width, 2 * p.height)) << p.id;
+  }
+}
 
 // ---- Notice behaviour ----
 
