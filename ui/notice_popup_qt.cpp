@@ -41,6 +41,12 @@ void NoticePopupQt::Create(bool show) {
   setVisible(show);
 }
 
+void NoticePopupQt::Show(bool show) {
+  if (!open_) return;
+  if (show) FollowMainWindow();
+  setVisible(show);
+}
+
 void NoticePopupQt::FollowMainWindow() { move(mainWindow_.pos() + ToQPoint(kNoticeOffset)); }
 
 bool NoticePopupQt::eventFilter(QObject* watched, QEvent* event) {
@@ -50,11 +56,10 @@ bool NoticePopupQt::eventFilter(QObject* watched, QEvent* event) {
       FollowMainWindow();
       break;
     case QEvent::Show:
-      FollowMainWindow();
-      show();
+      Show(true);
       break;
     case QEvent::Hide:
-      hide();
+      Show(false);
       break;
     default:
       break;

@@ -21,6 +21,8 @@ class NoticePopupQt : public QWidget, public INoticePopupSurface {
 
   // INoticePopupSurface. At most once per run; show: visible at once.
   void Create(bool show) override;
+  // With the main window; nothing once closed or before Create.
+  void Show(bool show) override;
 
   // Open: created and not closed by the user.
   bool open() const { return open_; }

@@ -18,80 +18,25 @@
 
 #include "model/settings.h"
 #include "model/user_texts.h"
+#include "tests/e2e/desktop_session.h"
 #include "tests/e2e/program_runner.h"
-#include "tests/support/private_display.h"
 #include "tests/support/test_support.h"
 
 namespace caldera {
 namespace {
 
 namespace fs = std::filesystem;
-using caldera::testing::PrivateDisplay;
+using caldera::testing::DesktopSession;
 using caldera::testing::Program;
+using caldera::testing::ReadText;
 using caldera::testing::TempDir;
 using caldera::testing::WaitUntil;
 using namespace std::chrono_literals;
-
-std::string ReadText(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-// Output of a command built from our own numbers and texts only.
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
 
 struct Geometry {
   std::string id;
   int x = 0, y = 0, width = 0, height = 0;
 };
-
-// The visible windows of a process, with their places on the screen.
-std::vector<Geometry> WindowsOf(pid_t pid) {
-  std::vector<Geometry> found;
-  std::istringstream ids(Capture("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-  for (std::string id; ids >> id;) {
-    Geometry g{id};
-    std::istringstream shell(Capture("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
-    for (std::string line; std::getline(shell, line);) {
-      const auto eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = line.substr(0, eq);
-      const int value = std::atoi(line.c_str() + eq + 1);
-      if (key == "X") g.x = value;
-      if (key == "Y") g.y = value;
-      if (key == "WIDTH") g.width = value;
-      if (key == "HEIGHT") g.height = value;
-    }
-    found.push_back(g);
-  }
-  return found;
-}
-
-std::optional<Geometry> WindowSized(pid_t pid, int width, int height) {
-  for (const Geometry& g : WindowsOf(pid)) {
-    if (g.width == width && g.height == height) return g;
-  }
-  return std::nullopt;
-}
-
-// Compared whole: xdotool's name search is a pattern that several titles match.
-std::string WindowNamed(pid_t pid, const char* title) {
-  for (const Geometry& g : WindowsOf(pid)) {
-    std::string name = Capture("xdotool getwindowname " + g.id + " 2>/dev/null");
-    while (!name.empty() && name.back() == '\n') name.pop_back();
-    if (name == title) return g.id;
-  }
-  return {};
-}
 
 // The callout's white at 0xBF over the main window's slate is about 200 grey.
 bool Light(QRgb p) { return qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) > 180; }
@@ -107,27 +52,52 @@ int Count(const QImage& image, QRect r, bool (*test)(QRgb)) {
 
 class PopupsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (const char* display = std::getenv("DISPLAY")) sharedDisplay_ = new std::string(display);
-    display_ = new PrivateDisplay;
-  }
-  static void TearDownTestSuite() {
-    delete display_;
-    display_ = nullptr;
-    if (sharedDisplay_) ::setenv("DISPLAY", sharedDisplay_->c_str(), 1); else ::unsetenv("DISPLAY");
-    delete sharedDisplay_;
-    sharedDisplay_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!display_->ready()) GTEST_SKIP() << "no private X server (Xvfb with openbox) could be started";
+    ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up";
     ::chmod(runtime_.path().c_str(), 0700);
-    // Each start runs from its own copy, so the settings file beside it is the test's own.
-    fs::copy_file(CALDERA_BINARY, program_.File("caldera"));
   }
   void TearDown() override {
     if (HasFailure()) std::fprintf(stderr, "--- stderr:\n%s\n", ReadText(runtime_.File("stderr")).c_str());
+    caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
     if (x11_) xcb_disconnect(x11_);
+  }
+
+  // The visible windows of a process, with their places on the screen.
+  std::vector<Geometry> WindowsOf(pid_t pid) const {
+    std::vector<Geometry> found;
+    for (const std::string& id : desktop_.VisibleWindows(pid)) {
+      Geometry g{id};
+      std::istringstream shell(desktop_.Capture("xdotool getwindowgeometry --shell " + id));
+      for (std::string line; std::getline(shell, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") g.x = value;
+        if (key == "Y") g.y = value;
+        if (key == "WIDTH") g.width = value;
+        if (key == "HEIGHT") g.height = value;
+      }
+      found.push_back(g);
+    }
+    return found;
+  }
+
+  std::optional<Geometry> WindowSized(pid_t pid, int width, int height) const {
+    for (const Geometry& g : WindowsOf(pid)) {
+      if (g.width == width && g.height == height) return g;
+    }
+    return std::nullopt;
+  }
+
+  // The title compared whole, not as xdotool's search pattern.
+  std::string WindowNamed(pid_t pid, const char* title) const {
+    for (const Geometry& g : WindowsOf(pid)) {
+      std::string name = desktop_.Capture("xdotool getwindowname " + g.id);
+      while (!name.empty() && name.back() == '\n') name.pop_back();
+      if (name == title) return g.id;
+    }
+    return {};
   }
 
   void Machine(std::initializer_list<const char*> trees) {
@@ -140,16 +110,17 @@ class PopupsTest : public ::testing::Test {
     return std::make_unique<Program>(
         std::vector<std::string>{},
         Program::EnvChanges{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
+                            {"DISPLAY", desktop_.display().c_str()},
                             {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
                             {"XDG_CONFIG_HOME", config_.path().c_str()},
                             {"QT_QPA_PLATFORM", nullptr},
                             {"WAYLAND_DISPLAY", nullptr}},
-        runtime_.File("stderr"), program_.File("caldera"));
+        runtime_.File("stderr"), binary_);
   }
 
   // The window's pixels as the server holds them; null when it is gone.
   QImage Photograph(const std::string& window) {
-    if (!x11_) x11_ = xcb_connect(nullptr, nullptr);
+    if (!x11_) x11_ = xcb_connect(desktop_.display().c_str(), nullptr);
     if (xcb_connection_has_error(x11_)) return {};
     const xcb_window_t id = xcb_window_t(std::stoul(window));
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
@@ -186,14 +157,12 @@ class PopupsTest : public ::testing::Test {
     return WindowSized(pid, kMainWindowWidth, kMainWindowHeight).value_or(Geometry{id});
   }
 
-  static PrivateDisplay* display_;
-  static std::string* sharedDisplay_;
   xcb_connection_t* x11_ = nullptr;
-  TempDir runtime_, config_, sysroot_, program_;
+  TempDir runtime_, config_, sysroot_, programDir_;
+  // Each start runs from its own copy, so the settings file beside it is the test's own.
+  std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
+  DesktopSession desktop_{runtime_.File("")};
 };
-
-PrivateDisplay* PopupsTest::display_ = nullptr;
-std::string* PopupsTest::sharedDisplay_ = nullptr;
 
 // A GeForce that reports its temperature beside a server board's display
 // chip: two adapters, so the notice, and no tip.
@@ -219,10 +188,10 @@ TEST_F(PopupsTest, NoticeOnTwoGraphicsCardsUntilTurnedOff) {
     EXPECT_GE(Count(shot, QRect(100, 124, 51, 1), Dark), 45) << "no underline under 我知道啦";
 
     // "不再提示": written to the settings file, and the notice goes.
-    std::system(("xdotool mousemove --window " + notice->id + " 200 115 click 1").c_str());
-    EXPECT_TRUE(WaitUntil([&] { return ReadText(program_.File("config/caldera.xml")).find("<Notice Show=\"false\"") !=
+    desktop_.Run("xdotool mousemove --window " + notice->id + " 200 115 click 1");
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") !=
                                        std::string::npos; }, 10s))
-        << ReadText(program_.File("config/caldera.xml"));
+        << ReadText(programDir_.File("config/caldera.xml"));
     EXPECT_TRUE(WaitUntil([&] { return !WindowSized(program->pid(), kNoticeWidth, kNoticeHeight); }, 10s));
   }
   // The next start shows none.
@@ -248,7 +217,7 @@ TEST_F(PopupsTest, GraphicsTipOnceWithoutAGraphicsTemperature) {
     shot.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/graphics_tip_screenshot.png"));
     // Escape is its cancel button; asked again until the window manager has given it the keyboard.
     EXPECT_TRUE(WaitUntil([&] {
-      std::system(("xdotool windowactivate --sync " + tip + " key --clearmodifiers Escape 2>/dev/null").c_str());
+      desktop_.Run("xdotool windowactivate --sync " + tip + " key --clearmodifiers Escape");
       return WindowNamed(program->pid(), kGraphicsTipTitle).empty();
     }, 10s)) << "the tip did not close";
     EXPECT_TRUE(WaitUntil([&] { return ReadText(config_.File("caldera/registry.ini")).find("graphictip") !=

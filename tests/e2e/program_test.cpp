@@ -78,10 +78,7 @@ class ProgramTest : public ::testing::Test {
     // connected keeps it from doing so between the short xdotool runs.
     ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
     chmod(runtime_.path().c_str(), 0700);
-    // The graphics tip has been seen already: no dialog over the window.
-    std::filesystem::create_directories(config_.File("caldera"));
-    std::ofstream(config_.File("caldera/registry.ini"))
-        << "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n";
+    caldera::testing::MarkGraphicsTipSeen(config_);
   }
   void TearDown() override {
     for (int i = 1; i <= started_; ++i) ExpectNoSanitizerReport(StderrOf(i));

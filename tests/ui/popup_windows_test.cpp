@@ -256,6 +256,8 @@ TEST_P(NoticeLinks, ClickDoesWhatTheLinkSays) {
   mainWindow_.hide();
   mainWindow_.show();
   EXPECT_EQ(notice.isVisible(), !c.closes);
+  notice.Show(true);  // as the main window's command does
+  EXPECT_EQ(notice.isVisible(), !c.closes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, NoticeLinks,
