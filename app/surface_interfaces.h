@@ -5,6 +5,12 @@
 // reports that the window does not exist.
 namespace caldera {
 
+// A rectangle on the desktop, in its pixels: the top-left corner and the size.
+struct DesktopRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const DesktopRect&) const = default;
+};
+
 class IMainWindowSurface {
  public:
   virtual ~IMainWindowSurface() = default;
@@ -46,7 +52,13 @@ class ITrayStripSurface {
 class IDetailPopupSurface {
  public:
   virtual ~IDetailPopupSurface() = default;
+  // Builds the hidden pop-up, 115 pixels wide and height high.
   virtual void Create(int height) = 0;
+  // Shows it next to anchor (the hovered strip or tray icon), on the side of
+  // the anchor that has room within screen (the desktop's available area).
+  // Does nothing before Create.
+  virtual void ShowBeside(const DesktopRect& anchor, const DesktopRect& screen) = 0;
+  virtual void Hide() = 0;
 };
 
 class INoticePopupSurface {
@@ -60,7 +72,8 @@ class INoticePopupSurface {
 class IGraphicsTipSurface {
  public:
   virtual ~IGraphicsTipSurface() = default;
-  // Modal; returns when closed. False when there is no tip window to show.
+  // Puts the tip up as a modal dialog and returns at once, without an event
+  // loop of its own. False when there is no tip window to show.
   virtual bool ShowModal() = 0;
 };
 

@@ -31,6 +31,8 @@ class AbsentTrayStrip final : public ITrayStripSurface {
 class AbsentDetailPopup final : public IDetailPopupSurface {
  public:
   void Create(int) override {}
+  void ShowBeside(const DesktopRect&, const DesktopRect&) override {}
+  void Hide() override {}
 };
 
 class AbsentNoticePopup final : public INoticePopupSurface {

@@ -56,6 +56,9 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
                        ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
     : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
       window_({records, settings, run}, [this] { return lifecycle_.OnClose(); }),
+      detailPopup_(records, settings),
+      notice_(window_, [this, &settings] { TurnNoticeOff(settings); }),
+      graphicsTip_(window_),
       messageBox_(ui_),
       surfaces_(WithMainWindow(surfaces, window_, messageBox_)),
       screenshotDesktop_(window_),
@@ -72,6 +75,9 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   window_.SetInput(&input_);
+  if (surfaces_.detailPopup == &AbsentSurfaces::detailPopup) surfaces_.detailPopup = &detailPopup_;
+  if (surfaces_.noticePopup == &AbsentSurfaces::noticePopup) surfaces_.noticePopup = &notice_;
+  if (surfaces_.graphicsTip == &AbsentSurfaces::graphicsTip) surfaces_.graphicsTip = &graphicsTip_;
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
   // lParam 1: a reading is over its limit; 0: none is. Other values mean nothing.
   dispatcher_.Register(UM_ALARM_STATE, [this](const ChannelMessage& m) {
@@ -88,6 +94,15 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
   });
   // The program lives on while its windows are hidden; only the lifecycle ends it.
   QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void GuiSession::TurnNoticeOff(Settings& settings) {
+  SettingsWriter* writer = settingsWriter_ ? settingsWriter_() : nullptr;
+  if (writer) {
+    writer->Set(&Settings::noticeShow, false);
+  } else {
+    settings.noticeShow = false;
+  }
 }
 
 // The threads go first: they read the records and call into the window.

@@ -14,11 +14,14 @@
 #include "services/update_menu_qt.h"
 #include "services/updater_service.h"
 #include "ui/desktop_qt.h"
+#include "ui/detail_popup_qt.h"
 #include "ui/event_loop_qt.h"
+#include "ui/graphics_tip_qt.h"
 #include "ui/main_window_commands.h"
 #include "ui/main_window_input.h"
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
+#include "ui/notice_popup_qt.h"
 #include "ui/settings_dialog_qt.h"
 #include "ui/timer_host_qt.h"
 #include "ui/ui_dispatcher_qt.h"
@@ -51,6 +54,8 @@ class GuiSession {
   int64_t HandleMessage(const ChannelMessage& message) { return dispatcher_.Dispatch(message); }
 
   MainWindowQt& window() { return window_; }
+  DetailPopupQt& detailPopup() { return detailPopup_; }
+  NoticePopupQt& notice() { return notice_; }
   Lifecycle& lifecycle() { return lifecycle_; }
   QtTimerHost& timers() { return timers_; }
   MessageDispatcher& dispatcher() { return dispatcher_; }
@@ -62,9 +67,14 @@ class GuiSession {
   SettingsDialogOpenerQt& settingsDialog() { return settingsDialog_; }
 
  private:
+  void TurnNoticeOff(Settings& settings);
+
   UiDispatcherQt ui_;
   WorkerLauncher workers_;
   MainWindowQt window_;
+  DetailPopupQt detailPopup_;
+  NoticePopupQt notice_;
+  GraphicsTipQt graphicsTip_;
   MessageBoxQt messageBox_;
   EventLoopQt loop_;
   Surfaces surfaces_;

@@ -147,4 +147,30 @@ inline constexpr const char* kAlarmReadingBoard = "主板";
 // Autostart entry.
 inline constexpr const char* kAutostartEntryName = "Kestrel温度监测";
 
+// Detail pop-up: one line per reading, label on the left, value on the right.
+inline constexpr int kDetailPopupWidth = 115;
+inline constexpr const char* kDetailLabels[6] = {"CPU温度:", "显卡温度:", "硬盘温度:", "主板温度:", "CPU使用:", "内存使用:"};
+inline constexpr const char* kDetailTemperatureFormat = " %.0f ℃";
+inline constexpr const char* kDetailUsageFormat = " %.0f %%";
+
+// Notice pop-up, shown beside the main window on a machine with several graphics adapters.
+inline constexpr int kNoticeWidth = 258;
+inline constexpr int kNoticeHeight = 142;
+inline constexpr const char* kNoticeText =
+    "智能监控提示：\n\r当前机器有多个显卡，当您在看视频或玩游戏时系统会自动切换为独立显卡，温控会自动进行切换并获取独显温度。";
+inline constexpr const char* kNoticeAcknowledge = "我知道啦";
+inline constexpr const char* kNoticeNeverAgain = "不再提示";
+
+// Graphics tip, shown once when no graphics-card temperature could be read.
+// The texts name no system version: the tip is about the driver alone.
+inline constexpr const char* kGraphicsTipTitle = "Kestrel温度监测 - 显卡温度提示";
+inline constexpr const char* kGraphicsTipLines[3] = {
+    "当前系统未检测到显卡温度",
+    "若为独立显卡，请到相应显卡的官网下载最新的显卡驱动",
+    "系统自带的驱动在某些机器上会显示不出显卡温度",
+};
+inline constexpr const char* kGraphicsTipNvidia = "前往Nvidia官网";
+inline constexpr const char* kGraphicsTipAmd = "前往ATI官网";
+inline constexpr const char* kGraphicsTipCancel = "取消";
+
 }  // namespace caldera

@@ -10,12 +10,9 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include <cstdlib>
-#include <string_view>
-
 #include "model/user_texts.h"
 #include "ui/canvas_qt.h"
-#include "ui/compositor_probe_linux.h"
+#include "ui/desktop_composites_qt.h"
 #include "ui/render_main_window.h"
 
 namespace caldera {
@@ -24,23 +21,6 @@ namespace {
 // Where nothing shows through, transparent pixels would be undefined: the
 // picture goes onto the frame's own darkest colour instead.
 const QColor kOpaqueBase(20, 23, 31);
-
-// The screen number of DISPLAY (":0.1" -> 1).
-int X11ScreenNumber() {
-  const char* display = std::getenv("DISPLAY");
-  if (!display) return 0;
-  const std::string_view text(display);
-  const auto colon = text.rfind(':');
-  const auto dot = text.rfind('.');
-  if (colon == std::string_view::npos || dot == std::string_view::npos || dot < colon) return 0;
-  return std::atoi(std::string(text.substr(dot + 1)).c_str());
-}
-
-bool DesktopComposites() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;  // Wayland, off-screen
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 && X11CompositorRunning(x11->connection(), X11ScreenNumber());
-}
 
 }  // namespace
 

@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <span>
 
 #include "ui/main_window_pictures.h"
+#include "ui/popup_pictures.h"
 
 // The resource file is compiled into a static library; this pulls it in.
 static void InitMainWindowPictures() { Q_INIT_RESOURCE(main_window_pictures); }
@@ -27,13 +29,18 @@ QImage Decode(int id, bool twice) {
 
 PictureSetQt::PictureSetQt() {
   InitMainWindowPictures();
+  const std::span<const pictures::Picture> lists[] = {pictures::kMainWindowPictures, pictures::kPopupPictures};
   int largest = 0;
-  for (const pictures::Picture& p : pictures::kMainWindowPictures) largest = std::max(largest, int(p.id));
+  for (const auto& list : lists) {
+    for (const pictures::Picture& p : list) largest = std::max(largest, int(p.id));
+  }
   single_.resize(largest + 1);
   double_.resize(largest + 1);
-  for (const pictures::Picture& p : pictures::kMainWindowPictures) {
-    single_[p.id] = Decode(p.id, false);
-    double_[p.id] = Decode(p.id, true);
+  for (const auto& list : lists) {
+    for (const pictures::Picture& p : list) {
+      single_[p.id] = Decode(p.id, false);
+      double_[p.id] = Decode(p.id, true);
+    }
   }
 }
 

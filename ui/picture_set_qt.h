@@ -1,5 +1,5 @@
 #pragma once
-// The main window's pictures, decoded once from the embedded resources at 1x
+// The windows' pictures, decoded once from the embedded resources at 1x
 // and 2x and kept for the window's life.
 #include <QImage>
 

@@ -32,6 +32,7 @@ class MainWindowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     chmod(runtime_.path().c_str(), 0700);
+    caldera::testing::MarkGraphicsTipSeen(config_);
     ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up";
   }
   void TearDown() override {

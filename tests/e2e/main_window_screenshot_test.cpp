@@ -80,6 +80,7 @@ class MainWindowScreenshotTest : public ::testing::Test {
     // the one photographed.
     ASSERT_TRUE(desktop_.ready()) << "Xvfb with openbox did not come up";
     chmod(runtime_.path().c_str(), 0700);
+    caldera::testing::MarkGraphicsTipSeen(config_);
     // An AMD desktop: four cores at 55.2 degrees from k10temp, the board at
     // 27 degrees from ACPI, memory 26 % in use.
     const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |

@@ -66,6 +66,15 @@ inline std::string InstallProgramCopy(const TempDir& folder) {
   return copy;
 }
 
+// The user's registry store under configHome (XDG_CONFIG_HOME) says the
+// graphics tip has been seen, so no tip comes up over the windows of a test
+// about something else on a machine without a graphics temperature.
+inline void MarkGraphicsTipSeen(const TempDir& configHome) {
+  std::filesystem::create_directories(configHome.File("caldera"));
+  std::ofstream(configHome.File("caldera/registry.ini"))
+      << "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n";
+}
+
 class Program {
  public:
   // Environment changes: a value sets the variable, nullptr removes it.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <filesystem>
@@ -77,6 +78,7 @@ class ProgramTest : public ::testing::Test {
     // connected keeps it from doing so between the short xdotool runs.
     ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
     chmod(runtime_.path().c_str(), 0700);
+    caldera::testing::MarkGraphicsTipSeen(config_);
   }
   void TearDown() override {
     for (int i = 1; i <= started_; ++i) ExpectNoSanitizerReport(StderrOf(i));

@@ -200,6 +200,7 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
   App();
   TempDir runtime, config, programFolder;
   ::chmod(runtime.path().c_str(), 0700);
+  caldera::testing::MarkGraphicsTipSeen(config);
   std::filesystem::copy_file(CALDERA_BINARY, programFolder.File("caldera"));
   DesktopSession desktop(runtime.File(""));
   ASSERT_TRUE(desktop.ready()) << "Xvfb with openbox did not come up";

@@ -294,6 +294,7 @@ TEST_F(DesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelSavesNothin
   Settings settings;
   SensorRecords records;
   testing::RecordingServices services(log);
+  services.tipShown = true;  // no graphics tip over the window being photographed
   testing::NullReaders readers;
   GuiSession session(run, settings, records, services, readers, WorkerBodies{});
   session.Start();

@@ -99,6 +99,10 @@ class RecordingPopups : public IDetailPopupSurface, public INoticePopupSurface, 
   bool tipWindowExists = true;
 
   void Create(int height) override { Log("CreateDetailPopup " + std::to_string(height)); }
+  void ShowBeside(const DesktopRect& anchor, const DesktopRect&) override {
+    Log("ShowDetailPopup " + std::to_string(anchor.x) + "," + std::to_string(anchor.y));
+  }
+  void Hide() override { Log("HideDetailPopup"); }
   void Create(bool show) override { Log("CreateNoticePopup " + Flag(show)); }
   void Show(bool show) override { Log("ShowNoticePopup " + Flag(show)); }
   bool ShowModal() override {

@@ -2,27 +2,18 @@
 // and the generated pictures themselves.
 #include "ui/canvas_qt.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/qt_test_app.h"
 #include "ui/main_window_pictures.h"
 #include "ui/picture_set_qt.h"
 
 namespace caldera {
 namespace {
 
-void EnsureApp() {
-  static QGuiApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "caldera_tests_ui";
-    static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
-}
+void EnsureApp() { testing::EnsureQtApplication(); }
 
 CanvasResourcesQt& Resources() {
   EnsureApp();

@@ -1,4 +1,4 @@
-// Draws every picture of the main window, at 1x and 2x, into PNG files named
+// Draws every picture of the main window and the pop-ups, at 1x and 2x, into PNG files named
 // by resource id ("236.png", "236@2x.png"), and writes the Qt resource list
 // that embeds them. Run by the build: main_window_pictures_generator OUTDIR
 //
@@ -19,9 +19,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "model/user_texts.h"
+#include "tools/picture_generator/popup_pictures_drawing.h"
 #include "ui/main_window_pictures.h"
+#include "ui/popup_pictures.h"
 
 namespace {
 
@@ -458,7 +461,7 @@ QImage DrawPicture(int id, int width, int height, int scale) {
     case kStatisticsButton: return render(StatisticsButton);
     case kStatisticsBackground: return render(StatisticsBackground);
   }
-  return {};
+  return caldera::generator::DrawPopupPicture(id, width, height, scale);
 }
 
 }  // namespace
@@ -473,7 +476,9 @@ int main(int argc, char** argv) {
   const QString dir = QString::fromLocal8Bit(argv[1]);
 
   QString list = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n");
-  for (const Picture& picture : kMainWindowPictures) {
+  std::vector<Picture> all(kMainWindowPictures.begin(), kMainWindowPictures.end());
+  all.insert(all.end(), kPopupPictures.begin(), kPopupPictures.end());
+  for (const Picture& picture : all) {
     for (int scale : {1, 2}) {
       const QString name = QString::number(picture.id) + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
       const QImage image = DrawPicture(picture.id, picture.width, picture.height, scale);

@@ -1,0 +1,115 @@
+#include "ui/notice_popup_qt.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "model/user_texts.h"
+#include "ui/canvas_qt.h"
+#include "ui/desktop_composites_qt.h"
+
+namespace caldera {
+namespace {
+
+// Where nothing shows through, the callout lies on the main window's face.
+const QColor kOpaqueBase(34, 39, 50);
+
+QPoint ToQPoint(PixelPoint p) { return {p.x, p.y}; }
+bool Inside(const PixelRect& r, QPoint p) { return r.Contains({p.x(), p.y()}); }
+
+}  // namespace
+
+NoticePopupQt::NoticePopupQt(QWidget& mainWindow, std::function<void()> neverAgain)
+    : mainWindow_(mainWindow), neverAgain_(std::move(neverAgain)), links_(NoticeLinkPlaces(kNoticeHeight)),
+      translucent_(DesktopComposites()) {}
+
+NoticePopupQt::~NoticePopupQt() { mainWindow_.removeEventFilter(this); }
+
+void NoticePopupQt::Create(bool show) {
+  if (created_) return;
+  created_ = open_ = true;
+  // A tool window of the main window: kept above it, off the task list.
+  setParent(&mainWindow_, Qt::Tool | Qt::FramelessWindowHint);
+  if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_OpaquePaintEvent, !translucent_);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setMouseTracking(true);
+  setFixedSize(kNoticeWidth, kNoticeHeight);
+  mainWindow_.installEventFilter(this);
+  FollowMainWindow();
+  setVisible(show);
+}
+
+void NoticePopupQt::Show(bool show) {
+  if (!open_) return;
+  if (show) FollowMainWindow();
+  setVisible(show);
+}
+
+void NoticePopupQt::FollowMainWindow() { move(mainWindow_.pos() + ToQPoint(kNoticeOffset)); }
+
+bool NoticePopupQt::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &mainWindow_ || !open_) return false;
+  switch (event->type()) {
+    case QEvent::Move:
+      FollowMainWindow();
+      break;
+    case QEvent::Show:
+      Show(true);
+      break;
+    case QEvent::Hide:
+      Show(false);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void NoticePopupQt::PaintNotice(QPainter& painter) {
+  QtCanvas canvas(painter, resources_);
+  links_ = RenderNoticePopup(canvas, width(), height());
+}
+
+void NoticePopupQt::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!translucent_) painter.fillRect(rect(), kOpaqueBase);
+  PaintNotice(painter);
+}
+
+bool NoticePopupQt::OnLink(QPoint p) const { return Inside(links_.acknowledge, p) || Inside(links_.neverAgain, p); }
+
+// Anywhere but on a link the callout is dragged by the window manager.
+void NoticePopupQt::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || OnLink(event->position().toPoint())) return;
+  if (QWindow* window = windowHandle()) window->startSystemMove();
+}
+
+void NoticePopupQt::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint p = event->position().toPoint();
+  if (Inside(links_.neverAgain, p)) {
+    if (neverAgain_) neverAgain_();
+    Dismiss();
+  } else if (Inside(links_.acknowledge, p)) {
+    Dismiss();
+  }
+}
+
+void NoticePopupQt::mouseMoveEvent(QMouseEvent* event) {
+  setCursor(OnLink(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+// Closed by the window manager (Alt+F4): as acknowledged.
+void NoticePopupQt::closeEvent(QCloseEvent* event) {
+  open_ = false;
+  event->accept();
+}
+
+void NoticePopupQt::Dismiss() {
+  open_ = false;
+  hide();
+}
+
+}  // namespace caldera
