@@ -416,13 +416,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The program itself, where no private folder can hold the lock, says so and
 // ends with an error instead of running unguarded. It runs in a mount
 // namespace whose /tmp is a fresh tmpfs, so the shared folder can be spoiled
-// there without touching the real /tmp.
+// there without touching the real /tmp. The program is opened before the
+// mount and run through that descriptor, since it may itself live below /tmp.
 TEST(InstanceProgram, RefusesToStartWithoutAPrivateFolder) {
   if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace to spoil /tmp in";
   const std::string script =
-      "mount -t tmpfs none /tmp && mkdir -m 0777 /tmp/caldera-$(id -u) && "
+      "exec 3<" CALDERA_BINARY " && mount -t tmpfs none /tmp && mkdir -m 0777 /tmp/caldera-$(id -u) && "
       "exec env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY "
-      "HOME=/nonexistent/home timeout 20 " CALDERA_BINARY " 2>&1";
+      "HOME=/nonexistent/home timeout 20 /proc/self/fd/3 2>&1";
   FILE* program = popen(("unshare -rm sh -c '" + script + "'").c_str(), "r");
   ASSERT_NE(program, nullptr);
   std::string output;
