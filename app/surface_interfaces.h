@@ -39,12 +39,19 @@ class IFloatWindowSurface {
   // The active window of the desktop is a full-screen program (the floating
   // window hides under it).
   virtual bool FullScreenAppActive() = 0;
+  // Where the sibling strip of the suite sits: 0 not docked, 1 left, 2 above,
+  // 3 right, 4 below.
+  virtual void SetDockSide(int side) = 0;
+  // Keeps the strip inside the allowed area and stores its position, also
+  // when it is locked.
+  virtual void Reclamp() = 0;
 };
 
 // The strip that cycles through the readings in the desktop's tray.
 class ITrayStripSurface {
  public:
   virtual ~ITrayStripSurface() = default;
+  // False where the desktop has no tray host: the strip cannot be seen.
   virtual bool Exists() = 0;
   virtual void Show(bool show) = 0;
 };

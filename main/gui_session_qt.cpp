@@ -1,6 +1,7 @@
 #include "main/gui_session_qt.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,12 +71,23 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       commands_({run, settings, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
       input_(records, commands_),
       settingsDialog_(settings, [this] { return settingsWriter_ ? settingsWriter_() : nullptr; },
-                      DialogPorts(dispatcher_, surfaces_.alarm), window_) {
-  if (surfaces_.settingsDialog == &AbsentSurfaces::settingsDialog) surfaces_.settingsDialog = &settingsDialog_;
+                      DialogPorts(dispatcher_, surfaces_.alarm), window_),
+      menu_([this, &settings, &run, &records] { return StripMenuView{settings, run, records, settings.floatWindow,
+                                                                     settings.taskWindow && surfaces_.trayStrip->Exists()}; },
+            [this](int command) { commands_.Command(command); }),
+      floatWindow_({records, settings, run, [this] { return settingsWriter_ ? settingsWriter_() : nullptr; },
+                    [this](int command) { commands_.Command(command); }, [this](QPoint at) { menu_.popup(at); }}),
+      trayStrip_({records, settings, [this](int command) { commands_.Command(command); }, &menu_,
+                  // Queued: the switch may be applied in the middle of the start.
+                  [this] { QTimer::singleShot(0, &floatWindow_, [this] { lifecycle_.ExitIfNothingShown(); }); }}) {
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
+  if (surfaces_.floatWindow == &AbsentSurfaces::floatWindow) surfaces_.floatWindow = &floatWindow_;
+  if (surfaces_.trayStrip == &AbsentSurfaces::trayStrip) surfaces_.trayStrip = &trayStrip_;
+  if (surfaces_.settingsDialog == &AbsentSurfaces::settingsDialog) surfaces_.settingsDialog = &settingsDialog_;
   window_.SetInput(&input_);
   if (surfaces_.detailPopup == &AbsentSurfaces::detailPopup) surfaces_.detailPopup = &detailPopup_;
+  floatWindow_.SetDetailPopup(surfaces_.detailPopup);
   if (surfaces_.noticePopup == &AbsentSurfaces::noticePopup) surfaces_.noticePopup = &notice_;
   if (surfaces_.graphicsTip == &AbsentSurfaces::graphicsTip) surfaces_.graphicsTip = &graphicsTip_;
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
@@ -90,6 +102,15 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
   });
   dispatcher_.Register(UM_MEMCLEAN_RESCHEDULE, [this](const ChannelMessage&) {
     scheduler_.OnMemCleanReschedule();
+    return int64_t{0};
+  });
+  // The sibling strip tells where it docked; the settings dialog asks for a re-clamp.
+  dispatcher_.Register(UM_SET_DOCK_SIDE, [this](const ChannelMessage& m) {
+    surfaces_.floatWindow->SetDockSide(int(m.lParam));
+    return int64_t{0};
+  });
+  dispatcher_.Register(UM_FLOAT_RECLAMP, [this](const ChannelMessage&) {
+    surfaces_.floatWindow->Reclamp();
     return int64_t{0};
   });
   // The program lives on while its windows are hidden; only the lifecycle ends it.

@@ -13,17 +13,21 @@
 #include "services/screenshot_service.h"
 #include "services/update_menu_qt.h"
 #include "services/updater_service.h"
+#include "config/settings_writer.h"
 #include "ui/desktop_qt.h"
 #include "ui/detail_popup_qt.h"
 #include "ui/event_loop_qt.h"
 #include "ui/graphics_tip_qt.h"
+#include "ui/float_window_qt.h"
 #include "ui/main_window_commands.h"
 #include "ui/main_window_input.h"
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
 #include "ui/notice_popup_qt.h"
 #include "ui/settings_dialog_qt.h"
+#include "ui/strip_menu_qt.h"
 #include "ui/timer_host_qt.h"
+#include "ui/tray_strip_qt.h"
 #include "ui/ui_dispatcher_qt.h"
 
 namespace caldera {
@@ -65,6 +69,8 @@ class GuiSession {
   IMessageBox& messageBox() { return *surfaces_.messageBox; }
   const Surfaces& surfaces() const { return surfaces_; }
   SettingsDialogOpenerQt& settingsDialog() { return settingsDialog_; }
+  FloatWindowQt& floatWindow() { return floatWindow_; }
+  TrayStripQt& trayStrip() { return trayStrip_; }
 
  private:
   void TurnNoticeOff(Settings& settings);
@@ -91,6 +97,9 @@ class GuiSession {
   MainWindowInput input_;
   std::function<SettingsWriter*()> settingsWriter_;
   SettingsDialogOpenerQt settingsDialog_;
+  StripMenuQt menu_;
+  FloatWindowQt floatWindow_;
+  TrayStripQt trayStrip_;
 };
 
 }  // namespace caldera

@@ -86,6 +86,21 @@ inline constexpr const char* kRescan = "刷新";
 inline constexpr const char* kCpuUsage = "CPU使用";
 inline constexpr const char* kMemoryUsage = "内存使用";
 inline constexpr const char* kMemoryCleanup = "内存整理";
+// The context menu of the floating strip and the tray icon.
+inline constexpr const char* kMenuShowMainWindow = "显示主窗体";
+inline constexpr const char* kMenuShowFloatWindow = "显示悬浮窗口";
+inline constexpr const char* kMenuShowTaskWindow = "显示任务栏窗口";
+inline constexpr const char* kMenuFloatOnTop = "悬浮窗口始终最前";
+inline constexpr const char* kMenuFloatLock = "悬浮窗位置锁定";
+inline constexpr const char* kMenuFloatBackground = "切换悬浮窗背景";
+inline constexpr const char* kMenuItems[6] = {"CPU温度", "显卡温度", "硬盘温度", "主板温度", "CPU使用率", "内存使用率"};
+inline constexpr const char* kMenuSettings = "温控设置";
+inline constexpr const char* kMenuMemoryCleanup = "内存整理";
+inline constexpr const char* kMenuAlarmSound = "开启报警音";
+inline constexpr const char* kMenuExit = "退出程序";
+// The floating strip's size in window pixels.
+inline constexpr int kFloatWindowWidth = 168;
+inline constexpr int kFloatWindowHeight = 23;
 inline constexpr const char* kTaskbarWindowOn = "任务栏显示";
 inline constexpr const char* kFloatWindowOn = "悬浮窗显示";
 inline constexpr const char* kAutostartOn = "开机启动";

@@ -9,7 +9,7 @@ packages=(
   libxml2-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk pci.ids
-  xvfb xauth xdotool openbox imagemagick x11-utils libxcb1-dev xclip
+  xvfb xauth xdotool openbox tint2 imagemagick x11-utils libxcb1-dev xclip
   weston  # a headless Wayland compositor for the Wayland start check
   python3 openssl desktop-file-utils appstream groff-base man-db
   pulseaudio pulseaudio-utils dbus  # a private sound server with a null sink and a session bus for the service tests

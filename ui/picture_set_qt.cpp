@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "ui/float_window_pictures.h"
 #include "ui/main_window_pictures.h"
 #include "ui/popup_pictures.h"
 
@@ -29,7 +30,8 @@ QImage Decode(int id, bool twice) {
 
 PictureSetQt::PictureSetQt() {
   InitMainWindowPictures();
-  const std::span<const pictures::Picture> lists[] = {pictures::kMainWindowPictures, pictures::kPopupPictures};
+  const std::span<const pictures::Picture> lists[] = {pictures::kMainWindowPictures, pictures::kPopupPictures,
+                                                      pictures::kFloatWindowPictures};
   int largest = 0;
   for (const auto& list : lists) {
     for (const pictures::Picture& p : list) largest = std::max(largest, int(p.id));

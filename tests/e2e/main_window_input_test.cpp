@@ -87,6 +87,23 @@ class MainWindowInputTest : public ::testing::Test {
     origin_ = SettledPosition(window);
     return window;
   }
+  // The program's visible windows other than the floating strip.
+  size_t OwnWindows(Program& program) {
+    return desktop_.VisibleWindows(program.pid()).size() - desktop_.VisibleWindows(program.pid(), kStripTitle).size();
+  }
+  // Switches the floating strip off through its menu (its second item) when it is shown.
+  void SwitchStripOff(Program& program) {
+    std::vector<std::string> strips;
+    WaitUntil([&] { return !(strips = desktop_.VisibleWindows(program.pid(), kStripTitle)).empty(); }, 10s);
+    if (strips.empty()) return;
+    const Point at = desktop_.WindowPosition(strips[0]);
+    desktop_.MovePointer({at.x + 20, at.y + 10});
+    desktop_.Run("xdotool click 3");
+    std::this_thread::sleep_for(500ms);
+    desktop_.Run("xdotool key Down Down Return");
+    WaitUntil([&] { return desktop_.VisibleWindows(program.pid(), kStripTitle).empty(); }, 5s);
+  }
+  static constexpr const char* kStripTitle = "_Kestrel_CalderaMonitor_FloatWindow";
   // A point of the window, in window coordinates.
   void PointAt(int x, int y) { desktop_.MovePointer({origin_.x + x, origin_.y + y}); }
   Point SettledPosition(const std::string& window);
@@ -136,10 +153,9 @@ TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) 
   PointAt(300, 200);
   PointAt(596, 20);
   PointAt(597, 21);  // the tip comes after the cursor rests
-  EXPECT_TRUE(WaitUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 2; }, 5s))
-      << "no tip window appeared over the close button";
+  EXPECT_TRUE(WaitUntil([&] { return OwnWindows(*program) == 2; }, 5s)) << "no tip window appeared over the close button";
   PointAt(300, 200);
-  EXPECT_TRUE(WaitUntil([&] { return desktop_.VisibleWindows(program->pid()).size() == 1; }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return OwnWindows(*program) == 1; }, 5s));
   EXPECT_TRUE(program->Running());
 }
 
@@ -246,12 +262,13 @@ TEST_F(MainWindowInputTest, MinimiseButtonIconifiesAndTheProgramStays) {
   EXPECT_TRUE(program->Running());
 }
 
-// Nothing else is on by default (no floating or tray window exists yet), so
-// the close button ends the program.
+// With the floating strip switched off and no tray host on this desktop,
+// nothing else is shown, so the close button ends the program.
 TEST_F(MainWindowInputTest, CloseButtonWithNothingElseShownEndsTheProgram) {
   std::unique_ptr<Program> program;
   const std::string window = StartShown(program);
   ASSERT_FALSE(window.empty());
+  SwitchStripOff(*program);
   PointAt(596, 20);
   ASSERT_TRUE(desktop_.Run("xdotool click 1"));
   EXPECT_EQ(program->WaitExit(), 0);

@@ -33,6 +33,7 @@
 
 #include "main/gui_session_qt.h"
 #include "model/user_texts.h"
+#include "tests/support/private_display.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/test_support.h"
 #include "ui/message_box_qt.h"
@@ -45,62 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t Spawn(std::vector<std::string> args, int stdoutFd = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 3);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
-}
-
-// An X server for this test alone, so no other test's window can lie over
-// the picture, with openbox managing it.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (server_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) return;
-    name_ = ":" + number;
-    ::setenv("DISPLAY", name_.c_str(), 1);
-    windowManager_ = Spawn({"openbox", "--sm-disable"});
-    WaitForWindowManager();
-  }
-  ~PrivateDisplay() {
-    Stop(windowManager_);
-    Stop(server_);
-  }
-  bool ready() const { return !name_.empty(); }
-
- private:
-  // openbox announces itself on the root window; 20 s is far beyond its start.
-  void WaitForWindowManager() const {
-    for (int i = 0; i < 200; ++i) {
-      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return;
-      ::usleep(100'000);
-    }
-  }
-  pid_t server_ = -1;
-  pid_t windowManager_ = -1;
-  std::string name_;
-};
+using caldera::testing::PrivateDisplay;
 
 class SolidWindow : public QWidget {
  public:

@@ -1,0 +1,400 @@
+// The floating strip and the tray icon of the real program on a private X
+// server with openbox and a tint2 tray: the strip's class, size and live
+// readings, the icon in the tray, dragging (and not when locked), docking to
+// a sibling strip, and the end of the program when both are switched off.
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "tests/e2e/program_runner.h"
+#include "tests/support/private_display.h"
+#include "tests/support/test_support.h"
+
+namespace caldera {
+namespace {
+
+namespace fs = std::filesystem;
+using caldera::testing::PrivateDisplay;
+using caldera::testing::Program;
+using caldera::testing::TempDir;
+using caldera::testing::WaitUntil;
+using namespace std::chrono_literals;
+
+constexpr char kStripClass[] = "_Kestrel_CalderaMonitor_FloatWindow";
+constexpr char kSiblingClass[] = "_Kestrel_LinkGauge_FloatWindow";
+
+std::string ReadText(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Runs xdotool with arguments made of our own numbers and words only.
+void Xdotool(const std::string& arguments) {
+  ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << arguments;
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class X11 {
+ public:
+  X11() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~X11() { xcb_disconnect(c_); }
+  xcb_connection_t* c() const { return c_; }
+  xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+
+  std::string ClassOf(xcb_window_t w) const {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr),
+        &std::free);
+    if (!r || xcb_get_property_value_length(r.get()) <= 0) return {};
+    const char* data = static_cast<const char*>(xcb_get_property_value(r.get()));
+    const std::string both(data, size_t(xcb_get_property_value_length(r.get())));
+    const auto nul = both.find('\0');
+    return nul == std::string::npos ? both : std::string(both.c_str() + nul + 1);
+  }
+  std::vector<xcb_window_t> Children(xcb_window_t w) const {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr),
+                                                                     &std::free);
+    if (!r) return {};
+    const xcb_window_t* kids = xcb_query_tree_children(r.get());
+    return std::vector<xcb_window_t>(kids, kids + xcb_query_tree_children_length(r.get()));
+  }
+  xcb_window_t Parent(xcb_window_t w) const {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr),
+                                                                     &std::free);
+    return r ? r->parent : XCB_NONE;
+  }
+  bool Viewable(xcb_window_t w) const {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> r(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr), &std::free);
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+  }
+  std::optional<Rect> RectOf(xcb_window_t w) const {
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr),
+                                                                       &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+        xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root(), 0, 0), nullptr), &std::free);
+    if (!g || !t) return std::nullopt;
+    return Rect{t->dst_x, t->dst_y, g->width, g->height};
+  }
+  // Every window below w of that class, depth first.
+  void Find(xcb_window_t w, const std::string& cls, std::vector<xcb_window_t>& found) const {
+    for (xcb_window_t child : Children(w)) {
+      if (ClassOf(child) == cls) found.push_back(child);
+      Find(child, cls, found);
+    }
+  }
+  xcb_window_t FindViewable(const std::string& cls) const {
+    std::vector<xcb_window_t> found;
+    Find(root(), cls, found);
+    for (xcb_window_t w : found) {
+      if (Viewable(w)) return w;
+    }
+    return XCB_NONE;
+  }
+  QImage Photograph(xcb_window_t w) const {
+    const std::optional<Rect> r = RectOf(w);
+    if (!r) return {};
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, uint16_t(r->width),
+                                              uint16_t(r->height), ~0u), nullptr),
+        &std::free);
+    if (!image || xcb_get_image_data_length(image.get()) != r->width * r->height * 4) return {};
+    return QImage(xcb_get_image_data(image.get()), r->width, r->height, r->width * 4, QImage::Format_RGB32).copy();
+  }
+  // A plain mapped window of the sibling's class and size at (x, y).
+  xcb_window_t MakeSibling(int x, int y) {
+    const xcb_window_t w = xcb_generate_id(c_);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const uint32_t values[] = {screen->black_pixel};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), int16_t(x), int16_t(y), 168, 23, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    std::string cls = std::string(kSiblingClass) + '\0' + kSiblingClass + '\0';
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(cls.size()),
+                        cls.data());
+    // Frameless, as the sibling strip is: flags "decorations", none of them.
+    const char name[] = "_MOTIF_WM_HINTS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> motif(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr), &std::free);
+    const uint32_t hints[5] = {2, 0, 0, 0, 0};
+    if (motif) xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, motif->atom, motif->atom, 32, 5, hints);
+    // The position is the program's own choice (USPosition | PPosition).
+    uint32_t normal[18] = {1 | 4, uint32_t(x), uint32_t(y), 168, 23};
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, normal);
+    xcb_map_window(c_, w);
+    xcb_flush(c_);
+    return w;
+  }
+  // A window of another program asking to be full screen; the window
+  // manager gives it the focus.
+  xcb_window_t MakeFullScreen() {
+    const xcb_window_t w = xcb_generate_id(c_);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const xcb_atom_t state = Atom("_NET_WM_STATE"), full = Atom("_NET_WM_STATE_FULLSCREEN");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, 1, &full);
+    xcb_map_window(c_, w);
+    xcb_flush(c_);
+    return w;
+  }
+  // _NET_CLOSE_WINDOW: the window manager sends the window WM_DELETE_WINDOW.
+  void RequestClose(xcb_window_t w) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = Atom("_NET_CLOSE_WINDOW");
+    event.data.data32[1] = 2;  // from a pager
+    xcb_send_event(c_, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+  }
+  void Destroy(xcb_window_t w) {
+    xcb_destroy_window(c_, w);
+    xcb_flush(c_);
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) const {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return r ? r->atom : XCB_NONE;
+  }
+
+  xcb_connection_t* c_;
+};
+
+class FloatWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new PrivateDisplay(PrivateDisplay::Panel::kTrayPanel); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!display_->ready() || !display_->trayReady()) GTEST_SKIP() << "no private X server with openbox and tint2";
+    ::chmod(runtime_.path().c_str(), 0700);
+    fs::copy_file(CALDERA_BINARY, program_.File("caldera"));
+    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                         fs::copy_options::copy_symlinks;
+    fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
+    fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
+  }
+  void TearDown() override {
+    if (HasFailure()) std::fprintf(stderr, "--- stderr:\n%s\n", ReadText(runtime_.File("stderr")).c_str());
+  }
+
+  std::string SettingsPath() const { return program_.File("config/caldera.xml"); }
+  void WriteSettings(const std::string& xml) {
+    fs::create_directories(program_.File("config"));
+    std::ofstream(SettingsPath()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n" << xml << "</Caldera>\n";
+  }
+  std::unique_ptr<Program> Start() {
+    return std::make_unique<Program>(
+        std::vector<std::string>{"/tray", "/showflowwindow"},
+        Program::EnvChanges{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
+                            {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                            {"XDG_CONFIG_HOME", home_.path().c_str()},
+                            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/x"},
+                            {"QT_QPA_PLATFORM", nullptr},
+                            {"WAYLAND_DISPLAY", nullptr}},
+        runtime_.File("stderr"), program_.File("caldera"));
+  }
+  xcb_window_t WaitForStrip() {
+    xcb_window_t strip = XCB_NONE;
+    WaitUntil([&] { return (strip = x11_.FindViewable(kStripClass)) != XCB_NONE; }, 20s);
+    return strip;
+  }
+  Rect StripRect(xcb_window_t strip) { return x11_.RectOf(strip).value_or(Rect{}); }
+  // Presses the primary button in the strip's middle, moves by (dx, dy) in
+  // steps, lets go and leaves the strip.
+  void Drag(xcb_window_t strip, int dx, int dy) {
+    const Rect r = StripRect(strip);
+    const int x = r.x + r.width / 2, y = r.y + r.height / 2;
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Xdotool("mousedown 1");
+    for (int step = 1; step <= 5; ++step) {
+      Xdotool("mousemove " + std::to_string(x + dx * step / 5) + " " + std::to_string(y + dy * step / 5));
+      std::this_thread::sleep_for(50ms);
+    }
+    Xdotool("mouseup 1");
+    Xdotool("mousemove 5 5");
+  }
+
+  static inline PrivateDisplay* display_ = nullptr;
+  TempDir runtime_, home_, program_, sysroot_;
+  X11 x11_;
+};
+
+int LightPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      n += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+    }
+  }
+  return n;
+}
+
+TEST_F(FloatWindowTest, StripOfItsClassShowsLiveReadingsAndTheIconSitsInTheTray) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE) << "no strip of class " << kStripClass;
+  const Rect r = StripRect(strip);
+  EXPECT_EQ(r.width, 168);
+  EXPECT_EQ(r.height, 23);
+  // The bottom-right default, above the panel's strut.
+  EXPECT_EQ(r.x, 1280 - 10 - 168);
+  EXPECT_EQ(r.y, 1024 - PrivateDisplay::kPanelHeight - 23);
+  // A reading is written across the strip in light text.
+  EXPECT_TRUE(WaitUntil([&] { return LightPixels(x11_.Photograph(strip)) > 30; }, 15s)) << "no reading painted";
+  x11_.Photograph(strip).save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/float_window.png"));
+
+  // The tray icon: a small window of the program inside tint2's window.
+  std::vector<xcb_window_t> panels;
+  x11_.Find(x11_.root(), "Tint2", panels);
+  if (panels.empty()) x11_.Find(x11_.root(), "tint2", panels);
+  ASSERT_FALSE(panels.empty()) << "no tint2 panel";
+  bool embedded = false;
+  WaitUntil([&] {
+    for (xcb_window_t child : x11_.Children(panels[0])) {
+      const std::optional<Rect> icon = x11_.RectOf(child);
+      embedded = embedded || (icon && icon->width <= 48 && icon->height <= 48 && x11_.Viewable(child));
+    }
+    return embedded;
+  }, 15s);
+  EXPECT_TRUE(embedded) << "the tray icon was not embedded in the panel";
+}
+
+TEST_F(FloatWindowTest, DraggingMovesTheStripAndStoresItsPlace) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  const Rect before = StripRect(strip);
+  Drag(strip, -400, -300);
+  Rect after;
+  ASSERT_TRUE(WaitUntil([&] { return (after = StripRect(strip)).x != before.x; }, 10s)) << "the strip did not move";
+  EXPECT_EQ(after.x, before.x - 400);
+  EXPECT_EQ(after.y, before.y - 300);
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string file = ReadText(SettingsPath());
+    return file.find("XPosition=\"" + std::to_string(after.x) + "\"") != std::string::npos &&
+           file.find("YPosition=\"" + std::to_string(after.y) + "\"") != std::string::npos;
+  }, 10s)) << ReadText(SettingsPath());
+}
+
+TEST_F(FloatWindowTest, AltF4LeavesTheStripOpen) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  // Alt+F4 makes the window manager ask the active window to close; the same
+  // request also goes by the desktop's own message, whichever window is active.
+  std::system(("xdotool windowactivate --sync " + std::to_string(strip) + " >/dev/null 2>&1").c_str());
+  Xdotool("key alt+F4");
+  x11_.RequestClose(strip);
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(x11_.Viewable(strip));
+  EXPECT_TRUE(program->Running());
+}
+
+TEST_F(FloatWindowTest, ALockedStripStaysWhereItIs) {
+  WriteSettings("  <FloatWindowSet Lock=\"true\"/>\n");
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  const Rect before = StripRect(strip);
+  Drag(strip, -400, -300);
+  std::this_thread::sleep_for(500ms);  // a move would long have arrived
+  const Rect after = StripRect(strip);
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_NE(ReadText(SettingsPath()).find("XPosition=\"0\""), std::string::npos);
+}
+
+TEST_F(FloatWindowTest, DocksToTheSiblingStripAndTakesItAlong) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  const xcb_window_t sibling = x11_.MakeSibling(300, 300);
+  ASSERT_TRUE(WaitUntil([&] { return x11_.Viewable(sibling) && x11_.RectOf(sibling)->x == 300; }, 10s));
+  const Rect s = x11_.RectOf(sibling).value();
+  // Drop the strip overlapping the sibling's right band.
+  const Rect before = StripRect(strip);
+  Drag(strip, (s.x + 168 + 4) - before.x, (s.y + 5) - before.y);
+  Rect docked;
+  ASSERT_TRUE(WaitUntil([&] {
+    docked = StripRect(strip);
+    return docked.x == s.x + 168 && docked.y == s.y;
+  }, 10s)) << "strip at " << docked.x << "," << docked.y << ", sibling at " << s.x << "," << s.y;
+  // Dragged on, the strip takes the sibling along on its left.
+  Drag(strip, 200, 150);
+  Rect moved, follower;
+  EXPECT_TRUE(WaitUntil([&] {
+    moved = StripRect(strip);
+    follower = x11_.RectOf(sibling).value_or(Rect{});
+    return moved.x != docked.x && follower.x == moved.x - 168 && follower.y == moved.y;
+  }, 10s)) << "strip at " << moved.x << "," << moved.y << ", sibling at " << follower.x << "," << follower.y;
+}
+
+TEST_F(FloatWindowTest, HidesUnderAFullScreenProgramAndComesBackAfterIt) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  const xcb_window_t full = x11_.MakeFullScreen();
+  EXPECT_TRUE(WaitUntil([&] { return !x11_.Viewable(strip); }, 10s)) << "the strip stayed over the full-screen window";
+  x11_.Destroy(full);
+  EXPECT_TRUE(WaitUntil([&] { return x11_.Viewable(strip); }, 10s)) << "the strip did not come back";
+}
+
+TEST_F(FloatWindowTest, SwitchingOffTheStripAndTheTrayEndsTheProgram) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  // The strip's menu: the second item switches the strip off.
+  const Rect r = StripRect(strip);
+  Xdotool("mousemove " + std::to_string(r.x + 20) + " " + std::to_string(r.y + 10));
+  Xdotool("click 3");
+  std::this_thread::sleep_for(500ms);
+  Xdotool("key Down Down Return");
+  ASSERT_TRUE(WaitUntil([&] { return !x11_.Viewable(strip); }, 10s)) << "the strip stayed";
+  EXPECT_TRUE(program->Running());
+  // The tray icon's menu: the third item switches the icon off, the last surface.
+  std::vector<xcb_window_t> panels;
+  x11_.Find(x11_.root(), "Tint2", panels);
+  if (panels.empty()) x11_.Find(x11_.root(), "tint2", panels);
+  ASSERT_FALSE(panels.empty());
+  std::optional<Rect> icon;
+  for (xcb_window_t child : x11_.Children(panels[0])) {
+    const std::optional<Rect> rect = x11_.RectOf(child);
+    if (rect && rect->width <= 48 && x11_.Viewable(child)) icon = rect;
+  }
+  ASSERT_TRUE(icon) << "no tray icon";
+  Xdotool("mousemove " + std::to_string(icon->x + icon->width / 2) + " " + std::to_string(icon->y + icon->height / 2));
+  Xdotool("click 3");
+  std::this_thread::sleep_for(500ms);
+  Xdotool("key Down Down Down Return");
+  EXPECT_EQ(program->WaitExit(15s), 0) << "the program lingered with nothing shown";
+  const std::string file = ReadText(SettingsPath());
+  EXPECT_NE(file.find("FloatWindow=\"false\""), std::string::npos) << file;
+  EXPECT_NE(file.find("TaskWindow=\"false\""), std::string::npos) << file;
+}
+
+}  // namespace
+}  // namespace caldera

@@ -1,0 +1,124 @@
+#include "ui/tray_strip_qt.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+
+#include "ui/label_font_qt.h"
+#include "ui/strip_menu.h"
+
+namespace caldera {
+namespace {
+
+QColor FromArgb(Argb c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c), AlphaOf(c)); }
+
+// The largest pixel size at which text fits width x height.
+QFont FittingFont(const QString& text, int width, int height, bool bold) {
+  QFont font = MainWindowLabelFont();
+  font.setBold(bold);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  for (int px = height; px > 5; --px) {
+    font.setPixelSize(px);
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width && metrics.tightBoundingRect(text).height() <= height) return font;
+  }
+  font.setPixelSize(6);
+  return font;
+}
+
+}  // namespace
+
+// A dark rounded tile, the digits as large as they fit in the level colour,
+// a thin level bar along the bottom, and from 32 pixels up the kind above.
+QImage PaintTrayIcon(const TrayIconFace& face, int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(24, 26, 30, 235));
+  const qreal radius = size / 6.0;
+  p.drawRoundedRect(QRectF(0, 0, size, size), radius, radius);
+
+  const int bar = std::max(2, size / 8);
+  const int barWidth = (size - 2) * face.barPercent / 100;
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(QRect(1, size - bar - 1, size - 2, bar), QColor(255, 255, 255, 40));
+  p.fillRect(QRect(1, size - bar - 1, barWidth, bar), FromArgb(face.barColour));
+  p.setRenderHint(QPainter::Antialiasing);
+
+  int top = 0;
+  const int textBottom = size - bar - 2;
+  if (size >= 32) {
+    const int kindHeight = size / 4;
+    const QString kind = QString::fromUtf8(face.kind.c_str());
+    p.setFont(FittingFont(kind, size - 2, kindHeight, false));
+    p.setPen(FromArgb(face.kindColour));
+    p.drawText(QRect(0, 1, size, kindHeight + 1), Qt::AlignCenter, kind);
+    top = kindHeight + 1;
+  } else {
+    // Too small for a label: the kind's colour edges the tile's top.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(2, 0, size - 4, 1), FromArgb(face.kindColour));
+    p.setRenderHint(QPainter::Antialiasing);
+    top = 1;
+  }
+  const QString digits = QString::fromUtf8(face.digits.c_str());
+  p.setFont(FittingFont(digits, size - 1, textBottom - top, true));
+  p.setPen(FromArgb(face.barColour == kTrayBarNormal ? 0xFFFFFFFF : face.barColour));
+  p.drawText(QRect(0, top, size, textBottom - top), Qt::AlignCenter, digits);
+  return image;
+}
+
+TrayStripQt::TrayStripQt(TrayStripParts parts)
+    : parts_(std::move(parts)), rotation_(RotationStyle::kTrayIcon, parts_.records, parts_.settings) {
+  if (parts_.menu) icon_.setContextMenu(parts_.menu);
+  QObject::connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger && parts_.runCommand) parts_.runCommand(kCommandShowMainWindow);
+  });
+}
+
+TrayStripQt::~TrayStripQt() { rotation_.Stop(); }
+
+void TrayStripQt::Show(bool show) {
+  if (!show) {
+    icon_.hide();
+    rotation_.Stop();
+    return;
+  }
+  if (!Exists()) {
+    if (parts_.noHost) parts_.noHost();
+    return;
+  }
+  // The icon changes only with the rotation, so the thread's publications
+  // drive it: no timer wakes the program between two readings.
+  rotation_.Start([this] { QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection); });
+  Refresh();
+  icon_.show();
+}
+
+// Only a new reading or face is drawn again: a tray host copies every new
+// icon, so redrawing an unchanged one costs it for nothing.
+void TrayStripQt::Refresh() {
+  const std::optional<RotationShown> shown = rotation_.snapshot().Read();
+  if (!shown) {
+    if (icon_.icon().isNull()) {
+      QIcon blank;
+      for (int size : {16, 22, 24, 32, 48}) blank.addPixmap(QPixmap::fromImage(PaintTrayIcon({}, size)));
+      icon_.setIcon(blank);
+    }
+    return;
+  }
+  const TrayIconFace face = TrayIconFaceFor(*shown, parts_.settings);
+  if (shown != drawn_) icon_.setToolTip(QString::fromUtf8(shown->text.c_str()));
+  if (face != drawnFace_) {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48}) icon.addPixmap(QPixmap::fromImage(PaintTrayIcon(face, size)));
+    icon_.setIcon(icon);
+  }
+  drawn_ = shown;
+  drawnFace_ = face;
+}
+
+}  // namespace caldera
