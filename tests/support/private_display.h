@@ -40,6 +40,36 @@ class PrivateDisplay {
   enum class Panel { kNone, kTrayPanel };
 
   explicit PrivateDisplay(Panel panel = Panel::kNone) {
+    // Servers started side by side may pick the same display number, and then
+    // one of them gives up: start again on another.
+    for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+      if (attempt > 0) StopAll();
+      TryStart(panel);
+    }
+  }
+  ~PrivateDisplay() { StopAll(); }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  bool ready() const { return ready_; }
+  bool trayReady() const { return trayReady_; }
+  const std::string& name() const { return name_; }
+
+  // A 30-pixel panel along the bottom: a tray and nothing else, reserving its strut.
+  static constexpr int kPanelHeight = 30;
+
+ private:
+  void StopAll() {
+    StopProgram(panel_);
+    StopProgram(windowManager_);
+    StopProgram(server_);
+    panel_ = windowManager_ = server_ = -1;
+    if (!tint2Config_.empty()) std::remove(tint2Config_.c_str());
+    tint2Config_.clear();
+    name_.clear();
+    trayReady_ = false;
+  }
+  void TryStart(Panel panel) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     server_ = SpawnProgram({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, fds[1]);
@@ -66,23 +96,6 @@ class PrivateDisplay {
     }
     ready_ = true;
   }
-  ~PrivateDisplay() {
-    StopProgram(panel_);
-    StopProgram(windowManager_);
-    StopProgram(server_);
-    if (!tint2Config_.empty()) std::remove(tint2Config_.c_str());
-  }
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-  bool ready() const { return ready_; }
-  bool trayReady() const { return trayReady_; }
-  const std::string& name() const { return name_; }
-
-  // A 30-pixel panel along the bottom: a tray and nothing else, reserving its strut.
-  static constexpr int kPanelHeight = 30;
-
- private:
   // Polls a shell test built from our own text only; 20 s is far beyond any start.
   static bool WaitFor(const std::string& test) {
     for (int i = 0; i < 200; ++i) {
