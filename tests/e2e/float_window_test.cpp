@@ -195,6 +195,11 @@ class FloatWindowTest : public ::testing::Test {
                          fs::copy_options::copy_symlinks;
     fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
     fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
+    // The recorded machine has no graphics reading: the graphics tip counts as
+    // seen, so no modal dialog holds the desktop's focus during these tests.
+    fs::create_directories(home_.File("caldera"));
+    std::ofstream(home_.File("caldera/registry.ini"))
+        << "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n";
   }
   void TearDown() override {
     if (HasFailure()) std::fprintf(stderr, "--- stderr:\n%s\n", ReadText(runtime_.File("stderr")).c_str());
