@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "base/ascii.h"
-#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {
@@ -105,12 +104,6 @@ std::vector<std::string> AttributeNamesCandidates(std::string_view executablePat
   const std::string prefix(parentSlash == std::string_view::npos ? std::string_view(".") : folder.substr(0, parentSlash));
   candidates.push_back(prefix + "/share/caldera/caldera.ini");
   return candidates;
-}
-
-SmartAttributeNames LoadAttributeNames(const std::string& iniPath) {
-  std::string text;
-  if (!ReadWholeFile(iniPath, text)) return {};
-  return ParseAttributeNames(text);
 }
 
 }  // namespace caldera

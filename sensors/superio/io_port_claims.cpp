@@ -4,8 +4,6 @@
 #include <array>
 #include <charconv>
 
-#include "sensors/system_file.h"
-
 namespace caldera {
 namespace {
 
@@ -62,12 +60,6 @@ IoPortClaims IoPortClaims::Parse(std::string_view text) {
       !claims.regions_.empty() && std::all_of(claims.regions_.begin(), claims.regions_.end(),
                                               [](const IoPortRegion& r) { return r.first == 0 && r.last == 0; });
   return claims;
-}
-
-IoPortClaims IoPortClaims::Load(const SystemRoot& root) {
-  std::string text;
-  if (!ReadWholeFile(root.Path("/proc/ioports"), text)) return {};
-  return Parse(text);
 }
 
 bool IoPortClaims::Claimed(uint32_t first, uint32_t last) const {
