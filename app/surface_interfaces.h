@@ -39,6 +39,8 @@ class IFloatWindowSurface {
   // The active window of the desktop is a full-screen program (the floating
   // window hides under it).
   virtual bool FullScreenAppActive() = 0;
+  // The side the window docks to: 0 … 4, as other programs send it.
+  virtual void SetDockSide(int side) = 0;
 };
 
 // The strip that cycles through the readings in the desktop's tray.

@@ -20,6 +20,7 @@ class AbsentFloatWindow final : public IFloatWindowSurface {
   void RaiseTopmost() override {}
   void ApplySettings() override {}
   bool FullScreenAppActive() override { return false; }
+  void SetDockSide(int) override {}
 };
 
 class AbsentTrayStrip final : public ITrayStripSurface {
