@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
@@ -31,15 +32,17 @@ std::optional<std::string> RunningInstanceSocket() {
   return std::nullopt;
 }
 
-void PrintRecord(const SensorFeedValues& v) {
+// False once the output has gone (a closed pipe).
+bool PrintRecord(const SensorFeedValues& v) {
   std::printf("{\"cpu\":%" PRId32 ",\"board\":%" PRId32 ",\"gpu\":%" PRId32 ",\"disk\":%" PRId32
               ",\"usage\":%" PRId32 ",\"memory\":%" PRId32 "}\n",
               v.cpu, v.board, v.gpu, v.disk, v.usage, v.memory);
-  std::fflush(stdout);
+  return std::fflush(stdout) == 0;
 }
 
-// Prints records until count is reached, the stream ends, or stopFd (when
-// not -1) becomes readable. True when it stopped by count or by stopFd.
+// Prints records until count is reached, the output is closed, the stream
+// ends, or stopFd (when not -1) becomes readable. True unless the stream
+// ended first.
 bool PrintFeed(FeedClient& client, std::optional<uint64_t> count, int stopFd) {
   uint64_t printed = 0;
   std::vector<SensorFeedValues> records;
@@ -53,7 +56,7 @@ bool PrintFeed(FeedClient& client, std::optional<uint64_t> count, int stopFd) {
     const FeedClient::Status status = client.ReadAvailable(records);
     for (const SensorFeedValues& record : records) {
       if (count && printed == *count) break;
-      PrintRecord(record);
+      if (!PrintRecord(record)) return true;
       ++printed;
     }
     if (status != FeedClient::Status::kOpen && (!count || printed < *count)) return false;
@@ -64,6 +67,9 @@ bool PrintFeed(FeedClient& client, std::optional<uint64_t> count, int stopFd) {
 }  // namespace
 
 int RunFeed(std::optional<uint64_t> count) {
+  // A reader that closes the pipe (`caldera --feed | head -1`) ends the
+  // feed through the failed write, so the subscription is still cancelled.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::optional<std::string> path = RunningInstanceSocket();
   FeedClient client;
   if (!path || !client.Subscribe(*path, kPeerTimeout)) {

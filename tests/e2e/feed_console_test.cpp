@@ -128,6 +128,17 @@ TEST_F(FeedProgramTest, FeedCountTwoFromAHiddenInstanceThenItEnds) {
   EXPECT_EQ(provider->WaitExit(5s), 0) << "the cancel ends a hidden instance";
 }
 
+// A reader that stops reading (head) ends --feed through the closed pipe,
+// and the cancel still reaches the hidden instance.
+TEST_F(FeedProgramTest, ClosedOutputStillCancels) {
+  NeedDisplay();
+  auto provider = Start({"-hide"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  const Captured feed = Capture(Command("--feed") + " | head -n 1");
+  EXPECT_EQ(CountLines(feed.out, "{\"cpu\":55,"), 1) << feed.out;
+  EXPECT_EQ(provider->WaitExit(10s), 0) << "the cancel ends a hidden instance";
+}
+
 // The first record comes within one period of timer 8.
 TEST_F(FeedProgramTest, SubscriberGetsAWholeRecordWithinTwoSeconds) {
   NeedDisplay();
