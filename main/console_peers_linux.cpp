@@ -14,6 +14,7 @@
 #include "ipc/feed_client_linux.h"
 #include "ipc/message_channel_linux.h"
 #include "main/console_options.h"
+#include "main/exit_signals_linux.h"
 #include "model/user_texts.h"
 
 namespace caldera {
@@ -70,13 +71,15 @@ int RunFeed(std::optional<uint64_t> count) {
   // A reader that closes the pipe (`caldera --feed | head -1`) ends the
   // feed through the failed write, so the subscription is still cancelled.
   std::signal(SIGPIPE, SIG_IGN);
+  // Ctrl-C and SIGTERM end the feed through the same cancel as --count.
+  ExitSignalPipe exitSignals;
   const std::optional<std::string> path = RunningInstanceSocket();
   FeedClient client;
   if (!path || !client.Subscribe(*path, kPeerTimeout)) {
     std::fputs(kNoRunningInstanceText, stderr);
     return 1;
   }
-  const bool stopped = PrintFeed(client, count, -1);
+  const bool stopped = PrintFeed(client, count, exitSignals.installed() ? exitSignals.readFd() : -1);
   // Ending the subscription also ends an instance that runs only as a data
   // provider, as the suite's own subscribers do.
   CancelFeed(*path, kPeerTimeout);

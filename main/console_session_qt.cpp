@@ -2,10 +2,12 @@
 // the windows' run, over a Qt core application without a display, printed by
 // the console view.
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@
 #include "app/worker_launcher.h"
 #include "main/console_options.h"
 #include "main/console_view.h"
+#include "main/exit_signals_linux.h"
 #include "model/settings.h"
 #include "sensors/system_sensors_linux.h"
 #include "ui/timer_host_qt.h"
@@ -39,7 +42,16 @@ void PrepareHardwareAccess(SystemSensors& sensors, RunState& run, SensorRecords&
 }  // namespace
 
 int RunConsoleView(int argc, char** argv) {
+  ExitSignalPipe exitSignals;
   QCoreApplication app(argc, argv);
+  // Ctrl-C and SIGTERM are the console view's way to end: a clean exit, code 0.
+  std::optional<QSocketNotifier> signalWatch;
+  if (exitSignals.installed()) {
+    signalWatch.emplace(exitSignals.readFd(), QSocketNotifier::Read);
+    QObject::connect(&*signalWatch, &QSocketNotifier::activated, [&exitSignals] {
+      if (exitSignals.TakePending() != 0) QCoreApplication::exit(0);
+    });
+  }
   RunState run;
   run.hiddenMode = true;  // no window is shown
   Settings settings;

@@ -139,6 +139,16 @@ TEST_F(FeedProgramTest, ClosedOutputStillCancels) {
   EXPECT_EQ(provider->WaitExit(10s), 0) << "the cancel ends a hidden instance";
 }
 
+// Ctrl-C and SIGTERM end --feed through the same cancel.
+TEST_F(FeedProgramTest, SignalEndsTheFeedWithItsCancel) {
+  NeedDisplay();
+  auto provider = Start({"-hide"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  const Captured feed = Capture(Command("--feed", "timeout --preserve-status -s TERM 3 "));
+  EXPECT_EQ(feed.status, 0) << feed.out;
+  EXPECT_EQ(provider->WaitExit(5s), 0) << "the cancel ends a hidden instance";
+}
+
 // The first record comes within one period of timer 8.
 TEST_F(FeedProgramTest, SubscriberGetsAWholeRecordWithinTwoSeconds) {
   NeedDisplay();
@@ -227,6 +237,16 @@ TEST_F(FeedProgramTest, ConsoleShowsTheMachinesCpuTemperature) {
   EXPECT_NE(console.out.find("55 ℃"), std::string::npos) << console.out;
   EXPECT_GE(CountLines(console.out, "内存使用:"), 2) << "one block per 2 s when piped:\n" << console.out;
   EXPECT_EQ(console.out.find("\x1b["), std::string::npos) << "no terminal control when piped";
+  EXPECT_EQ(console.status, 0) << "Ctrl-C ends the console view cleanly";
+}
+
+// On a terminal each block replaces the one before.
+TEST_F(FeedProgramTest, ConsoleRedrawsInPlaceOnATerminal) {
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "needs script(1) for a terminal";
+  const std::string inner = Command("--console", "timeout --preserve-status -s INT 5 env -u DISPLAY -u WAYLAND_DISPLAY ");
+  const Captured console = Capture("script -qec '" + inner + "' /dev/null");
+  EXPECT_GE(CountLines(console.out, "\x1b[H\x1b[2J"), 2) << console.out;
+  EXPECT_NE(console.out.find("55 ℃"), std::string::npos) << console.out;
 }
 
 }  // namespace
