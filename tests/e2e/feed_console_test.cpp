@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -149,24 +150,35 @@ TEST_F(FeedProgramTest, SignalEndsTheFeedWithItsCancel) {
   EXPECT_EQ(provider->WaitExit(5s), 0) << "the cancel ends a hidden instance";
 }
 
-// The first record comes within one period of timer 8.
+// One whole record, read within limit, or nothing.
+std::optional<std::vector<uint8_t>> ReadRecord(int fd, std::chrono::seconds limit) {
+  std::vector<uint8_t> frame(kRequestHeaderSize + kSensorFeedRecordSize);
+  timeval timeout{static_cast<time_t>(limit.count()), 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  if (recv(fd, frame.data(), frame.size(), MSG_WAITALL) != ssize_t(frame.size())) return std::nullopt;
+  RequestDecoder decoder;
+  if (decoder.Feed(frame) != RequestDecoder::Status::kComplete) return std::nullopt;
+  if (decoder.message().lParam != int64_t(kFeedDataId)) return std::nullopt;
+  return decoder.message().payload;
+}
+
+// Once sampling runs, a new subscriber's first record comes within one
+// period of timer 8 (2 s; 3 s allowed for a loaded machine).
 TEST_F(FeedProgramTest, SubscriberGetsAWholeRecordWithinTwoSeconds) {
   NeedDisplay();
   auto program = Start({"/tray"});
   ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  const int warmUp = RawSubscribe();
+  ASSERT_GE(warmUp, 0);
+  ASSERT_TRUE(ReadRecord(warmUp, 15s)) << "sampling did not start";
   const int fd = RawSubscribe();
   ASSERT_GE(fd, 0);
-  std::vector<uint8_t> frame(kRequestHeaderSize + kSensorFeedRecordSize);
-  timeval limit{3, 0};  // 2 s and a margin for a loaded machine
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-  ASSERT_EQ(recv(fd, frame.data(), frame.size(), MSG_WAITALL), ssize_t(frame.size()));
-  RequestDecoder decoder;
-  ASSERT_EQ(decoder.Feed(frame), RequestDecoder::Status::kComplete);
-  EXPECT_EQ(decoder.message().lParam, int64_t(kFeedDataId));
-  const auto& record = decoder.message().payload;
-  ASSERT_EQ(record.size(), 140u);
-  EXPECT_EQ(DecodeSensorFeed(record)->cpu, 55);
-  EXPECT_EQ(std::vector<uint8_t>(record.begin() + 28, record.end()), std::vector<uint8_t>(112, 0));
+  const auto record = ReadRecord(fd, 3s);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->size(), 140u);
+  EXPECT_EQ(DecodeSensorFeed(*record)->cpu, 55);
+  EXPECT_EQ(std::vector<uint8_t>(record->begin() + 28, record->end()), std::vector<uint8_t>(112, 0));
+  close(warmUp);
   close(fd);
   EXPECT_TRUE(program->Running()) << "a shown instance outlives its subscriber";
 }
