@@ -65,6 +65,7 @@ class FeedProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { chmod(runtime_.path().c_str(), 0700); }
   void TearDown() override {
+    for (int i = 1; i <= started_; ++i) caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr-" + std::to_string(i)));
     if (!HasFailure()) return;
     for (int i = 1; i <= started_; ++i) {
       std::fprintf(stderr, "--- stderr of start %d:\n%s\n", i, ReadFile(runtime_.File("stderr-" + std::to_string(i))).c_str());
@@ -72,7 +73,7 @@ class FeedProgramTest : public ::testing::Test {
   }
   void NeedDisplay() {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
-    ASSERT_EQ(keepServer_.Probe(std::getenv("DISPLAY"), nullptr, nullptr), DisplayStatus::kAvailable);
+    ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
   }
   std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
     return std::make_unique<Program>(args, Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
@@ -80,12 +81,12 @@ class FeedProgramTest : public ::testing::Test {
                                                                {"CALDERA_SYSROOT", machine_.c_str()},
                                                                {"QT_QPA_PLATFORM", nullptr},
                                                                {"WAYLAND_DISPLAY", nullptr}},
-                                     runtime_.File("stderr-" + std::to_string(++started_)));
+                                     runtime_.File("stderr-" + std::to_string(++started_)), binary_);
   }
   // A console command of the program with the same environment as Start.
   std::string Command(const std::string& args, const std::string& prefix = "") const {
     return prefix + "env XDG_RUNTIME_DIR=" + runtime_.path() + " XDG_CONFIG_HOME=" + config_.path() +
-           " CALDERA_SYSROOT=" + machine_ + " " + CALDERA_BINARY + " " + args;
+           " CALDERA_SYSROOT=" + machine_ + " " + binary_ + " " + args;
   }
   std::string SocketPath() const {
     return InstancePathsFor(runtime_.path(), CurrentUserName(), kInstanceNameSuffix).socketPath;
@@ -112,7 +113,9 @@ class FeedProgramTest : public ::testing::Test {
 
   DisplayProbe keepServer_;
   const std::string machine_ = std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2";
-  TempDir runtime_, config_;
+  TempDir runtime_, config_, programDir_;
+  // A copy of its own, so its settings file is no other test's.
+  const std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   int started_ = 0;
 };
 
