@@ -52,21 +52,23 @@ std::optional<int64_t> DecodeReply(std::span<const uint8_t> bytes) {
   return GetI64(bytes.data() + 4);
 }
 
-RequestDecoder::Status RequestDecoder::Feed(std::span<const uint8_t> bytes) {
-  if (status_ != Status::kNeedMore) return status_;
-  const std::size_t wanted = (headerDone_ ? payloadSize_ : kRequestHeaderSize) - buffer_.size();
-  const std::size_t take = std::min(wanted, bytes.size());
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
-  if (!headerDone_ && buffer_.size() == kRequestHeaderSize) {
-    status_ = ParseHeader();
-    if (status_ != Status::kNeedMore) return status_;
-    return Feed(bytes.subspan(take));
+RequestDecoder::Status RequestDecoder::Feed(std::span<const uint8_t> bytes, std::size_t* used) {
+  std::size_t offset = 0;
+  while (status_ == Status::kNeedMore && offset < bytes.size()) {
+    const std::size_t wanted = (headerDone_ ? payloadSize_ : kRequestHeaderSize) - buffer_.size();
+    const std::size_t take = std::min(wanted, bytes.size() - offset);
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+    buffer_.insert(buffer_.end(), from, from + static_cast<std::ptrdiff_t>(take));
+    offset += take;
+    if (!headerDone_ && buffer_.size() == kRequestHeaderSize) {
+      status_ = ParseHeader();
+    } else if (headerDone_ && buffer_.size() == payloadSize_) {
+      message_.payload = std::move(buffer_);
+      buffer_.clear();
+      status_ = Status::kComplete;
+    }
   }
-  if (headerDone_ && buffer_.size() == payloadSize_) {
-    message_.payload = std::move(buffer_);
-    buffer_.clear();
-    status_ = Status::kComplete;
-  }
+  if (used) *used = offset;
   return status_;
 }
 
@@ -82,6 +84,28 @@ RequestDecoder::Status RequestDecoder::ParseHeader() {
   buffer_.clear();
   if (payloadSize_ == 0) return Status::kComplete;
   return Status::kNeedMore;
+}
+
+bool FrameStreamDecoder::Feed(std::span<const uint8_t> bytes) {
+  while (!malformed_ && !bytes.empty()) {
+    std::size_t used = 0;
+    const auto status = current_.Feed(bytes, &used);
+    bytes = bytes.subspan(used);
+    if (status == RequestDecoder::Status::kMalformed) {
+      malformed_ = true;
+    } else if (status == RequestDecoder::Status::kComplete) {
+      ready_.push_back(current_.message());
+      current_ = RequestDecoder{};
+    }
+  }
+  return !malformed_;
+}
+
+std::optional<ChannelMessage> FrameStreamDecoder::Next() {
+  if (ready_.empty()) return std::nullopt;
+  ChannelMessage next = std::move(ready_.front());
+  ready_.pop_front();
+  return next;
 }
 
 }  // namespace caldera

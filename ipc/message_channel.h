@@ -1,7 +1,9 @@
 #pragma once
 // The program's messages and their wire form. Other programs and a second
 // start of this one reach the main window through a per-user local socket;
-// each connection carries one request and gets one reply.
+// each connection carries one request and gets one reply, except a
+// subscription to the sensor feed, which stays open for the feed's frames
+// (docs/feed-protocol.md).
 //
 // Request frame (all integers little-endian):
 //   u32 magic "KCRQ" | u32 number | i64 wParam | i64 lParam | u32 size | size payload bytes
@@ -11,6 +13,7 @@
 // sender's id, lParam = its data kind and the data as payload.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -61,8 +64,9 @@ class RequestDecoder {
   enum class Status { kNeedMore, kComplete, kMalformed };
 
   // Appends bytes; once kComplete or kMalformed, further bytes are ignored
-  // (one request per connection).
-  Status Feed(std::span<const uint8_t> bytes);
+  // (one request per connection). used, when given, receives how many of the
+  // bytes the frame took.
+  Status Feed(std::span<const uint8_t> bytes, std::size_t* used = nullptr);
   Status status() const { return status_; }
   // True once the 28-byte header has arrived and was well formed.
   bool headerDone() const { return headerDone_; }
@@ -77,6 +81,24 @@ class RequestDecoder {
   std::size_t payloadSize_ = 0;
   bool headerDone_ = false;
   ChannelMessage message_;
+};
+
+// Successive frames on one stream, as a feed subscriber reads them. A stream
+// cannot be resynchronised after a malformed frame: the reader drops the
+// connection.
+class FrameStreamDecoder {
+ public:
+  // Appends bytes and queues every frame they complete. False once a
+  // malformed frame has been seen; later bytes are then ignored.
+  bool Feed(std::span<const uint8_t> bytes);
+  // The oldest complete frame not taken yet.
+  std::optional<ChannelMessage> Next();
+  bool malformed() const { return malformed_; }
+
+ private:
+  RequestDecoder current_;
+  std::deque<ChannelMessage> ready_;
+  bool malformed_ = false;
 };
 
 }  // namespace caldera

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "model/sensor_feed_record.h"
+
 namespace caldera {
 namespace {
 
@@ -61,9 +63,9 @@ bool ConnectBy(int fd, const sockaddr_un& address, Clock::time_point deadline) {
   }
 }
 
-// A connected, non-blocking socket to a server of the same user, or -1 when
-// none took the connection by deadline.
-int ConnectToSameUser(const std::string& path, Clock::time_point deadline) {
+}  // namespace
+
+int ConnectToChannel(const std::string& path, Clock::time_point deadline) {
   const auto address = SocketAddress(path);
   if (!address) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -74,6 +76,8 @@ int ConnectToSameUser(const std::string& path, Clock::time_point deadline) {
   }
   return fd;
 }
+
+namespace {
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes, Clock::time_point deadline) {
   std::size_t done = 0;
@@ -251,11 +255,20 @@ void ChannelServer::Answer(uint64_t serial) {
   // The handler may run a nested event loop that accepts or closes other
   // connections: copy the request out and look the connection up again.
   const ChannelMessage message = connection->decoder.message();
+  const bool copiedData = message.number == WM_COPYDATA_MESSAGE;
+  const bool subscribes = copiedData && message.lParam == kFeedSubscribeKind;
+  if (copiedData && !subscribes) subscription_.Cancel();
   const int64_t result = handler_ ? handler_(message) : 0;
   connection = FindSerial(serial);
   if (!connection) return;
   const auto reply = EncodeReply(result);
   send(connection->fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (subscribes) {
+    const int fd = connection->fd;
+    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(IndexOf(*connection)));
+    subscription_.Replace(fd);
+    return;
+  }
   Close(IndexOf(*connection));
 }
 
@@ -305,19 +318,23 @@ void ChannelServer::Close(std::size_t index) {
   close(fd);
 }
 
+std::optional<int64_t> RequestOnConnection(int fd, const ChannelMessage& message, Clock::time_point deadline) {
+  if (!WriteAll(fd, EncodeRequest(message), deadline)) return std::nullopt;
+  return ReadReply(fd, deadline);
+}
+
 std::optional<int64_t> SendChannelMessage(const std::string& path, const ChannelMessage& message,
                                           std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  const int fd = ConnectToSameUser(path, deadline);
+  const int fd = ConnectToChannel(path, deadline);
   if (fd < 0) return std::nullopt;
-  std::optional<int64_t> result;
-  if (WriteAll(fd, EncodeRequest(message), deadline)) result = ReadReply(fd, deadline);
+  const std::optional<int64_t> result = RequestOnConnection(fd, message, deadline);
   close(fd);
   return result;
 }
 
 bool ChannelAcceptsConnections(const std::string& path, std::chrono::milliseconds timeout) {
-  const int fd = ConnectToSameUser(path, Clock::now() + timeout);
+  const int fd = ConnectToChannel(path, Clock::now() + timeout);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ipc/feed_subscription_linux.h"
 #include "ipc/message_channel.h"
 
 namespace caldera {
@@ -26,6 +27,10 @@ struct ChannelLimits {
 
 // Answers one request per connection. Everything is non-blocking, so an event
 // loop watches listenFd() and the fds of open connections and calls in here.
+// A copied-data message (number 74) of data kind 1 is answered and then keeps
+// its connection as the feed subscription, replacing the one before; a
+// copied-data message of any other kind ends the subscription before its
+// handler runs.
 class ChannelServer {
  public:
   using Handler = std::function<int64_t(const ChannelMessage&)>;
@@ -69,6 +74,10 @@ class ChannelServer {
   void DropSilent();
   std::optional<Clock::time_point> NextSilenceDeadline() const;
 
+  // The subscribed connection is not among the open connections: it is not
+  // read, not timed out and not evicted.
+  FeedSubscription& feedSubscription() { return subscription_; }
+
   std::size_t openConnections() const { return connections_.size(); }
   bool IsOpen(int fd) const;
   const ChannelLimits& limits() const { return limits_; }
@@ -108,10 +117,19 @@ class ChannelServer {
   std::function<void(int)> onClose_;
   std::vector<Connection> connections_;
   uint64_t lastSerial_ = 0;
+  FeedSubscription subscription_;
 };
 
 // Every client call below connects without blocking and gives up at its
 // time-out, also when the listener's backlog is full and it never accepts.
+
+// A connected, non-blocking socket to a server of this user at path, or -1
+// when none took the connection by deadline. The caller closes it.
+int ConnectToChannel(const std::string& path, ChannelServer::Clock::time_point deadline);
+// Sends message on a connection from ConnectToChannel and waits until
+// deadline for its reply.
+std::optional<int64_t> RequestOnConnection(int fd, const ChannelMessage& message,
+                                           ChannelServer::Clock::time_point deadline);
 
 // Sends one message to the server at path and waits up to timeout, counted
 // from the call, for its reply. nullopt when nobody listens there, the server

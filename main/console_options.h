@@ -1,19 +1,26 @@
 #pragma once
 // The options the program answers on the console, without opening a window.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/worker_launcher.h"
+#include "model/run_state.h"
 #include "model/sensor_records.h"
 #include "model/user_message.h"
 
 namespace caldera {
 
-enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kBadOption };
+enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kFeed, kMessage, kBadOption };
 
 struct ConsoleOptions {
   ConsoleAction action = ConsoleAction::kRunGui;
   bool json = false;
-  std::string badOption;
+  std::optional<uint64_t> count;  // --feed stops after this many records
+  uint32_t messageNumber = 0;     // --message NUMBER [LPARAM]
+  int64_t messageLParam = 0;
+  std::string badOption;          // the option, or the option and its bad value
   std::string guiCommandLine;  // what the GUI's own command-line parser sees
 };
 
@@ -23,7 +30,17 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv);
 // The one place the sensor back ends are built, for the window's run and for
 // --sensors alike: below CALDERA_SYSROOT when it is set, else the live system.
 std::unique_ptr<SystemSensors> BuildSystemSensors(const SensorRecords& records, ShowUserMessage showMessage);
+// Discovery fills the records once; each board-and-disk round reads the slow
+// sensors; a rescan names the hardware again. All run on worker threads.
+WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSensors& sensors);
 int RunConsoleAction(const ConsoleOptions& options);
+// The peers of a running instance: the feed printed as JSON lines, and one
+// message with its result.
+int RunFeed(std::optional<uint64_t> count);
+int RunMessage(uint32_t number, int64_t lParam);
+// The readings every 2 s on the terminal, from the same discovery and timers
+// as the windows; implemented by the Qt shell without a display.
+int RunConsoleView(int argc, char** argv);
 // Starts the windows; implemented by the Qt shell.
 int RunGui(int argc, char** argv);
 

@@ -1,11 +1,13 @@
 #include "main/console_options.h"
 
 #include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "sensors/collect_report.h"
+#include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
 
 #ifndef CALDERA_VERSION
@@ -25,6 +27,13 @@ constexpr const char* kHelpText =
     "  -hide                  run hidden as a data provider\n"
     "  --sensors              read every sensor once and print what was found\n"
     "  --sensors --json       the same as JSON\n"
+    "  --console              print the live readings every 2 s until interrupted\n"
+    "  --feed [--count N]     print the running instance's sensor feed, one JSON\n"
+    "                         line per record (every 2 s); stop after N records\n"
+    "  --message NUMBER [LPARAM]\n"
+    "                         send one message to the running instance and print\n"
+    "                         its result (1325 floating window on?, 1326 toggle it,\n"
+    "                         1330 dock side 0-4)\n"
     "  --help                 this text\n"
     "  --version              the program's version\n"
     "\n"
@@ -56,9 +65,44 @@ std::unique_ptr<SystemSensors> BuildSystemSensors(const SensorRecords& records, 
                                          std::move(showMessage));
 }
 
+namespace {
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+ConsoleOptions BadOption(std::string text) {
+  ConsoleOptions options;
+  options.action = ConsoleAction::kBadOption;
+  options.badOption = std::move(text);
+  return options;
+}
+
+bool IsValueOf(int i, int argc, char** argv) {
+  return i < argc && !std::string_view(argv[i]).starts_with("--");
+}
+
+}  // namespace
+
+WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSensors& sensors) {
+  return {[&] { DiscoverSensors(records, run, sensors, sensors); },
+          [&] { SampleBoardAndDisks(records, sensors); },
+          [&] { RescanHardware(records, run, sensors, sensors); }};
+}
+
 ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   ConsoleOptions options;
-  bool sensors = false;
+  ConsoleAction chosen = ConsoleAction::kRunGui;
+  bool countGiven = false;
+  const auto choose = [&chosen](ConsoleAction action) {
+    const bool first = chosen == ConsoleAction::kRunGui || chosen == action;
+    chosen = action;
+    return first;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -69,21 +113,33 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       options.action = ConsoleAction::kVersion;
       return options;
     }
-    if (arg == "--sensors") {
-      sensors = true;
+    if (arg == "--sensors" || arg == "--console" || arg == "--feed") {
+      const auto action = arg == "--sensors" ? ConsoleAction::kSensors
+                          : arg == "--console" ? ConsoleAction::kConsole : ConsoleAction::kFeed;
+      if (!choose(action)) return BadOption(std::string(arg));
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--count") {
+      if (!IsValueOf(i + 1, argc, argv)) return BadOption("--count");
+      options.count = ParseNumber<uint64_t>(argv[++i]);
+      if (!options.count) return BadOption("--count " + std::string(argv[i]));
+      countGiven = true;
+    } else if (arg == "--message") {
+      if (!choose(ConsoleAction::kMessage) || !IsValueOf(i + 1, argc, argv)) return BadOption("--message");
+      const auto number = ParseNumber<uint32_t>(argv[++i]);
+      if (!number) return BadOption("--message " + std::string(argv[i]));
+      options.messageNumber = *number;
+      if (i + 1 < argc && ParseNumber<int64_t>(argv[i + 1])) options.messageLParam = *ParseNumber<int64_t>(argv[++i]);
     } else if (arg.starts_with("--")) {
-      options.action = ConsoleAction::kBadOption;
-      options.badOption = std::string(arg);
-      return options;
+      return BadOption(std::string(arg));
     } else {
       if (!options.guiCommandLine.empty()) options.guiCommandLine += ' ';
       options.guiCommandLine += arg;
     }
   }
-  if (sensors) options.action = ConsoleAction::kSensors;
-  else if (options.json) { options.action = ConsoleAction::kBadOption; options.badOption = "--json"; }
+  if (options.json && chosen != ConsoleAction::kSensors) return BadOption("--json");
+  if (countGiven && chosen != ConsoleAction::kFeed) return BadOption("--count");
+  options.action = chosen;
   return options;
 }
 
@@ -97,6 +153,12 @@ int RunConsoleAction(const ConsoleOptions& options) {
       return 0;
     case ConsoleAction::kSensors:
       return PrintSensorReport(options.json);
+    case ConsoleAction::kFeed:
+      return RunFeed(options.count);
+    case ConsoleAction::kMessage:
+      return RunMessage(options.messageNumber, options.messageLParam);
+    case ConsoleAction::kConsole:
+      break;  // needs argc/argv for the Qt core application; see main()
     case ConsoleAction::kBadOption:
       std::fprintf(stderr, "caldera: unknown option %s (see --help)\n", options.badOption.c_str());
       return 2;

@@ -31,19 +31,12 @@
 #include "sensors/system_sensors_linux.h"
 #include "main/gui_session_qt.h"
 #include "model/user_texts.h"
+#include "services/feed_sender_linux.h"
 #include "ui/message_box_qt.h"
 #include "ui/ui_dispatcher_qt.h"
 
 namespace caldera {
 namespace {
-
-// Discovery fills the records once; each board-and-disk round reads the slow
-// sensors; a rescan names the hardware again. All run on worker threads.
-WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSensors& sensors) {
-  return {[&] { DiscoverSensors(records, run, sensors, sensors); },
-          [&] { SampleBoardAndDisks(records, sensors); },
-          [&] { RescanHardware(records, run, sensors, sensors); }};
-}
 
 bool ReportMissingDisplay(DisplayProbe& probe) {
   switch (probe.Probe(DisplayEnvironment::FromProcess())) {
@@ -133,8 +126,10 @@ int RunGui(int argc, char** argv) {
   XdgAutostart autostart(SystemConfigFiles(),
                          AutostartEntryPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), ExecutablePath(),
                          StoreAutostartChoice);
+  FeedSender feed(records, server.feedSubscription(), getpid());
   Surfaces surfaces;
   surfaces.messageBox = &messageBox;
+  surfaces.feed = &feed;
   surfaces.alarm = &alarm;
   surfaces.memoryCleaner = &cleaner;
   surfaces.autostart = &autostart;

@@ -68,6 +68,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       timers_([this](int id) { scheduler_.OnTimer(id); }),
       scheduler_(records, run, settings, readers, surfaces_, timers_),
       lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_),
+      messages_(run, settings, surfaces_, lifecycle_, loop_),
       commands_({run, settings, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
       input_(records, commands_),
       settingsDialog_(settings, [this] { return settingsWriter_ ? settingsWriter_() : nullptr; },
@@ -90,6 +91,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
   floatWindow_.SetDetailPopup(surfaces_.detailPopup);
   if (surfaces_.noticePopup == &AbsentSurfaces::noticePopup) surfaces_.noticePopup = &notice_;
   if (surfaces_.graphicsTip == &AbsentSurfaces::graphicsTip) surfaces_.graphicsTip = &graphicsTip_;
+  messages_.RegisterWith(dispatcher_);
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
   // lParam 1: a reading is over its limit; 0: none is. Other values mean nothing.
   dispatcher_.Register(UM_ALARM_STATE, [this](const ChannelMessage& m) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/lifecycle.h"
+#include "app/program_messages.h"
 #include "app/sampling_scheduler.h"
 #include "app/surfaces.h"
 #include "app/worker_launcher.h"
@@ -91,6 +92,7 @@ class GuiSession {
   QtTimerHost timers_;
   SamplingScheduler scheduler_;
   Lifecycle lifecycle_;
+  ProgramMessages messages_;
   MessageDispatcher dispatcher_;
   DesktopQt desktop_;
   MainWindowCommands commands_;

@@ -62,10 +62,15 @@ inline constexpr const char* kUpdateMenuInstallSuiteText = "升级到Kestrel（�
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
 inline constexpr const char* kPlatformFailedFormat = "caldera: Qt 无法打开图形显示 (%s), 无法打开窗口。\n";
-inline constexpr const char* kConsoleReadingsHint = "在终端读取传感器: caldera --sensors\n";
+inline constexpr const char* kConsoleReadingsHint = "在终端查看实时读数: caldera --console\n";
 inline constexpr const char* kNoInstanceFolderText =
     "caldera: 找不到只属于当前用户的私有文件夹 (XDG_RUNTIME_DIR, /tmp/caldera-<uid>, ~/.cache), "
     "无法保证只运行一个实例, 程序退出。\n";
+
+// Terminal messages of the peers of a running instance (--feed, --message).
+inline constexpr const char* kNoRunningInstanceText = "caldera: 没有正在运行的 caldera 实例。\n";
+inline constexpr const char* kNoReplyText = "caldera: 正在运行的实例没有回答。\n";
+inline constexpr const char* kFeedEndedText = "caldera: 正在运行的实例关闭了数据连接。\n";
 
 // Console view (caldera --console).
 namespace console_texts {

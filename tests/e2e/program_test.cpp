@@ -286,7 +286,7 @@ TEST_P(NoDisplayTest, SaysSoAndPointsToConsoleReadings) {
                   err, InstallProgramCopy(programDir));
   EXPECT_EQ(program.WaitExit(), 1) << "-1: it did not end or died from a signal";
   const std::string text = ReadText(err);
-  EXPECT_NE(text.find("caldera --sensors"), std::string::npos) << text;
+  EXPECT_NE(text.find("caldera --console"), std::string::npos) << text;
   EXPECT_NE(text.find(c.wantText), std::string::npos) << text;
   EXPECT_EQ(text.find("Aborted"), std::string::npos) << text;
   for (const auto& entry : std::filesystem::directory_iterator(runtime.path())) {

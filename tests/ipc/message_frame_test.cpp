@@ -80,5 +80,62 @@ TEST(ReplyFrame, RoundTripsAndRejectsBadFrames) {
   EXPECT_EQ(DecodeReply(reply), std::nullopt);
 }
 
+std::vector<uint8_t> Joined(const std::vector<ChannelMessage>& messages) {
+  std::vector<uint8_t> bytes;
+  for (const auto& m : messages) {
+    const auto frame = EncodeRequest(m);
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+  }
+  return bytes;
+}
+
+const std::vector<ChannelMessage> kStream = {
+    {WM_COPYDATA_MESSAGE, 9, 74, std::vector<uint8_t>(140, 7)},
+    {UM_TOGGLE_FLOAT, 0, 0, {}},
+    {WM_COPYDATA_MESSAGE, 9, 74, std::vector<uint8_t>(140, 8)},
+};
+
+// However the bytes are cut into reads, the same frames come out in order.
+TEST(FrameStream, SplitsFramesAtAnyChunkSize) {
+  const auto bytes = Joined(kStream);
+  for (const std::size_t chunk : {std::size_t(1), std::size_t(27), std::size_t(28), std::size_t(167), bytes.size()}) {
+    FrameStreamDecoder stream;
+    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+      ASSERT_TRUE(stream.Feed(std::span(bytes).subspan(at, std::min(chunk, bytes.size() - at))));
+    }
+    for (const auto& expected : kStream) {
+      const auto got = stream.Next();
+      ASSERT_TRUE(got) << "chunk " << chunk;
+      EXPECT_EQ(*got, expected) << "chunk " << chunk;
+    }
+    EXPECT_FALSE(stream.Next());
+  }
+}
+
+TEST(FrameStream, MalformedFrameEndsTheStreamAfterTheGoodOnes) {
+  auto bytes = Joined({kStream[0]});
+  auto bad = EncodeRequest(kStream[1]);
+  bad[0] ^= 0xFF;
+  bytes.insert(bytes.end(), bad.begin(), bad.end());
+  const auto more = Joined({kStream[2]});
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  FrameStreamDecoder stream;
+  EXPECT_FALSE(stream.Feed(bytes));
+  EXPECT_TRUE(stream.malformed());
+  EXPECT_EQ(stream.Next(), kStream[0]);
+  EXPECT_FALSE(stream.Next()) << "nothing after the broken frame is trusted";
+  EXPECT_FALSE(stream.Feed(Joined({kStream[2]})));
+  EXPECT_FALSE(stream.Next());
+}
+
+TEST(FrameStream, OversizeHeaderIsMalformedBeforeItsPayload) {
+  ChannelMessage huge{WM_COPYDATA_MESSAGE, 0, 74, {}};
+  auto header = EncodeRequest(huge);
+  const uint32_t size = kMaxPayloadSize + 1;
+  for (int i = 0; i < 4; ++i) header[24 + i] = uint8_t(size >> (8 * i));
+  FrameStreamDecoder stream;
+  EXPECT_FALSE(stream.Feed(header));
+}
+
 }  // namespace
 }  // namespace caldera

@@ -82,7 +82,7 @@ class RecordingFloatWindow : public IFloatWindowSurface, Recorder {
   void RaiseTopmost() override { Log("RaiseFloatWindowTopmost"); }
   void ApplySettings() override { Log("ApplyFloatWindowSettings"); }
   bool FullScreenAppActive() override { return fullScreenApp; }
-  void SetDockSide(int side) override { Log("FloatDockSide " + std::to_string(side)); }
+  void SetDockSide(int side) override { Log("SetDockSide " + std::to_string(side)); }
   void Reclamp() override { Log("ReclampFloatWindow"); }
 };
 

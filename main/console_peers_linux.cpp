@@ -1,0 +1,106 @@
+// The command-line peers of a running instance: the sensor feed printed as
+// JSON lines, and one message sent with its result printed.
+#include <poll.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cinttypes>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/single_instance_linux.h"
+#include "ipc/feed_client_linux.h"
+#include "ipc/message_channel_linux.h"
+#include "main/console_options.h"
+#include "main/exit_signals_linux.h"
+#include "model/user_texts.h"
+
+namespace caldera {
+namespace {
+
+constexpr auto kPeerTimeout = std::chrono::seconds(5);
+
+// The socket of this user's running instance: the first of the instance
+// folders, in the order the program itself tries them, where one listens.
+std::optional<std::string> RunningInstanceSocket() {
+  const std::string userName = CurrentUserName();
+  for (const std::string& folder : InstanceFolders(InstanceEnvironment::FromProcess())) {
+    const std::string path = InstancePathsFor(folder, userName, kInstanceNameSuffix).socketPath;
+    if (ChannelAcceptsConnections(path)) return path;
+  }
+  return std::nullopt;
+}
+
+// False once the output has gone (a closed pipe).
+bool PrintRecord(const SensorFeedValues& v) {
+  std::printf("{\"cpu\":%" PRId32 ",\"board\":%" PRId32 ",\"gpu\":%" PRId32 ",\"disk\":%" PRId32
+              ",\"usage\":%" PRId32 ",\"memory\":%" PRId32 "}\n",
+              v.cpu, v.board, v.gpu, v.disk, v.usage, v.memory);
+  return std::fflush(stdout) == 0;
+}
+
+// Prints records until count is reached, the output is closed, the stream
+// ends, or stopFd (when not -1) becomes readable. True unless the stream
+// ended first.
+bool PrintFeed(FeedClient& client, std::optional<uint64_t> count, int stopFd) {
+  uint64_t printed = 0;
+  std::vector<SensorFeedValues> records;
+  while (!count || printed < *count) {
+    pollfd fds[2] = {{client.fd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+    const int ready = poll(fds, stopFd >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return false;
+    if (stopFd >= 0 && fds[1].revents != 0) return true;
+    records.clear();
+    const FeedClient::Status status = client.ReadAvailable(records);
+    for (const SensorFeedValues& record : records) {
+      if (count && printed == *count) break;
+      if (!PrintRecord(record)) return true;
+      ++printed;
+    }
+    if (status != FeedClient::Status::kOpen && (!count || printed < *count)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunFeed(std::optional<uint64_t> count) {
+  // A reader that closes the pipe (`caldera --feed | head -1`) ends the
+  // feed through the failed write, so the subscription is still cancelled.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Ctrl-C and SIGTERM end the feed through the same cancel as --count.
+  ExitSignalPipe exitSignals;
+  const std::optional<std::string> path = RunningInstanceSocket();
+  FeedClient client;
+  if (!path || !client.Subscribe(*path, kPeerTimeout)) {
+    std::fputs(kNoRunningInstanceText, stderr);
+    return 1;
+  }
+  const bool stopped = PrintFeed(client, count, exitSignals.installed() ? exitSignals.readFd() : -1);
+  // Ending the subscription also ends an instance that runs only as a data
+  // provider, as the suite's own subscribers do.
+  CancelFeed(*path, kPeerTimeout);
+  if (stopped) return 0;
+  std::fputs(kFeedEndedText, stderr);
+  return 1;
+}
+
+int RunMessage(uint32_t number, int64_t lParam) {
+  const std::optional<std::string> path = RunningInstanceSocket();
+  if (!path) {
+    std::fputs(kNoRunningInstanceText, stderr);
+    return 1;
+  }
+  const std::optional<int64_t> result = SendChannelMessage(*path, {number, 0, lParam, {}}, kPeerTimeout);
+  if (!result) {
+    std::fputs(kNoReplyText, stderr);
+    return 1;
+  }
+  std::printf("%" PRId64 "\n", *result);
+  return 0;
+}
+
+}  // namespace caldera

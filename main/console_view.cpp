@@ -1,0 +1,21 @@
+#include "main/console_view.h"
+
+#include <string>
+
+#include "app/console_readings.h"
+
+namespace caldera {
+
+void ConsoleView::Redraw() {
+  std::string text = FormatConsoleReadings(records_, run_);
+  if (inPlace_) {
+    text.insert(0, "\x1b[H\x1b[2J");  // cursor home, clear the screen
+  } else if (blocks_ > 0) {
+    text.insert(0, "\n");  // one empty line between blocks
+  }
+  std::fputs(text.c_str(), out_);
+  std::fflush(out_);
+  ++blocks_;
+}
+
+}  // namespace caldera

@@ -1,0 +1,42 @@
+#pragma once
+// The main-window surface of `caldera --console`: the readings as text on a
+// terminal or a pipe. It redraws on Invalidate, and the sensor feed's 2-s tick
+// (timer 8) prints the same records a subscriber would get, so the console
+// follows the windows' timers exactly.
+#include <cstdio>
+
+#include "app/service_interfaces.h"
+#include "app/surface_interfaces.h"
+#include "model/run_state.h"
+#include "model/sensor_records.h"
+
+namespace caldera {
+
+class ConsoleView final : public IMainWindowSurface, public IFeedSender {
+ public:
+  // inPlace: out is a terminal, and each block replaces the one before.
+  ConsoleView(const SensorRecords& records, const RunState& run, std::FILE* out, bool inPlace)
+      : records_(records), run_(run), out_(out), inPlace_(inPlace) {}
+
+  void Invalidate() override { Redraw(); }
+  void SendSensorFeed() override { Redraw(); }
+  // A text view has no window to place, raise or close, and no graph.
+  void Show(bool) override {}
+  void Activate() override {}
+  void CentreOnWorkArea() override {}
+  void InvalidateGraph() override {}
+  void Close() override {}
+
+  int blocksPrinted() const { return blocks_; }
+
+ private:
+  void Redraw();
+
+  const SensorRecords& records_;
+  const RunState& run_;
+  std::FILE* out_;
+  bool inPlace_;
+  int blocks_ = 0;
+};
+
+}  // namespace caldera

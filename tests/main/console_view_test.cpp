@@ -1,0 +1,62 @@
+// The console view as its own main-window surface: what each redraw writes.
+#include "main/console_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace caldera {
+namespace {
+
+class ConsoleViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out_ = open_memstream(&buffer_, &size_);
+    records_.cores.push_back(std::make_unique<CoreRecord>());
+    records_.cores.back()->current = 47.4f;
+    records_.flags.cpuValid = true;
+    run_.discoveryDone = true;
+  }
+  void TearDown() override {
+    if (out_) std::fclose(out_);
+    std::free(buffer_);
+  }
+  std::string Written() {
+    std::fflush(out_);
+    return std::string(buffer_, size_);
+  }
+
+  SensorRecords records_;
+  RunState run_;
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* out_ = nullptr;
+};
+
+TEST_F(ConsoleViewTest, PipedBlocksFollowEachOther) {
+  ConsoleView view(records_, run_, out_, false);
+  view.Invalidate();
+  view.SendSensorFeed();  // timer 8's tick
+  view.InvalidateGraph();  // no graph in text: nothing written
+  const std::string text = Written();
+  EXPECT_EQ(view.blocksPrinted(), 2);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  const auto first = text.find("47 ℃");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find("\n\n", first), std::string::npos) << "an empty line between blocks";
+  EXPECT_NE(text.find("47 ℃", first + 1), std::string::npos);
+}
+
+TEST_F(ConsoleViewTest, TerminalBlocksReplaceTheScreen) {
+  ConsoleView view(records_, run_, out_, true);
+  view.Invalidate();
+  view.Invalidate();
+  const std::string text = Written();
+  EXPECT_EQ(text.rfind("\x1b[H\x1b[2J", 0), 0u) << "each block starts at the top of a cleared screen";
+  EXPECT_NE(text.find("\x1b[H\x1b[2J", 1), std::string::npos);
+}
+
+}  // namespace
+}  // namespace caldera
