@@ -12,6 +12,9 @@ namespace caldera {
 // The settings file relative to the program folder.
 inline constexpr char kProgramConfigRelativePath[] = "config/caldera.xml";
 
+// The user's home folder: $HOME when absolute, else the password entry's, else /tmp.
+std::string UserHomeFolder();
+
 // The per-user settings folder: $XDG_CONFIG_HOME/caldera, or ~/.config/caldera
 // when XDG_CONFIG_HOME is unset or not absolute.
 std::string UserConfigFolder();

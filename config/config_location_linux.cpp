@@ -9,29 +9,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/folder_path.h"
 #include "config/config_files_linux.h"
 
 namespace caldera {
 namespace {
 
-std::string WithTrailingSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return home;
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-    return found->pw_dir;
-  }
-  return "/tmp";
-}
 
 // True when a file can be created in the folder: the only reliable test, since
 // permission bits say nothing about read-only mounts or the superuser. An
@@ -69,9 +54,21 @@ bool IsOwnRegularFile(const std::string& path, uid_t user) {
 
 }  // namespace
 
+std::string UserHomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+    return found->pw_dir;
+  }
+  return "/tmp";
+}
+
 std::string UserConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.config";
+  const std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : UserHomeFolder() + "/.config";
   return WithTrailingSlash(base) + "caldera";
 }
 

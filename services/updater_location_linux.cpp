@@ -1,34 +1,16 @@
 #include "services/updater_location_linux.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
+#include "base/folder_path.h"
 #include "config/config_location.h"
 
 namespace caldera {
 namespace {
-
-std::string WithTrailingSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return home;
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-    return found->pw_dir;
-  }
-  return "/tmp";
-}
 
 // Creates each missing folder of the path, private to the user.
 void MakePrivateFolders(const std::string& folder) {
@@ -45,7 +27,7 @@ std::string ChooseUpdaterFolder(const std::string& programFolder) {
     return WithTrailingSlash(programFolder);
   }
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  const std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeFolder() + "/.local/share";
+  const std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : UserHomeFolder() + "/.local/share";
   const std::string folder = WithTrailingSlash(base) + "caldera/";
   MakePrivateFolders(folder);
   return folder;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <thread>
 
+#include "base/folder_path.h"
 #include "services/http_fetch_linux.h"
 #include "services/updater_addresses.h"
 #include "services/updater_folder_linux.h"
@@ -72,11 +73,6 @@ UpdaterOutcome LaunchIfSigned(const UpdaterConfig& config, const FolderHandle& f
   }
   ::close(fd);
   return outcome;
-}
-
-std::string WithTrailingSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Exists;
 using testing::ReadBytes;
+using testing::ScopedConfigHome;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -29,24 +30,6 @@ constexpr char kVictimText[] = "export PATH=/usr/bin\n";
 // The current user, and one the files made here do not belong to.
 uid_t Me() { return ::geteuid(); }
 uid_t SomeoneElse() { return ::geteuid() + 1000; }
-
-class ScopedConfigHome {
- public:
-  explicit ScopedConfigHome(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~ScopedConfigHome() {
-    if (saved_.empty()) {
-      ::unsetenv("XDG_CONFIG_HOME");
-    } else {
-      ::setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    }
-  }
-
- private:
-  std::string saved_;
-};
 
 struct LinkCase {
   const char* name;

@@ -15,27 +15,9 @@ namespace caldera {
 namespace {
 
 using testing::Exists;
+using testing::ScopedConfigHome;
 using testing::TempFolder;
 using testing::WriteBytes;
-
-// Points XDG_CONFIG_HOME at a folder for the life of the object.
-class ScopedConfigHome {
- public:
-  explicit ScopedConfigHome(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  }
-  ~ScopedConfigHome() {
-    if (saved_.empty()) {
-      ::unsetenv("XDG_CONFIG_HOME");
-    } else {
-      ::setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    }
-  }
-
- private:
-  std::string saved_;
-};
 
 TEST(ConfigLocationTest, WritableProgramFolderHoldsTheFile) {
   TempFolder program, home;

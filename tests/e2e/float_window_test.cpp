@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 
+#include "tests/support/x11_photograph.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
 #include "tests/support/test_support.h"
@@ -107,13 +108,7 @@ class X11 {
   }
   QImage Photograph(xcb_window_t w) const {
     const std::optional<Rect> r = RectOf(w);
-    if (!r) return {};
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-        xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, uint16_t(r->width),
-                                              uint16_t(r->height), ~0u), nullptr),
-        &std::free);
-    if (!image || xcb_get_image_data_length(image.get()) != r->width * r->height * 4) return {};
-    return QImage(xcb_get_image_data(image.get()), r->width, r->height, r->width * 4, QImage::Format_RGB32).copy();
+    return r ? caldera::testing::PhotographWindow(c_, w, r->width, r->height) : QImage();
   }
   // A plain mapped window of the sibling's class and size at (x, y).
   xcb_window_t MakeSibling(int x, int y) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/support/x11_photograph.h"
 #include "tests/e2e/desktop_session.h"
 #include "tests/support/test_support.h"
 
@@ -112,15 +113,7 @@ class MainWindowInputTest : public ::testing::Test {
   // The window's pixels as the server holds them; null when not readable.
   QImage Photograph(const std::string& window) {
     if (!x11_) x11_.reset(xcb_connect(desktop_.display().c_str(), nullptr));
-    if (xcb_connection_has_error(x11_.get())) return {};
-    const xcb_window_t id = xcb_window_t(std::stoul(window));
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-        xcb_get_image_reply(x11_.get(),
-                            xcb_get_image(x11_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, kWidth, kHeight, ~0u),
-                            nullptr),
-        &std::free);
-    if (!image || xcb_get_image_data_length(image.get()) != kWidth * kHeight * 4) return {};
-    return QImage(xcb_get_image_data(image.get()), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32).copy();
+    return caldera::testing::PhotographWindow(x11_.get(), xcb_window_t(std::stoul(window)), kWidth, kHeight);
   }
 
   static constexpr int kWidth = 610, kHeight = 373;

@@ -26,6 +26,7 @@
 
 #include "model/settings.h"
 #include "model/user_texts.h"
+#include "tests/support/x11_photograph.h"
 #include "tests/e2e/desktop_session.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/test_support.h"
@@ -114,19 +115,7 @@ class MainWindowScreenshotTest : public ::testing::Test {
   // no helper process). Null when the window is gone or not 32-bit pixels.
   QImage Photograph(const std::string& window) {
     if (!x11_) x11_ = xcb_connect(desktop_.display().c_str(), nullptr);
-    if (xcb_connection_has_error(x11_)) return {};
-    const xcb_window_t id = xcb_window_t(std::stoul(window));
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(x11_, xcb_get_geometry(x11_, id), nullptr), &std::free);
-    if (!geometry) return {};
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-        xcb_get_image_reply(x11_, xcb_get_image(x11_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, geometry->width,
-                                                geometry->height, ~0u), nullptr),
-        &std::free);
-    if (!image) return {};
-    const int w = geometry->width, h = geometry->height;
-    if (xcb_get_image_data_length(image.get()) != w * h * 4) return {};
-    return QImage(xcb_get_image_data(image.get()), w, h, w * 4, QImage::Format_RGB32).copy();
+    return caldera::testing::PhotographWindow(x11_, xcb_window_t(std::stoul(window)));
   }
   ~MainWindowScreenshotTest() override {
     if (x11_) xcb_disconnect(x11_);

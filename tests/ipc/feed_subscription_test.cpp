@@ -24,18 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using caldera::testing::TempDir;
-
-int ConnectBlocking(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using caldera::testing::ConnectUnix;
 
 // Everything a peer has sent until now, without waiting.
 std::vector<uint8_t> DrainNow(int fd) {
@@ -82,7 +71,7 @@ class FeedSubscriptionTest : public ::testing::Test {
   }
   // A connection that sent message and has read its reply; stays open.
   int Request(const ChannelMessage& message) {
-    const int fd = ConnectBlocking(path_);
+    const int fd = ConnectUnix(path_);
     EXPECT_GE(fd, 0);
     clients_.push_back(fd);
     const auto bytes = EncodeRequest(message);
@@ -168,7 +157,7 @@ TEST(FeedSubscriptionLimits, SubscriptionIsNeverDroppedAsSilent) {
   const std::string path = dir.File("feed.sock");
   ChannelServer server(ChannelLimits{.requestTimeout = 1ms});
   ASSERT_TRUE(server.Listen(path));
-  const int fd = ConnectBlocking(path);
+  const int fd = ConnectUnix(path);
   const auto request = EncodeRequest({WM_COPYDATA_MESSAGE, 5, kFeedSubscribeKind, {}});
   ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
   server.AcceptPending();
@@ -315,7 +304,7 @@ TEST(FeedSubscriptionPeer, OtherUserCannotSubscribe) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    const int fd = ConnectBlocking(path);
+    const int fd = ConnectUnix(path);
     if (fd < 0) _exit(4);
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     uint8_t reply[kReplySize];

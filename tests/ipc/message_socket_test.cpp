@@ -20,19 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using caldera::testing::ServingThread;
 using caldera::testing::TempDir;
-
-// A raw client, for peers that misbehave.
-int ConnectRaw(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using caldera::testing::ConnectUnix;
 
 // Leaves a socket file behind the way a killed process does.
 void LeaveStaleSocket(const std::string& path) {
@@ -86,7 +74,7 @@ TEST_F(MessageSocketTest, SocketFileIsPrivate) {
 
 TEST_F(MessageSocketTest, SilentPeerDoesNotHoldUpOthers) {
   ServingThread serving(server_);
-  const int idle = ConnectRaw(path_);
+  const int idle = ConnectUnix(path_);
   ASSERT_GE(idle, 0);
   const auto half = EncodeRequest({UM_TOGGLE_FLOAT, 0, 0, {}});
   ASSERT_EQ(send(idle, half.data(), 10, MSG_NOSIGNAL), 10);
@@ -96,7 +84,7 @@ TEST_F(MessageSocketTest, SilentPeerDoesNotHoldUpOthers) {
 
 TEST_F(MessageSocketTest, MalformedRequestGetsNoReply) {
   ServingThread serving(server_);
-  const int fd = ConnectRaw(path_);
+  const int fd = ConnectUnix(path_);
   ASSERT_GE(fd, 0);
   const std::vector<uint8_t> junk(kRequestHeaderSize, 0xEE);
   ASSERT_EQ(send(fd, junk.data(), junk.size(), MSG_NOSIGNAL), static_cast<ssize_t>(junk.size()));
@@ -223,7 +211,7 @@ TEST(MessageSocketPeer, RejectsOtherUser) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    const int fd = ConnectRaw(path);
+    const int fd = ConnectUnix(path);
     if (fd < 0) _exit(4);
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     uint8_t reply[kReplySize];
@@ -261,7 +249,7 @@ TEST(MessageSocketPeer, ClientRefusesServerOfOtherUser) {
   }
   char ok = 0;
   ASSERT_EQ(read(ready[0], &ok, 1), 1);
-  const int raw = ConnectRaw(path);
+  const int raw = ConnectUnix(path);
   EXPECT_GE(raw, 0) << "the socket itself is reachable";
   if (raw >= 0) close(raw);
   EXPECT_FALSE(ChannelAcceptsConnections(path));

@@ -83,10 +83,10 @@ class ServingThread {
   std::thread thread_;
 };
 
-// A socket connected to path without blocking, or -1 (nobody listens, or the
-// backlog is full).
-inline int ConnectNonBlocking(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+// A client socket connected to path, or -1 (nobody listens; for a
+// non-blocking connect also a full backlog).
+inline int ConnectUnix(const std::string& path, int extraFlags = 0) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | extraFlags, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
@@ -96,6 +96,9 @@ inline int ConnectNonBlocking(const std::string& path) {
   }
   return fd;
 }
+
+// A socket connected to path without blocking, or -1.
+inline int ConnectNonBlocking(const std::string& path) { return ConnectUnix(path, SOCK_NONBLOCK); }
 
 // A listener that never accepts, with its backlog filled up: a hung program's
 // socket.
