@@ -92,6 +92,11 @@ int RunGui(int argc, char** argv) {
   Settings settings;
   SensorRecords records;
 
+  // The windows are small and change a few times a minute: their pixels go
+  // over the X socket, which spares the round trip Qt makes after each
+  // shared-memory transfer (two threads woken per repaint). A value the
+  // user set is kept.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   std::optional<PlatformStartGuard> platformGuard(std::in_place, [&socketPath] { unlink(socketPath.c_str()); });
   QApplication app(argc, argv);
   platformGuard.reset();

@@ -89,8 +89,13 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
   window_.SetInput(&input_);
   if (surfaces_.detailPopup == &AbsentSurfaces::detailPopup) surfaces_.detailPopup = &detailPopup_;
   floatWindow_.SetDetailPopup(surfaces_.detailPopup);
+  trayStrip_.SetDetailPopup(surfaces_.detailPopup);
   if (surfaces_.noticePopup == &AbsentSurfaces::noticePopup) surfaces_.noticePopup = &notice_;
   if (surfaces_.graphicsTip == &AbsentSurfaces::graphicsTip) surfaces_.graphicsTip = &graphicsTip_;
+  timers_.OnEachTick([this] {
+    floatWindow_.RepaintTick();
+    trayStrip_.RepaintTick();
+  });
   messages_.RegisterWith(dispatcher_);
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });
   // lParam 1: a reading is over its limit; 0: none is. Other values mean nothing.

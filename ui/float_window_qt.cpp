@@ -50,6 +50,7 @@ FloatWindowQt::FloatWindowQt(FloatWindowParts parts)
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) x11_ = x11->connection();
   }
+  if (x11_) watch_ = std::make_unique<X11DesktopWatch>(x11_);
 }
 
 FloatWindowQt::~FloatWindowQt() { rotation_.Stop(); }
@@ -71,13 +72,14 @@ void FloatWindowQt::Create(bool show) {
     const PixelPoint at = InitialStripPosition({parts_.settings.xPosition, parts_.settings.yPosition}, FromQt(available));
     move(at.x, at.y);
   }
-  // The picture changes only with the rotation, so each publication repaints
-  // it at once; no timer wakes the program between two readings.
-  rotation_.Start([this] {
-    QMetaObject::invokeMethod(this, [this] { if (rotation_.snapshot().Read() != painted_) update(); },
-                              Qt::QueuedConnection);
-  });
+  rotation_.Start();
   Show(show);
+}
+
+// The picture changes only with the rotation: an unchanged one is not sent
+// to the X server again.
+void FloatWindowQt::RepaintTick() {
+  if (created_ && isVisible() && rotation_.snapshot().Read() != painted_) update();
 }
 
 void FloatWindowQt::Show(bool show) {
@@ -91,7 +93,7 @@ void FloatWindowQt::Show(bool show) {
 // only a lost state is asked for again.
 void FloatWindowQt::RaiseTopmost() {
   if (!isVisible()) return;
-  if (OnX11()) KeepX11WindowAbove(x11_, uint32_t(winId()));
+  if (OnX11()) watch_->KeepAbove(uint32_t(winId()));
   else raise();
 }
 
@@ -111,7 +113,7 @@ bool FloatWindowQt::FullScreenAppActive() {
   QScreen* screen = this->screen() ? this->screen() : PrimaryScreen();
   if (!screen) return false;
   const QRect g = screen->geometry();
-  return X11FullScreenAppActive(x11_, {g.x(), g.y(), g.width(), g.height()}, uint32_t(winId()));
+  return watch_->FullScreenAppActive({g.x(), g.y(), g.width(), g.height()}, uint32_t(winId()));
 }
 
 PixelRect FloatWindowQt::Rect() const { return PixelRect::FromSize(x(), y(), width(), height()); }

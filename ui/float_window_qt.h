@@ -18,6 +18,7 @@
 #include "ui/canvas_resources_qt.h"
 #include "ui/float_window_rules.h"
 #include "ui/rotation_worker.h"
+#include "ui/x11_desktop_watch_qt.h"
 
 namespace caldera {
 
@@ -51,6 +52,8 @@ class FloatWindowQt : public QWidget, public IFloatWindowSurface {
   void SetDockSide(int side) override { dockSide_ = side; }
   void Reclamp() override { ClampAndSavePosition(false); }
 
+  // The once-a-second repaint: draws what the rotation chose last.
+  void RepaintTick();
   // The pop-up shown while the pointer is over the strip.
   void SetDetailPopup(IDetailPopupSurface* popup) { parts_.popup = popup; }
   int dockSide() const { return dockSide_; }
@@ -83,6 +86,7 @@ class FloatWindowQt : public QWidget, public IFloatWindowSurface {
   CanvasResourcesQt resources_;
   RotationWorker rotation_;
   void* x11_ = nullptr;  // xcb connection on X11
+  std::unique_ptr<X11DesktopWatch> watch_;  // on X11
   bool created_ = false;
   bool dragging_ = false;
   bool nearEdge_ = false;

@@ -10,9 +10,8 @@ RotationWorker::RotationWorker(RotationStyle style, const SensorRecords& records
 
 RotationWorker::~RotationWorker() { Stop(); }
 
-void RotationWorker::Start(std::function<void()> published) {
+void RotationWorker::Start() {
   if (thread_.joinable()) return;
-  published_ = std::move(published);
   stop_.Reset();
   thread_ = std::thread([this] { Run(); });
 }
@@ -34,7 +33,6 @@ bool RotationWorker::Step() {
 void RotationWorker::Run() {
   for (;;) {
     const bool published = Step();
-    if (published && published_) published_();
     // A period below one second would spin; a stored value is otherwise taken as it is.
     const int seconds = published ? std::max(1, int(settings_.refreshTime.get())) : 1;
     if (stop_.WaitFor(std::chrono::seconds(seconds))) return;

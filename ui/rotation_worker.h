@@ -3,7 +3,6 @@
 // waits the rotation period ("RefreshTime" seconds, read each turn), and goes
 // on until it is stopped. When no item qualifies it looks again a second
 // later. One per surface; the destructor stops and joins it.
-#include <functional>
 #include <thread>
 
 #include "base/stop_event.h"
@@ -21,8 +20,8 @@ class RotationWorker {
   RotationWorker(const RotationWorker&) = delete;
   RotationWorker& operator=(const RotationWorker&) = delete;
 
-  // published runs on the worker's thread after each new publication.
-  void Start(std::function<void()> published = {});
+  // The surfaces read the snapshot at their own repaint tick.
+  void Start();
   void Stop();
   const RotationSnapshot& snapshot() const { return snapshot_; }
   // Publishes the next qualifying item; false when none qualifies (the
@@ -38,7 +37,6 @@ class RotationWorker {
   RotationSnapshot snapshot_;
   StopEvent stop_;
   std::thread thread_;
-  std::function<void()> published_;
   uint8_t index_ = 0xFF;  // owned by whoever steps: the thread once it runs
 };
 

@@ -28,13 +28,19 @@ void QtTimerHost::KillTimer(int id) {
   StopTickWhenIdle();
 }
 
+void QtTimerHost::OnEachTick(std::function<void()> listener) {
+  tickListeners_.push_back(std::move(listener));
+  if (!tick_.isActive()) tick_.start();
+}
+
 void QtTimerHost::OnTick() {
   timers_.FireDue(NowMs(), [this](int id) { if (onTimer_) onTimer_(id); });
+  for (const auto& listener : tickListeners_) listener();
   StopTickWhenIdle();
 }
 
 void QtTimerHost::StopTickWhenIdle() {
-  if (timers_.Empty()) tick_.stop();
+  if (timers_.Empty() && tickListeners_.empty()) tick_.stop();
 }
 
 }  // namespace caldera

@@ -1,8 +1,14 @@
 #include "ui/tray_strip_qt.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <map>
 
 #include "ui/label_font_qt.h"
 #include "ui/strip_menu.h"
@@ -26,20 +32,33 @@ QFont FittingFont(const QString& text, int width, int height, bool bold) {
   return font;
 }
 
+// The dark rounded tile under the digits, drawn once per size: an
+// antialiased path of that many spans is filled by the raster engine's
+// thread pool, which would wake a dozen threads at every new reading.
+const QImage& TrayTile(int size) {
+  static std::map<int, QImage> tiles;  // the GUI thread's only
+  QImage& tile = tiles[size];
+  if (!tile.isNull()) return tile;
+  tile = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(Qt::transparent);
+  QPainter p(&tile);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(24, 26, 30, 235));
+  const qreal radius = size / 6.0;
+  p.drawRoundedRect(QRectF(0, 0, size, size), radius, radius);
+  return tile;
+}
+
 }  // namespace
 
 // A dark rounded tile, the digits as large as they fit in the level colour,
 // a thin level bar along the bottom, and from 32 pixels up the kind above.
 QImage PaintTrayIcon(const TrayIconFace& face, int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  QImage image = TrayTile(size).copy();
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(24, 26, 30, 235));
-  const qreal radius = size / 6.0;
-  p.drawRoundedRect(QRectF(0, 0, size, size), radius, radius);
 
   const int bar = std::max(2, size / 8);
   const int barWidth = (size - 2) * face.barPercent / 100;
@@ -81,8 +100,38 @@ TrayStripQt::TrayStripQt(TrayStripParts parts)
 
 TrayStripQt::~TrayStripQt() { rotation_.Stop(); }
 
+// The tray's own window for the icon is one of ours whose place on the
+// desktop is the icon's geometry.
+bool TrayStripQt::IsIconWindow(QObject* object) const {
+  if (!object->isWidgetType()) return false;
+  const auto* widget = static_cast<QWidget*>(object);
+  const QRect icon = icon_.geometry();
+  return widget->isWindow() && icon.isValid() && QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) == icon;
+}
+
+bool TrayStripQt::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter && parts_.popup && icon_.isVisible() && IsIconWindow(watched)) {
+    const QRect icon = icon_.geometry();
+    const QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    parts_.popup->ShowBeside({icon.x(), icon.y(), icon.width(), icon.height()},
+                             {area.x(), area.y(), area.width(), area.height()});
+    popupShown_ = true;
+  } else if (event->type() == QEvent::Leave && popupShown_ && IsIconWindow(watched)) {
+    parts_.popup->Hide();
+    popupShown_ = false;
+  } else if (event->type() == QEvent::ToolTip && popupShown_ && IsIconWindow(watched)) {
+    return true;  // the pop-up lists every reading; the tooltip would only cover it
+  }
+  return false;
+}
+
 void TrayStripQt::Show(bool show) {
   if (!show) {
+    if (popupShown_ && parts_.popup) parts_.popup->Hide();
+    popupShown_ = false;
+    qApp->removeEventFilter(this);
     icon_.hide();
     rotation_.Stop();
     return;
@@ -91,11 +140,14 @@ void TrayStripQt::Show(bool show) {
     if (parts_.noHost) parts_.noHost();
     return;
   }
-  // The icon changes only with the rotation, so the thread's publications
-  // drive it: no timer wakes the program between two readings.
-  rotation_.Start([this] { QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection); });
+  rotation_.Start();
   Refresh();
   icon_.show();
+  qApp->installEventFilter(this);
+}
+
+void TrayStripQt::RepaintTick() {
+  if (icon_.isVisible()) Refresh();
 }
 
 // Only a new reading or face is drawn again: a tray host copies every new

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace caldera {
@@ -124,21 +125,16 @@ void KeepX11WindowOffTaskList(void* connection, uint32_t window) {
   xcb_flush(c);
 }
 
-void KeepX11WindowAbove(void* connection, uint32_t window) {
+void AskX11WindowAbove(void* connection, const X11StateAtoms& atoms, uint32_t window) {
   xcb_connection_t* c = Conn(connection);
   if (!c || !window) return;
-  const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-  const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
-  for (uint32_t a : Cardinals(c, window, state, XCB_ATOM_ATOM)) {
-    if (a == above) return;
-  }
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = window;
-  event.type = state;
+  event.type = atoms.state;
   event.data.data32[0] = 1;  // add
-  event.data.data32[1] = above;
+  event.data.data32[1] = atoms.stateAbove;
   event.data.data32[3] = 1;
   xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&event));
@@ -166,27 +162,78 @@ void MoveX11Window(void* connection, uint32_t window, X11Rect rect) {
   xcb_flush(c);
 }
 
-bool X11FullScreenAppActive(void* connection, X11Rect screen, uint32_t own) {
+X11StateAtoms InternX11StateAtoms(void* connection) {
   xcb_connection_t* c = Conn(connection);
-  if (!c) return false;
+  X11StateAtoms atoms;
+  if (!c) return atoms;
+  const std::pair<uint32_t*, const char*> names[] = {
+      {&atoms.activeWindow, "_NET_ACTIVE_WINDOW"},   {&atoms.windowType, "_NET_WM_WINDOW_TYPE"},
+      {&atoms.windowTypeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"}, {&atoms.state, "_NET_WM_STATE"},
+      {&atoms.stateFullScreen, "_NET_WM_STATE_FULLSCREEN"}, {&atoms.stateAbove, "_NET_WM_STATE_ABOVE"}};
+  // All requests first, then the replies: one round trip in all.
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  for (const auto& [atom, name] : names) cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name));
+  for (std::size_t i = 0; i < cookies.size(); ++i) {
+    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookies[i], nullptr));
+    *names[i].first = r ? r->atom : XCB_NONE;
+  }
+  return atoms;
+}
+
+uint32_t X11ActiveWindow(void* connection, const X11StateAtoms& atoms) {
+  xcb_connection_t* c = Conn(connection);
+  if (!c) return XCB_NONE;
+  const std::vector<uint32_t> active = Cardinals(c, Root(c), atoms.activeWindow, XCB_ATOM_WINDOW);
+  return active.empty() ? XCB_NONE : active[0];
+}
+
+bool X11WindowIsFullScreen(void* connection, const X11StateAtoms& atoms, uint32_t window, X11Rect screen) {
+  xcb_connection_t* c = Conn(connection);
+  if (!c || !window) return false;
   const xcb_window_t root = Root(c);
-  const std::vector<uint32_t> active = Cardinals(c, root, Atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-  if (active.empty() || active[0] == XCB_NONE || active[0] == own || active[0] == root) return false;
-  const xcb_window_t w = active[0];
-  const xcb_atom_t desktopType = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
-  for (uint32_t type : Cardinals(c, w, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM)) {
-    if (type == desktopType) return false;
+  if (window == root) return false;
+  for (uint32_t type : Cardinals(c, window, atoms.windowType, XCB_ATOM_ATOM)) {
+    if (type == atoms.windowTypeDesktop) return false;
   }
-  const xcb_atom_t fullScreen = Atom(c, "_NET_WM_STATE_FULLSCREEN");
-  for (uint32_t state : Cardinals(c, w, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM)) {
-    if (state == fullScreen) return true;
+  for (uint32_t state : Cardinals(c, window, atoms.state, XCB_ATOM_ATOM)) {
+    if (state == atoms.stateFullScreen) return true;
   }
-  const std::optional<X11Rect> rect = RectOnRoot(c, w, root);
+  const std::optional<X11Rect> rect = RectOnRoot(c, window, root);
   if (!rect || screen.width <= 1 || screen.height <= 1) return false;
   const int left = screen.x + 1, top = screen.y + 1;
   const int right = screen.x + screen.width - 1, bottom = screen.y + screen.height - 1;
   return Covers(*rect, left, top) && Covers(*rect, left, bottom) && Covers(*rect, right, top) &&
          Covers(*rect, right, bottom);
+}
+
+bool X11WindowIsAbove(void* connection, const X11StateAtoms& atoms, uint32_t window) {
+  xcb_connection_t* c = Conn(connection);
+  if (!c || !window) return false;
+  for (uint32_t a : Cardinals(c, window, atoms.state, XCB_ATOM_ATOM)) {
+    if (a == atoms.stateAbove) return true;
+  }
+  return false;
+}
+
+std::optional<uint32_t> X11FollowWindowChanges(void* connection, uint32_t window) {
+  xcb_connection_t* c = Conn(connection);
+  if (!c || !window) return std::nullopt;
+  Reply<xcb_get_window_attributes_reply_t> a(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+  if (!a) return std::nullopt;
+  const uint32_t wanted = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  if ((a->your_event_mask & wanted) == wanted) return std::nullopt;
+  const uint32_t mask = a->your_event_mask | wanted;
+  xcb_discard_reply(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask).sequence);
+  xcb_flush(c);
+  return a->your_event_mask;
+}
+
+void X11RestoreEventMask(void* connection, uint32_t window, uint32_t mask) {
+  xcb_connection_t* c = Conn(connection);
+  if (!c || !window) return;
+  xcb_discard_reply(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask).sequence);
+  xcb_flush(c);
 }
 
 }  // namespace caldera

@@ -14,14 +14,19 @@ struct X11Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The atoms the full-screen and above rules read, interned in one round trip.
+struct X11StateAtoms {
+  uint32_t activeWindow = 0, windowType = 0, windowTypeDesktop = 0, state = 0, stateFullScreen = 0, stateAbove = 0;
+};
+X11StateAtoms InternX11StateAtoms(void* connection);
+
 // Sets WM_CLASS (instance and class both) of an unmapped or mapped window.
 bool SetX11WindowClass(void* connection, uint32_t window, const std::string& className);
 // Keeps the window off the task list and the pager: _NET_WM_STATE before it
 // is mapped and a request to the window manager afterwards.
 void KeepX11WindowOffTaskList(void* connection, uint32_t window);
-// Asks the window manager to keep the window above others, unless its state
-// says so already (a needless request restacks every window on the screen).
-void KeepX11WindowAbove(void* connection, uint32_t window);
+// Asks the window manager to keep the window above others.
+void AskX11WindowAbove(void* connection, const X11StateAtoms& atoms, uint32_t window);
 // A top-level client window of that WM_CLASS class other than except, with
 // its rectangle on the root window.
 struct X11Found {
@@ -31,9 +36,20 @@ struct X11Found {
 std::optional<X11Found> FindX11TopLevel(void* connection, const std::string& className, uint32_t except);
 // Asks for the window to be put at rect.
 void MoveX11Window(void* connection, uint32_t window, X11Rect rect);
-// The active window is full screen: it has _NET_WM_STATE_FULLSCREEN, or it
+// The root window's _NET_ACTIVE_WINDOW; 0 when there is none.
+uint32_t X11ActiveWindow(void* connection, const X11StateAtoms& atoms);
+// The window is a full-screen program: it has _NET_WM_STATE_FULLSCREEN, or it
 // covers the four points one pixel inside the corners of screen. The desktop
-// window and own never count.
-bool X11FullScreenAppActive(void* connection, X11Rect screen, uint32_t own);
+// window never counts.
+bool X11WindowIsFullScreen(void* connection, const X11StateAtoms& atoms, uint32_t window, X11Rect screen);
+// The window's _NET_WM_STATE holds _NET_WM_STATE_ABOVE.
+bool X11WindowIsAbove(void* connection, const X11StateAtoms& atoms, uint32_t window);
+// Adds property and structure changes to the events this client hears from
+// the window. Answers the mask it had before, or nullopt when the window
+// already sent them (or is gone), so there is nothing to give back.
+std::optional<uint32_t> X11FollowWindowChanges(void* connection, uint32_t window);
+// Puts back a mask X11FollowWindowChanges answered; a window gone meanwhile
+// is no error.
+void X11RestoreEventMask(void* connection, uint32_t window, uint32_t mask);
 
 }  // namespace caldera

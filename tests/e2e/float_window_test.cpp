@@ -1,7 +1,8 @@
 // The floating strip and the tray icon of the real program on a private X
 // server with openbox and a tint2 tray: the strip's class, size and live
 // readings, the icon in the tray, dragging (and not when locked), docking to
-// a sibling strip, and the end of the program when both are switched off.
+// a sibling strip, hiding under full-screen programs, the detail pop-up on
+// hover, and the end of the program when both are switched off.
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
@@ -133,6 +134,43 @@ class X11 {
     xcb_flush(c_);
     return w;
   }
+  // A frameless window of another program (a game or a player draws its own
+  // frame); the window manager gives it the focus.
+  xcb_window_t MakeWindow(int width, int height) {
+    const xcb_window_t w = xcb_generate_id(c_);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), 0, 0, uint16_t(width), uint16_t(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const uint32_t hints[5] = {2, 0, 0, 0, 0};  // flags "decorations", none of them
+    const xcb_atom_t motif = Atom("_MOTIF_WM_HINTS");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
+    xcb_map_window(c_, w);
+    xcb_flush(c_);
+    return w;
+  }
+  // Asks the window manager for the full-screen state of a mapped window.
+  void AskFullScreen(xcb_window_t w) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = Atom("_NET_WM_STATE");
+    event.data.data32[0] = 1;  // add
+    event.data.data32[1] = Atom("_NET_WM_STATE_FULLSCREEN");
+    event.data.data32[3] = 1;
+    xcb_send_event(c_, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+  }
+  // Makes a mapped window as large as the screen, without the state.
+  void CoverScreen(xcb_window_t w) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const uint32_t values[] = {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c_);
+  }
   // A window of another program asking to be full screen; the window
   // manager gives it the focus.
   xcb_window_t MakeFullScreen() {
@@ -222,6 +260,28 @@ class FloatWindowTest : public ::testing::Test {
     return strip;
   }
   Rect StripRect(xcb_window_t strip) { return x11_.RectOf(strip).value_or(Rect{}); }
+  // The tray icon: a small window of the program inside tint2's window.
+  std::optional<Rect> TrayIconRect() {
+    std::vector<xcb_window_t> panels;
+    x11_.Find(x11_.root(), "Tint2", panels);
+    if (panels.empty()) x11_.Find(x11_.root(), "tint2", panels);
+    if (panels.empty()) return std::nullopt;
+    for (xcb_window_t child : x11_.Children(panels[0])) {
+      const std::optional<Rect> rect = x11_.RectOf(child);
+      if (rect && rect->width <= 48 && rect->height <= 48 && x11_.Viewable(child)) return rect;
+    }
+    return std::nullopt;
+  }
+  // The detail pop-up while it is shown: the program's window 115 wide.
+  std::optional<Rect> ShownPopup() {
+    std::vector<xcb_window_t> found;
+    x11_.Find(x11_.root(), "caldera", found);
+    for (xcb_window_t w : found) {
+      const std::optional<Rect> r = x11_.RectOf(w);
+      if (r && r->width == 115 && x11_.Viewable(w)) return r;
+    }
+    return std::nullopt;
+  }
   // Presses the primary button in the strip's middle, moves by (dx, dy) in
   // steps, lets go and leaves the strip.
   void Drag(xcb_window_t strip, int dx, int dy) {
@@ -267,20 +327,7 @@ TEST_F(FloatWindowTest, StripOfItsClassShowsLiveReadingsAndTheIconSitsInTheTray)
   EXPECT_TRUE(WaitUntil([&] { return LightPixels(x11_.Photograph(strip)) > 30; }, 15s)) << "no reading painted";
   x11_.Photograph(strip).save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/float_window.png"));
 
-  // The tray icon: a small window of the program inside tint2's window.
-  std::vector<xcb_window_t> panels;
-  x11_.Find(x11_.root(), "Tint2", panels);
-  if (panels.empty()) x11_.Find(x11_.root(), "tint2", panels);
-  ASSERT_FALSE(panels.empty()) << "no tint2 panel";
-  bool embedded = false;
-  WaitUntil([&] {
-    for (xcb_window_t child : x11_.Children(panels[0])) {
-      const std::optional<Rect> icon = x11_.RectOf(child);
-      embedded = embedded || (icon && icon->width <= 48 && icon->height <= 48 && x11_.Viewable(child));
-    }
-    return embedded;
-  }, 15s);
-  EXPECT_TRUE(embedded) << "the tray icon was not embedded in the panel";
+  EXPECT_TRUE(WaitUntil([&] { return TrayIconRect().has_value(); }, 15s)) << "the tray icon was not embedded in the panel";
 }
 
 TEST_F(FloatWindowTest, DraggingMovesTheStripAndStoresItsPlace) {
@@ -363,6 +410,70 @@ TEST_F(FloatWindowTest, HidesUnderAFullScreenProgramAndComesBackAfterIt) {
   EXPECT_TRUE(WaitUntil([&] { return x11_.Viewable(strip); }, 10s)) << "the strip did not come back";
 }
 
+// A window of another program that turns into a full-screen one after it
+// appeared: the strip hears of the change and hides, and comes back when the
+// window is gone.
+struct LaterFullScreenCase {
+  const char* name;
+  void (X11::*turn)(xcb_window_t);
+};
+void PrintTo(const LaterFullScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class LaterFullScreen : public FloatWindowTest, public ::testing::WithParamInterface<LaterFullScreenCase> {};
+
+TEST_P(LaterFullScreen, HidesTheStripOnceTheWindowCoversTheScreen) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  const xcb_window_t window = x11_.MakeWindow(640, 480);
+  std::this_thread::sleep_for(2500ms);  // two passes of the once-a-second rule
+  ASSERT_TRUE(x11_.Viewable(strip)) << "a window of 640 x 480 hid the strip";
+  (x11_.*GetParam().turn)(window);
+  EXPECT_TRUE(WaitUntil([&] { return !x11_.Viewable(strip); }, 10s)) << "the strip stayed over the full-screen window";
+  x11_.Destroy(window);
+  EXPECT_TRUE(WaitUntil([&] { return x11_.Viewable(strip); }, 10s)) << "the strip did not come back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LaterFullScreen,
+                         ::testing::Values(LaterFullScreenCase{"AsksForTheFullScreenState", &X11::AskFullScreen},
+                                           LaterFullScreenCase{"GrowsOverTheWholeScreen", &X11::CoverScreen}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Resting the pointer on the strip or on the tray icon shows the detail
+// pop-up beside it, inside the screen; moving away hides it.
+struct HoverCase {
+  const char* name;
+  bool trayIcon;
+};
+void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }
+
+class HoverShowsPopup : public FloatWindowTest, public ::testing::WithParamInterface<HoverCase> {};
+
+TEST_P(HoverShowsPopup, BesideTheAnchorUntilThePointerLeaves) {
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  std::optional<Rect> anchor;
+  ASSERT_TRUE(WaitUntil([&] { return (anchor = GetParam().trayIcon ? TrayIconRect() : x11_.RectOf(strip)).has_value(); },
+                        15s));
+  Xdotool("mousemove 600 300");
+  Xdotool("mousemove " + std::to_string(anchor->x + anchor->width / 2) + " " +
+          std::to_string(anchor->y + anchor->height / 2));
+  std::optional<Rect> popup;
+  ASSERT_TRUE(WaitUntil([&] { return (popup = ShownPopup()).has_value(); }, 10s)) << "no pop-up on hover";
+  EXPECT_EQ(popup->width, 115);
+  // Above the anchor (the panel is at the bottom), not over it.
+  EXPECT_LE(popup->y + popup->height, anchor->y);
+  EXPECT_GE(popup->x, 0);
+  EXPECT_LE(popup->x + popup->width, 1280);
+  Xdotool("mousemove 600 300");
+  EXPECT_TRUE(WaitUntil([&] { return !ShownPopup().has_value(); }, 10s)) << "the pop-up stayed after the pointer left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, HoverShowsPopup,
+                         ::testing::Values(HoverCase{"FloatingStrip", false}, HoverCase{"TrayIcon", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FloatWindowTest, SwitchingOffTheStripAndTheTrayEndsTheProgram) {
   auto program = Start();
   const xcb_window_t strip = WaitForStrip();
@@ -376,15 +487,7 @@ TEST_F(FloatWindowTest, SwitchingOffTheStripAndTheTrayEndsTheProgram) {
   ASSERT_TRUE(WaitUntil([&] { return !x11_.Viewable(strip); }, 10s)) << "the strip stayed";
   EXPECT_TRUE(program->Running());
   // The tray icon's menu: the third item switches the icon off, the last surface.
-  std::vector<xcb_window_t> panels;
-  x11_.Find(x11_.root(), "Tint2", panels);
-  if (panels.empty()) x11_.Find(x11_.root(), "tint2", panels);
-  ASSERT_FALSE(panels.empty());
-  std::optional<Rect> icon;
-  for (xcb_window_t child : x11_.Children(panels[0])) {
-    const std::optional<Rect> rect = x11_.RectOf(child);
-    if (rect && rect->width <= 48 && x11_.Viewable(child)) icon = rect;
-  }
+  const std::optional<Rect> icon = TrayIconRect();
   ASSERT_TRUE(icon) << "no tray icon";
   Xdotool("mousemove " + std::to_string(icon->x + icon->width / 2) + " " + std::to_string(icon->y + icon->height / 2));
   Xdotool("click 3");

@@ -14,7 +14,8 @@
 #include <sstream>
 
 #include "tests/support/x11_photograph.h"
-#include "tests/e2e/desktop_session.h"
+#include "tests/e2e/program_runner.h"
+#include "tests/support/private_display.h"
 #include "tests/support/test_support.h"
 
 namespace caldera {
@@ -22,10 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using caldera::testing::Program;
-using caldera::testing::DesktopSession;
+using caldera::testing::PrivateDisplay;
 using caldera::testing::WaitUntil;
 using caldera::testing::TempDir;
-using Point = DesktopSession::Point;
+using Point = PrivateDisplay::Point;
 
 constexpr const char* kTitle = "Kestrel温度监测 - Velmora";
 
@@ -120,7 +121,7 @@ class MainWindowInputTest : public ::testing::Test {
   TempDir runtime_, config_, sysroot_, programDir_;
   std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   std::string sysrootValue_;
-  DesktopSession desktop_{runtime_.File("")};
+  PrivateDisplay desktop_{PrivateDisplay::Panel::kNone, runtime_.File("")};
   Point origin_;
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x11_{nullptr, &xcb_disconnect};
 };
@@ -153,7 +154,7 @@ TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) 
 }
 
 // The window's position once it has stopped moving.
-DesktopSession::Point MainWindowInputTest::SettledPosition(const std::string& window) {
+PrivateDisplay::Point MainWindowInputTest::SettledPosition(const std::string& window) {
   Point last{-2, -2};
   WaitUntil([&] {
     const Point now = desktop_.WindowPosition(window);

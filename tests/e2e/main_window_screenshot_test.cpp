@@ -27,7 +27,7 @@
 #include "model/settings.h"
 #include "model/user_texts.h"
 #include "tests/support/x11_photograph.h"
-#include "tests/e2e/desktop_session.h"
+#include "tests/support/private_display.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/test_support.h"
 
@@ -124,7 +124,7 @@ class MainWindowScreenshotTest : public ::testing::Test {
   xcb_connection_t* x11_ = nullptr;
   TempDir runtime_, config_, sysroot_, programDir_;
   std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
-  caldera::testing::DesktopSession desktop_{runtime_.File("")};
+  caldera::testing::PrivateDisplay desktop_{caldera::testing::PrivateDisplay::Panel::kNone, runtime_.File("")};
 };
 
 TEST_F(MainWindowScreenshotTest, ShowsTheTitleAndTheRecordedReadings) {

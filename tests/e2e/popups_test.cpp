@@ -19,7 +19,7 @@
 #include "model/settings.h"
 #include "model/user_texts.h"
 #include "tests/support/x11_photograph.h"
-#include "tests/e2e/desktop_session.h"
+#include "tests/support/private_display.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/test_support.h"
 
@@ -27,7 +27,7 @@ namespace caldera {
 namespace {
 
 namespace fs = std::filesystem;
-using caldera::testing::DesktopSession;
+using caldera::testing::PrivateDisplay;
 using caldera::testing::Program;
 using caldera::testing::ReadText;
 using caldera::testing::TempDir;
@@ -150,7 +150,7 @@ class PopupsTest : public ::testing::Test {
   TempDir runtime_, config_, sysroot_, programDir_;
   // Each start runs from its own copy, so the settings file beside it is the test's own.
   std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
-  DesktopSession desktop_{runtime_.File("")};
+  PrivateDisplay desktop_{PrivateDisplay::Panel::kNone, runtime_.File("")};
 };
 
 // A GeForce that reports its temperature beside a server board's display

@@ -122,8 +122,9 @@ TEST_F(ProgramTest, SecondStartShowsTheFirstsWindowAndExitsZero) {
   EXPECT_TRUE(VisibleMainWindows(first->pid()).empty()) << "/tray keeps the main window hidden";
 
   ExpectSecondStartExitsZero();
-  ASSERT_TRUE(WaitUntil([&] { return VisibleMainWindows(first->pid()).size() == 1; }));
-  const std::string geometry = Capture("xdotool getwindowgeometry " + VisibleMainWindows(first->pid())[0]);
+  std::vector<std::string> shown;
+  ASSERT_TRUE(WaitUntil([&] { return (shown = VisibleMainWindows(first->pid())).size() == 1; }));
+  const std::string geometry = Capture("xdotool getwindowgeometry " + shown[0]);
   EXPECT_NE(geometry.find("Geometry: 610x373"), std::string::npos) << geometry;
   EXPECT_TRUE(first->Running());
 }
@@ -157,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, ProgramStartTest, ::testing::Values(
 // while the program runs; a second start brings it back.
 TEST_F(ProgramTest, WindowManagerCloseHidesAndProgramStays) {
   auto program = Start({});
-  ASSERT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
-  const std::string window = VisibleMainWindows(program->pid())[0];
+  std::vector<std::string> shown;
+  ASSERT_TRUE(WaitUntil([&] { return (shown = VisibleMainWindows(program->pid())).size() == 1; }));
+  const std::string window = shown[0];
   ASSERT_EQ(std::system(("timeout 10 " + kCloseHelper + " " + window).c_str()), 0);
   EXPECT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).empty(); }));
   ASSERT_TRUE(LoopAnswers());

@@ -25,7 +25,8 @@
 #include <sstream>
 
 #include "config/config_files_linux.h"
-#include "tests/e2e/desktop_session.h"
+#include "tests/e2e/program_runner.h"
+#include "tests/support/private_display.h"
 #include "tests/support/test_support.h"
 #include "ui/label_font_qt.h"
 #include "ui/main_window_layout.h"
@@ -193,7 +194,7 @@ TEST_F(SettingsDialogQtTest, OpenerWithoutSettingsFileOpensNothing) {
 // and OK leave the new threshold in the program's settings file.
 TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) {
   using namespace std::chrono_literals;
-  using caldera::testing::DesktopSession;
+  using caldera::testing::PrivateDisplay;
   using caldera::testing::Program;
   using caldera::testing::TempDir;
   using caldera::testing::WaitUntil;
@@ -202,7 +203,7 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
   ::chmod(runtime.path().c_str(), 0700);
   caldera::testing::MarkGraphicsTipSeen(config);
   std::filesystem::copy_file(CALDERA_BINARY, programFolder.File("caldera"));
-  DesktopSession desktop(runtime.File(""));
+  PrivateDisplay desktop(PrivateDisplay::Panel::kNone, runtime.File(""));
   ASSERT_TRUE(desktop.ready()) << "Xvfb with openbox did not come up";
   Program program({},
                   {{"DISPLAY", desktop.display().c_str()}, {"XDG_RUNTIME_DIR", runtime.path().c_str()},
@@ -213,7 +214,7 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
   // (under a frame, xdotool's answer can be off by the frame).
   const auto clientOrigin = [&](const std::string& window) {
     const std::string info = desktop.Capture("xwininfo -id " + window);
-    DesktopSession::Point p{-1, -1};
+    PrivateDisplay::Point p{-1, -1};
     const auto x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:");
     if (x != std::string::npos) std::sscanf(info.c_str() + x, "Absolute upper-left X: %d", &p.x);
     if (y != std::string::npos) std::sscanf(info.c_str() + y, "Absolute upper-left Y: %d", &p.y);
@@ -226,7 +227,7 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
       if (found.size() == 1) window = found[0];
       return !window.empty();
     }, 30s);
-    DesktopSession::Point last{-2, -2}, now{-3, -3};
+    PrivateDisplay::Point last{-2, -2}, now{-3, -3};
     if (!window.empty()) {
       WaitUntil([&] {
         now = clientOrigin(window);
@@ -238,7 +239,7 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
     }
     return std::make_pair(window, last);
   };
-  const auto click = [&](DesktopSession::Point origin, int x, int y) {
+  const auto click = [&](PrivateDisplay::Point origin, int x, int y) {
     desktop.MovePointer({origin.x + x, origin.y + y});
     std::this_thread::sleep_for(50ms);
     return desktop.Run("xdotool click 1");
