@@ -71,6 +71,13 @@ void FloatWindowQt::Create(bool show) {
     const QRect available = PrimaryScreen() ? PrimaryScreen()->availableGeometry() : QRect();
     const PixelPoint at = InitialStripPosition({parts_.settings.xPosition, parts_.settings.yPosition}, FromQt(available));
     move(at.x, at.y);
+    // A place stored on a larger screen (or one since unplugged) would leave
+    // the strip out of sight and out of reach: it comes back inside. The
+    // stored place stays as it is until the user moves the strip.
+    if (PrimaryScreen()) {
+      const ClampResult clamped = ClampStrip(ClampInputFor(false));
+      if (clamped.strip != Rect()) MoveTo(clamped.strip);
+    }
   }
   rotation_.Start();
   Show(show);
@@ -120,8 +127,7 @@ PixelRect FloatWindowQt::Rect() const { return PixelRect::FromSize(x(), y(), wid
 
 void FloatWindowQt::MoveTo(PixelRect rect) { move(rect.left, rect.top); }
 
-void FloatWindowQt::ClampAndSavePosition(bool snap) {
-  if (!isEnabled() || !OnX11() || !PrimaryScreen()) return;
+ClampInput FloatWindowQt::ClampInputFor(bool snap) const {
   const QRect screen = PrimaryScreen()->geometry(), available = PrimaryScreen()->availableGeometry();
   ClampInput in;
   in.strip = Rect();
@@ -130,7 +136,12 @@ void FloatWindowQt::ClampAndSavePosition(bool snap) {
   in.mayCoverPanel = parts_.settings.canOverTaskWindow;
   in.snap = snap;
   in.nearEdge = nearEdge_;
-  const ClampResult result = ClampStrip(in);
+  return in;
+}
+
+void FloatWindowQt::ClampAndSavePosition(bool snap) {
+  if (!isEnabled() || !OnX11() || !PrimaryScreen()) return;
+  const ClampResult result = ClampStrip(ClampInputFor(snap));
   if (result.strip != Rect()) MoveTo(result.strip);
   Settings& s = parts_.settings;
   SettingsWriter* writer = parts_.writer ? parts_.writer() : nullptr;

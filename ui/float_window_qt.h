@@ -80,6 +80,8 @@ class FloatWindowQt : public QWidget, public IFloatWindowSurface {
   void SnapToSibling();
   void RecordDockSide();
   PixelRect Rect() const;
+  // The clamp's input for the strip where it is now, on the primary screen.
+  ClampInput ClampInputFor(bool snap) const;
   void MoveTo(PixelRect rect);
 
   FloatWindowParts parts_;

@@ -347,6 +347,19 @@ TEST_F(FloatWindowTest, DraggingMovesTheStripAndStoresItsPlace) {
   }, 10s)) << ReadText(SettingsPath());
 }
 
+// A place stored while a larger screen was attached: the strip comes up
+// inside this one, and the stored place waits for the user's next move.
+TEST_F(FloatWindowTest, APlaceOffTheScreenComesBackInside) {
+  WriteSettings("  <Set XPosition=\"3000\" YPosition=\"2000\"/>\n");
+  auto program = Start();
+  const xcb_window_t strip = WaitForStrip();
+  ASSERT_NE(strip, XCB_NONE);
+  const Rect r = StripRect(strip);
+  EXPECT_EQ(r.x, 1280 - 168);
+  EXPECT_EQ(r.y, 1024 - PrivateDisplay::kPanelHeight - 23);
+  EXPECT_NE(ReadText(SettingsPath()).find("XPosition=\"3000\""), std::string::npos) << ReadText(SettingsPath());
+}
+
 TEST_F(FloatWindowTest, AltF4LeavesTheStripOpen) {
   auto program = Start();
   const xcb_window_t strip = WaitForStrip();
