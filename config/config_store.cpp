@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "base/folder_path.h"
 #include "base/utf8_decode.h"
 #include "model/user_texts.h"
 
@@ -40,16 +41,7 @@ std::vector<std::string> SplitSectionPath(std::string path) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t slash = path.find('/', start);
-    const size_t end = slash == std::string::npos ? path.size() : slash;
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return parts;
+  return PathParts(path);
 }
 
 XmlDocument EmptyDocument() {

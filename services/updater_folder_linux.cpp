@@ -12,6 +12,8 @@
 #include <random>
 #include <thread>
 
+#include "base/folder_path.h"
+
 namespace caldera {
 namespace {
 
@@ -23,16 +25,8 @@ constexpr auto kLockPollInterval = std::chrono::milliseconds(100);
 bool TrustedOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
 std::deque<std::string> SplitPath(const std::string& path) {
-  std::deque<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t slash = path.find('/', start);
-    const size_t end = slash == std::string::npos ? path.size() : slash;
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return parts;
+  const std::vector<std::string> parts = PathParts(path);
+  return {parts.begin(), parts.end()};
 }
 
 // Opens a folder below dirFd (or dirFd's parent for "..") without following

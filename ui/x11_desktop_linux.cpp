@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +37,28 @@ std::vector<uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t 
   if (!r || r->format != 32) return {};
   const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
   return std::vector<uint32_t>(data, data + xcb_get_property_value_length(r.get()) / 4);
+}
+
+bool Holds(const std::vector<uint32_t>& items, uint32_t item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// Asks the window manager to add up to two states to a mapped window's
+// _NET_WM_STATE.
+void AskToAddStates(xcb_connection_t* c, xcb_window_t window, xcb_atom_t stateProperty, xcb_atom_t first,
+                    xcb_atom_t second = XCB_NONE) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = stateProperty;
+  event.data.data32[0] = 1;  // add
+  event.data.data32[1] = first;
+  event.data.data32[2] = second;
+  event.data.data32[3] = 1;  // a normal program
+  xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
 }
 
 // The class part of WM_CLASS ("instance\0class\0").
@@ -105,40 +128,16 @@ void KeepX11WindowOffTaskList(void* connection, uint32_t window) {
   const xcb_atom_t skipPager = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
   std::vector<uint32_t> atoms = Cardinals(c, window, state, XCB_ATOM_ATOM);
   for (xcb_atom_t a : {skipTaskbar, skipPager}) {
-    bool present = false;
-    for (uint32_t x : atoms) present = present || x == a;
-    if (!present) atoms.push_back(a);
+    if (!Holds(atoms, a)) atoms.push_back(a);
   }
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
   // A mapped window changes state only through the window manager.
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = state;
-  event.data.data32[0] = 1;  // add
-  event.data.data32[1] = skipTaskbar;
-  event.data.data32[2] = skipPager;
-  event.data.data32[3] = 1;  // a normal program
-  xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&event));
-  xcb_flush(c);
+  AskToAddStates(c, window, state, skipTaskbar, skipPager);
 }
 
 void AskX11WindowAbove(void* connection, const X11StateAtoms& atoms, uint32_t window) {
   xcb_connection_t* c = Conn(connection);
-  if (!c || !window) return;
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = atoms.state;
-  event.data.data32[0] = 1;  // add
-  event.data.data32[1] = atoms.stateAbove;
-  event.data.data32[3] = 1;
-  xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&event));
-  xcb_flush(c);
+  if (c && window) AskToAddStates(c, window, atoms.state, atoms.stateAbove);
 }
 
 std::optional<X11Found> FindX11TopLevel(void* connection, const std::string& className, uint32_t except) {
@@ -160,6 +159,11 @@ void MoveX11Window(void* connection, uint32_t window, X11Rect rect) {
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                        values);
   xcb_flush(c);
+}
+
+uint32_t X11RootWindow(void* connection) {
+  xcb_connection_t* c = Conn(connection);
+  return c ? Root(c) : XCB_NONE;
 }
 
 X11StateAtoms InternX11StateAtoms(void* connection) {
@@ -192,12 +196,8 @@ bool X11WindowIsFullScreen(void* connection, const X11StateAtoms& atoms, uint32_
   if (!c || !window) return false;
   const xcb_window_t root = Root(c);
   if (window == root) return false;
-  for (uint32_t type : Cardinals(c, window, atoms.windowType, XCB_ATOM_ATOM)) {
-    if (type == atoms.windowTypeDesktop) return false;
-  }
-  for (uint32_t state : Cardinals(c, window, atoms.state, XCB_ATOM_ATOM)) {
-    if (state == atoms.stateFullScreen) return true;
-  }
+  if (Holds(Cardinals(c, window, atoms.windowType, XCB_ATOM_ATOM), atoms.windowTypeDesktop)) return false;
+  if (Holds(Cardinals(c, window, atoms.state, XCB_ATOM_ATOM), atoms.stateFullScreen)) return true;
   const std::optional<X11Rect> rect = RectOnRoot(c, window, root);
   if (!rect || screen.width <= 1 || screen.height <= 1) return false;
   const int left = screen.x + 1, top = screen.y + 1;
@@ -208,11 +208,7 @@ bool X11WindowIsFullScreen(void* connection, const X11StateAtoms& atoms, uint32_
 
 bool X11WindowIsAbove(void* connection, const X11StateAtoms& atoms, uint32_t window) {
   xcb_connection_t* c = Conn(connection);
-  if (!c || !window) return false;
-  for (uint32_t a : Cardinals(c, window, atoms.state, XCB_ATOM_ATOM)) {
-    if (a == atoms.stateAbove) return true;
-  }
-  return false;
+  return c && window && Holds(Cardinals(c, window, atoms.state, XCB_ATOM_ATOM), atoms.stateAbove);
 }
 
 std::optional<uint32_t> X11FollowWindowChanges(void* connection, uint32_t window) {

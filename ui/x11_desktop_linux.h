@@ -12,7 +12,11 @@ namespace caldera {
 
 struct X11Rect {
   int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const X11Rect&) const = default;
 };
+
+// The first screen's root window; 0 without a connection.
+uint32_t X11RootWindow(void* connection);
 
 // The atoms the full-screen and above rules read, interned in one round trip.
 struct X11StateAtoms {

@@ -6,25 +6,12 @@
 #include <xcb/xcb.h>
 
 namespace caldera {
-namespace {
-
-xcb_window_t RootOf(void* connection) {
-  auto* c = static_cast<xcb_connection_t*>(connection);
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  return it.rem ? it.data->root : XCB_NONE;
-}
-
-bool SameRect(const X11Rect& a, const X11Rect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-}  // namespace
 
 X11DesktopWatch::X11DesktopWatch(void* connection)
     : connection_(connection), atoms_(InternX11StateAtoms(connection)) {
   // Qt hears the root's property changes already; this only makes sure, and
   // the root keeps the addition for as long as the connection lasts.
-  X11FollowWindowChanges(connection_, RootOf(connection_));
+  X11FollowWindowChanges(connection_, X11RootWindow(connection_));
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -50,7 +37,7 @@ void X11DesktopWatch::SetOwn(uint32_t own) {
 
 bool X11DesktopWatch::FullScreenAppActive(X11Rect screen, uint32_t own) {
   SetOwn(own);
-  if (!activeChanged_ && askedScreen_ && SameRect(*askedScreen_, screen)) return fullScreen_;
+  if (!activeChanged_ && askedScreen_ && *askedScreen_ == screen) return fullScreen_;
   // Cleared before asking: an event arriving meanwhile asks again next time.
   activeChanged_ = false;
   askedScreen_ = screen;

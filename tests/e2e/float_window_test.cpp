@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,7 @@ namespace caldera {
 namespace {
 
 namespace fs = std::filesystem;
+using caldera::testing::OwnDesktopEnv;
 using caldera::testing::PrivateDisplay;
 using caldera::testing::Program;
 using caldera::testing::TempDir;
@@ -113,60 +116,30 @@ class X11 {
   }
   // A plain mapped window of the sibling's class and size at (x, y).
   xcb_window_t MakeSibling(int x, int y) {
-    const xcb_window_t w = xcb_generate_id(c_);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    const uint32_t values[] = {screen->black_pixel};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), int16_t(x), int16_t(y), 168, 23, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const xcb_window_t w = CreateWindow(x, y, 168, 23, Screen()->black_pixel);
     std::string cls = std::string(kSiblingClass) + '\0' + kSiblingClass + '\0';
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(cls.size()),
                         cls.data());
-    // Frameless, as the sibling strip is: flags "decorations", none of them.
-    const char name[] = "_MOTIF_WM_HINTS";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> motif(
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr), &std::free);
-    const uint32_t hints[5] = {2, 0, 0, 0, 0};
-    if (motif) xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, motif->atom, motif->atom, 32, 5, hints);
+    MakeFrameless(w);  // as the sibling strip is
     // The position is the program's own choice (USPosition | PPosition).
     uint32_t normal[18] = {1 | 4, uint32_t(x), uint32_t(y), 168, 23};
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, normal);
-    xcb_map_window(c_, w);
-    xcb_flush(c_);
-    return w;
+    return Map(w);
   }
   // A frameless window of another program (a game or a player draws its own
   // frame); the window manager gives it the focus.
   xcb_window_t MakeWindow(int width, int height) {
-    const xcb_window_t w = xcb_generate_id(c_);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    const uint32_t values[] = {screen->white_pixel};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), 0, 0, uint16_t(width), uint16_t(height), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-    const uint32_t hints[5] = {2, 0, 0, 0, 0};  // flags "decorations", none of them
-    const xcb_atom_t motif = Atom("_MOTIF_WM_HINTS");
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
-    xcb_map_window(c_, w);
-    xcb_flush(c_);
-    return w;
+    const xcb_window_t w = CreateWindow(0, 0, width, height, Screen()->white_pixel);
+    MakeFrameless(w);
+    return Map(w);
   }
   // Asks the window manager for the full-screen state of a mapped window.
   void AskFullScreen(xcb_window_t w) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w;
-    event.type = Atom("_NET_WM_STATE");
-    event.data.data32[0] = 1;  // add
-    event.data.data32[1] = Atom("_NET_WM_STATE_FULLSCREEN");
-    event.data.data32[3] = 1;
-    xcb_send_event(c_, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c_);
+    SendToWindowManager(w, Atom("_NET_WM_STATE"), {1 /* add */, Atom("_NET_WM_STATE_FULLSCREEN"), 0, 1});
   }
   // Makes a mapped window as large as the screen, without the state.
   void CoverScreen(xcb_window_t w) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    const uint32_t values[] = {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    const uint32_t values[] = {0, 0, Screen()->width_in_pixels, Screen()->height_in_pixels};
     xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(c_);
@@ -174,35 +147,49 @@ class X11 {
   // A window of another program asking to be full screen; the window
   // manager gives it the focus.
   xcb_window_t MakeFullScreen() {
-    const xcb_window_t w = xcb_generate_id(c_);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    const uint32_t values[] = {screen->white_pixel};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), 0, 0, 640, 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const xcb_window_t w = CreateWindow(0, 0, 640, 480, Screen()->white_pixel);
     const xcb_atom_t state = Atom("_NET_WM_STATE"), full = Atom("_NET_WM_STATE_FULLSCREEN");
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, 1, &full);
-    xcb_map_window(c_, w);
-    xcb_flush(c_);
-    return w;
+    return Map(w);
   }
   // _NET_CLOSE_WINDOW: the window manager sends the window WM_DELETE_WINDOW.
-  void RequestClose(xcb_window_t w) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w;
-    event.type = Atom("_NET_CLOSE_WINDOW");
-    event.data.data32[1] = 2;  // from a pager
-    xcb_send_event(c_, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c_);
-  }
+  void RequestClose(xcb_window_t w) { SendToWindowManager(w, Atom("_NET_CLOSE_WINDOW"), {0, 2 /* from a pager */}); }
   void Destroy(xcb_window_t w) {
     xcb_destroy_window(c_, w);
     xcb_flush(c_);
   }
 
  private:
+  const xcb_screen_t* Screen() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data; }
+  xcb_window_t CreateWindow(int x, int y, int width, int height, uint32_t background) {
+    const xcb_window_t w = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root(), int16_t(x), int16_t(y), uint16_t(width), uint16_t(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, Screen()->root_visual, XCB_CW_BACK_PIXEL, &background);
+    return w;
+  }
+  xcb_window_t Map(xcb_window_t w) {
+    xcb_map_window(c_, w);
+    xcb_flush(c_);
+    return w;
+  }
+  // _MOTIF_WM_HINTS with the flag "decorations" and none of them.
+  void MakeFrameless(xcb_window_t w) {
+    const uint32_t hints[5] = {2, 0, 0, 0, 0};
+    const xcb_atom_t motif = Atom("_MOTIF_WM_HINTS");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
+  }
+  // A client message about w, sent to the root for the window manager.
+  void SendToWindowManager(xcb_window_t w, xcb_atom_t type, std::array<uint32_t, 4> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(c_, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+  }
   xcb_atom_t Atom(const char* name) const {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
         xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
@@ -244,15 +231,10 @@ class FloatWindowTest : public ::testing::Test {
     std::ofstream(SettingsPath()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n" << xml << "</Caldera>\n";
   }
   std::unique_ptr<Program> Start() {
-    return std::make_unique<Program>(
-        std::vector<std::string>{"/tray", "/showflowwindow"},
-        Program::EnvChanges{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
-                            {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                            {"XDG_CONFIG_HOME", home_.path().c_str()},
-                            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/x"},
-                            {"QT_QPA_PLATFORM", nullptr},
-                            {"WAYLAND_DISPLAY", nullptr}},
-        runtime_.File("stderr"), program_.File("caldera"));
+    Program::EnvChanges env = OwnDesktopEnv(display_->display(), runtime_, home_, sysroot_.path().c_str());
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/x";
+    return std::make_unique<Program>(std::vector<std::string>{"/tray", "/showflowwindow"}, env,
+                                     runtime_.File("stderr"), program_.File("caldera"));
   }
   xcb_window_t WaitForStrip() {
     xcb_window_t strip = XCB_NONE;

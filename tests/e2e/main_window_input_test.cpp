@@ -22,6 +22,7 @@ namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
+using caldera::testing::OwnDesktopEnv;
 using caldera::testing::Program;
 using caldera::testing::PrivateDisplay;
 using caldera::testing::WaitUntil;
@@ -61,12 +62,7 @@ class MainWindowInputTest : public ::testing::Test {
   std::unique_ptr<Program> Start() {
     return std::make_unique<Program>(
         std::vector<std::string>{},
-        Program::EnvChanges{{"CALDERA_SYSROOT", sysrootValue_.empty() ? nullptr : sysrootValue_.c_str()},
-                            {"DISPLAY", desktop_.display().c_str()},
-                                 {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                                 {"XDG_CONFIG_HOME", config_.path().c_str()},
-                                 {"QT_QPA_PLATFORM", nullptr},
-                                 {"WAYLAND_DISPLAY", nullptr}},
+        OwnDesktopEnv(desktop_.display(), runtime_, config_, sysrootValue_.empty() ? nullptr : sysrootValue_.c_str()),
         runtime_.File("stderr"), binary_);
   }
   // Starts the program and waits for its main window; returns the window id.

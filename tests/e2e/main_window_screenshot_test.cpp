@@ -37,6 +37,7 @@ namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
+using caldera::testing::OwnDesktopEnv;
 using caldera::testing::Program;
 using caldera::testing::TempDir;
 namespace fs = std::filesystem;
@@ -99,12 +100,7 @@ class MainWindowScreenshotTest : public ::testing::Test {
 
   std::unique_ptr<Program> Start() {
     return std::make_unique<Program>(std::vector<std::string>{},
-                                     Program::EnvChanges{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
-                                                         {"DISPLAY", desktop_.display().c_str()},
-                                                         {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                                                         {"XDG_CONFIG_HOME", config_.path().c_str()},
-                                                         {"QT_QPA_PLATFORM", nullptr},
-                                                         {"WAYLAND_DISPLAY", nullptr}},
+                                     OwnDesktopEnv(desktop_.display(), runtime_, config_, sysroot_.path().c_str()),
                                      runtime_.File("stderr"), binary_);
   }
   std::string WindowOf(pid_t pid) {

@@ -27,6 +27,7 @@ namespace caldera {
 namespace {
 
 namespace fs = std::filesystem;
+using caldera::testing::OwnDesktopEnv;
 using caldera::testing::PrivateDisplay;
 using caldera::testing::Program;
 using caldera::testing::ReadText;
@@ -108,15 +109,9 @@ class PopupsTest : public ::testing::Test {
   }
 
   std::unique_ptr<Program> Start() {
-    return std::make_unique<Program>(
-        std::vector<std::string>{},
-        Program::EnvChanges{{"CALDERA_SYSROOT", sysroot_.path().c_str()},
-                            {"DISPLAY", desktop_.display().c_str()},
-                            {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                            {"XDG_CONFIG_HOME", config_.path().c_str()},
-                            {"QT_QPA_PLATFORM", nullptr},
-                            {"WAYLAND_DISPLAY", nullptr}},
-        runtime_.File("stderr"), binary_);
+    return std::make_unique<Program>(std::vector<std::string>{},
+                                     OwnDesktopEnv(desktop_.display(), runtime_, config_, sysroot_.path().c_str()),
+                                     runtime_.File("stderr"), binary_);
   }
 
   // The window's pixels as the server holds them; null when it is gone.

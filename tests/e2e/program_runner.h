@@ -137,4 +137,17 @@ class Program {
   bool exited_ = false;
 };
 
+// The program on a test's own desktop: that display, the test's runtime and
+// config folders, X11 only (no platform choice or Wayland socket taken from
+// the test run), and the recorded machine under sysroot (nullptr: the real one).
+inline Program::EnvChanges OwnDesktopEnv(const std::string& display, const TempDir& runtime, const TempDir& config,
+                                         const char* sysroot) {
+  return {{"CALDERA_SYSROOT", sysroot},
+          {"DISPLAY", display.c_str()},
+          {"XDG_RUNTIME_DIR", runtime.path().c_str()},
+          {"XDG_CONFIG_HOME", config.path().c_str()},
+          {"QT_QPA_PLATFORM", nullptr},
+          {"WAYLAND_DISPLAY", nullptr}};
+}
+
 }  // namespace caldera::testing

@@ -205,10 +205,7 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
   std::filesystem::copy_file(CALDERA_BINARY, programFolder.File("caldera"));
   PrivateDisplay desktop(PrivateDisplay::Panel::kNone, runtime.File(""));
   ASSERT_TRUE(desktop.ready()) << "Xvfb with openbox did not come up";
-  Program program({},
-                  {{"DISPLAY", desktop.display().c_str()}, {"XDG_RUNTIME_DIR", runtime.path().c_str()},
-                   {"XDG_CONFIG_HOME", config.path().c_str()}, {"QT_QPA_PLATFORM", nullptr},
-                   {"WAYLAND_DISPLAY", nullptr}},
+  Program program({}, caldera::testing::OwnDesktopEnv(desktop.display(), runtime, config, nullptr),
                   runtime.File("stderr"), programFolder.File("caldera"));
   // Where the window's client area lies on the screen, as the server says
   // (under a frame, xdotool's answer can be off by the frame).

@@ -25,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using caldera::testing::TempDir;
 using caldera::testing::ConnectUnix;
+using caldera::testing::ForkStrangerSending;
 
 // Everything a peer has sent until now, without waiting.
 std::vector<uint8_t> DrainNow(int fd) {
@@ -300,16 +301,8 @@ TEST(FeedSubscriptionPeer, OtherUserCannotSubscribe) {
   int handled = 0;
   server.SetHandler([&](const ChannelMessage&) { return int64_t(++handled); });
   const auto request = EncodeRequest({WM_COPYDATA_MESSAGE, 1, kFeedSubscribeKind, {}});
-  const pid_t child = fork();
+  const pid_t child = ForkStrangerSending(path, request);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    const int fd = ConnectUnix(path);
-    if (fd < 0) _exit(4);
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    uint8_t reply[kReplySize];
-    _exit(recv(fd, reply, sizeof(reply), 0) > 0 ? 1 : 0);
-  }
   // The child's request is in (or the child is gone) before the server looks.
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {

@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 using caldera::testing::ServingThread;
 using caldera::testing::TempDir;
 using caldera::testing::ConnectUnix;
+using caldera::testing::ForkStrangerSending;
 
 // Leaves a socket file behind the way a killed process does.
 void LeaveStaleSocket(const std::string& path) {
@@ -207,16 +208,8 @@ TEST(MessageSocketPeer, RejectsOtherUser) {
 
   // Everything the child needs is made before fork: another thread is running.
   const auto request = EncodeRequest({UM_ACTIVATE_INSTANCE, 0, 0, {}});
-  const pid_t child = fork();
+  const pid_t child = ForkStrangerSending(path, request);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    const int fd = ConnectUnix(path);
-    if (fd < 0) _exit(4);
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    uint8_t reply[kReplySize];
-    _exit(recv(fd, reply, sizeof(reply), 0) > 0 ? 1 : 0);
-  }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));

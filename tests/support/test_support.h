@@ -100,6 +100,22 @@ inline int ConnectUnix(const std::string& path, int extraFlags = 0) {
 // A socket connected to path without blocking, or -1.
 inline int ConnectNonBlocking(const std::string& path) { return ConnectUnix(path, SOCK_NONBLOCK); }
 
+// A child process that becomes the user nobody (the test runs as root),
+// sends request to the socket at path and waits for an answer. It exits with
+// 0 when none came, 1 on an answer, 3 when it could not change user and 4
+// when it could not connect. It only calls what is safe after fork beside
+// other threads.
+inline pid_t ForkStrangerSending(const std::string& path, const std::vector<uint8_t>& request) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  const int fd = ConnectUnix(path);
+  if (fd < 0) _exit(4);
+  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  uint8_t reply[64];
+  _exit(recv(fd, reply, sizeof(reply), 0) > 0 ? 1 : 0);
+}
+
 // A listener that never accepts, with its backlog filled up: a hung program's
 // socket.
 class FullBacklogListener {

@@ -23,6 +23,7 @@
 
 #include "model/user_texts.h"
 #include "tools/picture_generator/popup_pictures_drawing.h"
+#include "tools/picture_generator/render_picture.h"
 #include "ui/float_window_pictures.h"
 #include "ui/main_window_pictures.h"
 #include "ui/popup_pictures.h"
@@ -30,7 +31,8 @@
 namespace {
 
 using namespace caldera::pictures;
-using Draw = std::function<void(QPainter&)>;
+using caldera::generator::Draw;
+using caldera::generator::Render;
 
 // The face: a dark slate with a cool tint.
 const QColor kBodyTop(34, 39, 50, 236);
@@ -39,16 +41,6 @@ const QColor kGlyph(186, 194, 206);
 const QColor kGlyphHover(255, 255, 255);
 const QColor kAccent(47, 126, 236);
 const QColor kAccentLight(110, 178, 255);
-
-QImage Render(int width, int height, int scale, const Draw& draw) {
-  QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(scale, scale);
-  draw(p);
-  return image;
-}
 
 // ---- Frame: one whole-window body, cut into left edge, middle tile and right edge ----
 

@@ -13,23 +13,13 @@
 
 #include <functional>
 
+#include "tools/picture_generator/render_picture.h"
 #include "ui/popup_pictures.h"
 
 namespace caldera::generator {
 namespace {
 
 using namespace caldera::pictures;
-using Draw = std::function<void(QPainter&)>;
-
-QImage Render(int width, int height, int scale, const Draw& draw) {
-  QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(scale, scale);
-  draw(p);
-  return image;
-}
 
 // Rows [top, top + rows) of a whole drawing, in window pixels.
 QImage Rows(const QImage& whole, int top, int rows, int scale) {
