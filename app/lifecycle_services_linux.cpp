@@ -14,11 +14,13 @@ constexpr char kGraphicsTipValue[] = "graphictip";
 
 }  // namespace
 
-LinuxLifecycleServices::LinuxLifecycleServices(RunState& run, Settings& settings, SensorRecords& records,
-                                               SystemSensors& sensors, std::string instanceFolder,
-                                               std::string userName, ShowUserMessage showMessage)
+LinuxLifecycleServices::LinuxLifecycleServices(RunState& run, Settings& settings, SettingsWriter& writer,
+                                               SensorRecords& records, SystemSensors& sensors,
+                                               std::string instanceFolder, std::string userName,
+                                               ShowUserMessage showMessage)
     : run_(run),
       settings_(settings),
+      writer_(writer),
       records_(records),
       sensors_(sensors),
       instanceFolder_(std::move(instanceFolder)),
@@ -48,7 +50,7 @@ void LinuxLifecycleServices::ApplyConfig() {
   const std::string folder = run_.programFolder.empty() ? ProgramFolder() : run_.programFolder;
   store_ = std::make_unique<ConfigStore>(OpenProgramConfig(folder, showMessage_));
   caldera::ApplyConfig(*store_, run_, settings_);
-  writer_ = std::make_unique<SettingsWriter>(*store_, settings_);
+  writer_.Bind(*store_);
 }
 
 void LinuxLifecycleServices::ReloadWindowVisibility() {

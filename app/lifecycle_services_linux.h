@@ -20,8 +20,10 @@ class LinuxLifecycleServices : public ILifecycleServices {
  public:
   // instanceFolder: where the per-user sockets live (empty: none).
   // showMessage shows a settings-file message ("Error:ConfigLoad"); may be empty.
-  LinuxLifecycleServices(RunState& run, Settings& settings, SensorRecords& records, SystemSensors& sensors,
-                         std::string instanceFolder, std::string userName, ShowUserMessage showMessage);
+  // writer: the run's settings writer (over settings), bound to the file by ApplyConfig.
+  LinuxLifecycleServices(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
+                         SystemSensors& sensors, std::string instanceFolder, std::string userName,
+                         ShowUserMessage showMessage);
   ~LinuxLifecycleServices() override;
 
   // The folder of /proc/self/exe, with a trailing '/'.
@@ -30,7 +32,8 @@ class LinuxLifecycleServices : public ILifecycleServices {
   int32_t LoadAdl() override;
   int32_t InitHardwareAccess(const std::string& folder) override;
   void ShutdownHardwareAccess() override;
-  // Opens the settings file of the program folder and applies every key.
+  // Opens the settings file of the program folder, applies every key and
+  // binds the settings writer to it.
   void ApplyConfig() override;
   // Re-reads the two window switches and clears HiddenMode.
   void ReloadWindowVisibility() override;
@@ -42,19 +45,17 @@ class LinuxLifecycleServices : public ILifecycleServices {
 
   // The main window's settings store, once ApplyConfig has opened it.
   ConfigStore* configStore() { return store_.get(); }
-  // Writes one setting through; null until ApplyConfig has opened the file.
-  SettingsWriter* settingsWriter() { return writer_.get(); }
 
  private:
   RunState& run_;
   Settings& settings_;
+  SettingsWriter& writer_;
   SensorRecords& records_;
   SystemSensors& sensors_;
   std::string instanceFolder_;
   std::string userName_;
   ShowUserMessage showMessage_;
   std::unique_ptr<ConfigStore> store_;
-  std::unique_ptr<SettingsWriter> writer_;
 };
 
 }  // namespace caldera

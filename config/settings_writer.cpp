@@ -6,8 +6,8 @@
 namespace caldera {
 namespace {
 
-bool WriteKey(ConfigStore& store, const SettingKey* row, const std::string& text) {
-  return row != nullptr && row->key != nullptr && store.SetValue(row->section, row->key, text);
+bool WriteKey(ConfigStore* store, const SettingKey* row, const std::string& text) {
+  return store != nullptr && row != nullptr && row->key != nullptr && store->SetValue(row->section, row->key, text);
 }
 
 }  // namespace
@@ -26,11 +26,11 @@ bool SettingsWriter::Set(ColourSetting Settings::*field, ColourSetting value) {
   const SettingKey* row = FindSettingKey(field);
   if (row != nullptr) value.alpha = row->alpha;
   settings_.*field = value;
-  if (row == nullptr) return false;
+  if (row == nullptr || store_ == nullptr) return false;
   // Three keys, three writes: each one reports on its own, any of them counts.
-  bool written = store_.SetValue(row->section, "R", std::to_string(value.red));
-  written = store_.SetValue(row->section, "G", std::to_string(value.green)) || written;
-  written = store_.SetValue(row->section, "B", std::to_string(value.blue)) || written;
+  bool written = store_->SetValue(row->section, "R", std::to_string(value.red));
+  written = store_->SetValue(row->section, "G", std::to_string(value.green)) || written;
+  written = store_->SetValue(row->section, "B", std::to_string(value.blue)) || written;
   return written;
 }
 

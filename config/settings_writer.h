@@ -1,7 +1,10 @@
 #pragma once
-// Changes one setting: the Settings field at once and its key in the settings
-// file, written through, through the same key table that ApplyConfig reads.
-// UI thread only. The store and the settings must outlive the writer.
+// Changes one setting: the Settings field at once and, once the writer is
+// bound to the settings file, its key in the file, written through, by the
+// same key table that ApplyConfig reads. The writer exists from the start of a
+// run, before the file is opened, so every window and service holds the same
+// one: until Bind it changes Settings only. UI thread only. The settings (and
+// the bound store) must outlive the writer.
 #include <cstdint>
 #include <string>
 
@@ -12,13 +15,21 @@ namespace caldera {
 
 class SettingsWriter {
  public:
-  SettingsWriter(ConfigStore& store, Settings& settings) : store_(store), settings_(settings) {}
+  explicit SettingsWriter(Settings& settings) : settings_(settings) {}
+  SettingsWriter(ConfigStore& store, Settings& settings) : store_(&store), settings_(settings) {}
+  SettingsWriter(const SettingsWriter&) = delete;
+  SettingsWriter& operator=(const SettingsWriter&) = delete;
+
+  // From now on every change is also written to this store's file.
+  void Bind(ConfigStore& store) { store_ = &store; }
+  bool bound() const { return store_ != nullptr; }
 
   const Settings& values() const { return settings_; }
 
-  // Each returns whether the file was written: false when the field has no
-  // key, or the stored text was the same already, or the write failed (the
-  // value is then still in Settings and in the store's memory).
+  // Each returns whether the file was written: false when the writer is not
+  // bound yet, the field has no key, the stored text was the same already, or
+  // the write failed (the value is then still in Settings and in the store's
+  // memory).
   bool Set(bool Settings::*field, bool value);
   bool Set(int32_t Settings::*field, int32_t value);
   // The key's own opacity is kept; only the three components are taken.
@@ -29,7 +40,7 @@ class SettingsWriter {
   bool SetMusicPath(const std::string& path);
 
  private:
-  ConfigStore& store_;
+  ConfigStore* store_ = nullptr;
   Settings& settings_;
 };
 

@@ -105,7 +105,9 @@ int RunGui(int argc, char** argv) {
   MessageBoxQt messageBox(ui);
   const std::unique_ptr<SystemSensors> built = BuildSystemSensors(records, ShowThrough(messageBox));
   SystemSensors& sensors = *built;
-  LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, ShowThrough(messageBox));
+  SettingsWriter settingsWriter(settings);
+  LinuxLifecycleServices services(run, settings, settingsWriter, records, sensors, folder, userName,
+                                  ShowThrough(messageBox));
   SoundPlayerQt player;
   DesktopNotifierQt alarmNotice;
   AlarmService alarm(settings, records, player, AlarmNoticeWanted() ? &alarmNotice : nullptr);
@@ -138,11 +140,11 @@ int RunGui(int argc, char** argv) {
   surfaces.alarm = &alarm;
   surfaces.memoryCleaner = &cleaner;
   surfaces.autostart = &autostart;
-  GuiSession session(run, settings, records, services, sensors, MakeWorkerBodies(records, run, sensors), surfaces);
+  GuiSession session(run, settings, settingsWriter, records, services, sensors, MakeWorkerBodies(records, run, sensors),
+                     surfaces);
   mainWindow = &session.window();
   server.SetHandler([&session](const ChannelMessage& message) { return session.HandleMessage(message); });
   ChannelNotifierQt notifier(server);
-  session.UseSettingsWriter([&services] { return services.settingsWriter(); });
   session.Start();
   // Watched only from the main loop on: a quit asked for inside a dialog
   // shown while starting would end that dialog's loop, not this one.

@@ -53,12 +53,12 @@ SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* al
 
 }  // namespace
 
-GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
-                       ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
+GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
+                       ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
     : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
       window_({records, settings, run}, [this] { return lifecycle_.OnClose(); }),
       detailPopup_(records, settings),
-      notice_(window_, [this, &settings] { TurnNoticeOff(settings); }),
+      notice_(window_, [&writer] { writer.Set(&Settings::noticeShow, false); }),
       graphicsTip_(window_),
       messageBox_(ui_),
       surfaces_(WithMainWindow(surfaces, window_, messageBox_)),
@@ -69,15 +69,14 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       scheduler_(records, run, settings, readers, surfaces_, timers_),
       lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_),
       messages_(run, settings, surfaces_, lifecycle_, loop_),
-      commands_({run, settings, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
+      commands_({run, settings, writer, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
       input_(records, commands_),
-      settingsDialog_(settings, [this] { return settingsWriter_ ? settingsWriter_() : nullptr; },
-                      DialogPorts(dispatcher_, surfaces_.alarm), window_),
+      settingsDialog_(settings, writer, DialogPorts(dispatcher_, surfaces_.alarm), window_),
       menu_([this, &settings, &run, &records] { return StripMenuView{settings, run, records, settings.floatWindow,
                                                                      settings.taskWindow && surfaces_.trayStrip->Exists()}; },
             [this](int command) { commands_.Command(command); }),
-      floatWindow_({records, settings, run, [this] { return settingsWriter_ ? settingsWriter_() : nullptr; },
-                    [this](int command) { commands_.Command(command); }, [this](QPoint at) { menu_.popup(at); }}),
+      floatWindow_({records, settings, run, writer, [this](int command) { commands_.Command(command); },
+                    [this](QPoint at) { menu_.popup(at); }}),
       trayStrip_({records, settings, [this](int command) { commands_.Command(command); }, &menu_,
                   // Queued: the switch may be applied in the middle of the start.
                   [this] { QTimer::singleShot(0, &floatWindow_, [this] { lifecycle_.ExitIfNothingShown(); }); }}) {
@@ -122,15 +121,6 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
   });
   // The program lives on while its windows are hidden; only the lifecycle ends it.
   QApplication::setQuitOnLastWindowClosed(false);
-}
-
-void GuiSession::TurnNoticeOff(Settings& settings) {
-  SettingsWriter* writer = settingsWriter_ ? settingsWriter_() : nullptr;
-  if (writer) {
-    writer->Set(&Settings::noticeShow, false);
-  } else {
-    settings.noticeShow = false;
-  }
 }
 
 // The threads go first: they read the records and call into the window.

@@ -35,11 +35,13 @@ namespace caldera {
 
 class GuiSession {
  public:
+  // writer: the run's one settings writer over settings, where every window
+  // writes a changed setting (bound to the file when the lifecycle opens it).
   // surfaces: the windows and services built so far; the session adds the
   // main window, its own message box when none is given, and the screenshot
   // and the updater where they are left absent.
-  GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
-             ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces = {});
+  GuiSession(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
+             ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces = {});
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;
@@ -49,12 +51,6 @@ class GuiSession {
   // Runs the event loop, then stops and joins the worker threads. Returns the
   // loop's exit code.
   int Run();
-  // Where the window's commands and the settings dialog write changed
-  // settings (the settings file is opened by Start).
-  void UseSettingsWriter(std::function<SettingsWriter*()> writer) {
-    settingsWriter_ = writer;
-    commands_.UseSettingsWriter(std::move(writer));
-  }
   // Answers one request that arrived on the message channel.
   int64_t HandleMessage(const ChannelMessage& message) { return dispatcher_.Dispatch(message); }
 
@@ -74,8 +70,6 @@ class GuiSession {
   TrayStripQt& trayStrip() { return trayStrip_; }
 
  private:
-  void TurnNoticeOff(Settings& settings);
-
   UiDispatcherQt ui_;
   WorkerLauncher workers_;
   MainWindowQt window_;
@@ -97,7 +91,6 @@ class GuiSession {
   DesktopQt desktop_;
   MainWindowCommands commands_;
   MainWindowInput input_;
-  std::function<SettingsWriter*()> settingsWriter_;
   SettingsDialogOpenerQt settingsDialog_;
   StripMenuQt menu_;
   FloatWindowQt floatWindow_;

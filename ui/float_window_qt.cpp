@@ -143,12 +143,12 @@ void FloatWindowQt::ClampAndSavePosition(bool snap) {
   if (!isEnabled() || !OnX11() || !PrimaryScreen()) return;
   const ClampResult result = ClampStrip(ClampInputFor(snap));
   if (result.strip != Rect()) MoveTo(result.strip);
+  // A place clamped only for this run is kept in memory; the stored one stays.
   Settings& s = parts_.settings;
-  SettingsWriter* writer = parts_.writer ? parts_.writer() : nullptr;
   s.xPosition = result.strip.left;
   s.yPosition = result.strip.top;
-  if (writer && result.storeX) writer->Set(&Settings::xPosition, result.strip.left);
-  if (writer && result.storeY) writer->Set(&Settings::yPosition, result.strip.top);
+  if (result.storeX) parts_.writer.Set(&Settings::xPosition, result.strip.left);
+  if (result.storeY) parts_.writer.Set(&Settings::yPosition, result.strip.top);
   update();
 }
 

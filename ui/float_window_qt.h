@@ -29,9 +29,9 @@ struct FloatWindowParts {
   const SensorRecords& records;
   Settings& settings;
   const RunState& run;
-  std::function<SettingsWriter*()> writer;  // may answer null
-  std::function<void(int)> runCommand;      // a menu command or 32780
-  std::function<void(QPoint)> showMenu;     // the context menu at a desktop point
+  SettingsWriter& writer;
+  std::function<void(int)> runCommand;   // a menu command or 32780
+  std::function<void(QPoint)> showMenu;  // the context menu at a desktop point
   IDetailPopupSurface* popup = nullptr;
 };
 

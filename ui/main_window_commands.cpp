@@ -162,7 +162,7 @@ void MainWindowCommands::StartRescan(const MainWindowPlaces& places) {
 
 void MainWindowCommands::ToggleTaskWindow() {
   const bool on = !p_.settings.taskWindow;
-  Store(&Settings::taskWindow, on);
+  p_.writer.Set(&Settings::taskWindow, on);
   p_.host.Invalidate(layout::kTaskbarCheckBox);
   p_.surfaces.trayStrip->Show(on);
   p_.lifecycle.ExitIfNothingShown();
@@ -170,7 +170,7 @@ void MainWindowCommands::ToggleTaskWindow() {
 
 void MainWindowCommands::ToggleFloatWindow() {
   const bool on = !p_.settings.floatWindow;
-  Store(&Settings::floatWindow, on);
+  p_.writer.Set(&Settings::floatWindow, on);
   p_.host.Invalidate(layout::kFloatCheckBox);
   p_.surfaces.floatWindow->Show(on);
   p_.lifecycle.ExitIfNothingShown();
@@ -194,21 +194,17 @@ void MainWindowCommands::ApplyAutostart() {
 
 // The floating window's own switches; it takes them over from Settings.
 void MainWindowCommands::ToggleFloatSetting(bool Settings::*field) {
-  Store(field, !(p_.settings.*field));
+  p_.writer.Set(field, !(p_.settings.*field));
   p_.surfaces.floatWindow->ApplySettings();
 }
 
 void MainWindowCommands::ToggleRotationBit(int bit) {
   const auto mask = static_cast<uint8_t>(p_.settings.showInfoType.get() ^ (1u << bit));
-  if (SettingsWriter* writer = writer_ ? writer_() : nullptr) {
-    writer->SetShowInfoType(mask);
-  } else {
-    p_.settings.showInfoType = mask;
-  }
+  p_.writer.SetShowInfoType(mask);
 }
 
 void MainWindowCommands::SwitchAlarm() {
-  Store(&Settings::openVoice, !p_.settings.openVoice);
+  p_.writer.Set(&Settings::openVoice, !p_.settings.openVoice);
   p_.surfaces.alarm->Reset();
   p_.host.Invalidate(layout::kAlarmButton);
 }
@@ -224,14 +220,6 @@ void MainWindowCommands::OpenSystemMonitor() {
   const auto command = SystemMonitorCommand(
       p_.targets.systemMonitor, [this](const std::string& program) { return p_.desktop.ProgramInstalled(program); });
   if (command) p_.desktop.StartProgram(*command);
-}
-
-void MainWindowCommands::Store(bool Settings::*field, bool value) {
-  if (SettingsWriter* writer = writer_ ? writer_() : nullptr) {
-    writer->Set(field, value);
-  } else {
-    p_.settings.*field = value;
-  }
 }
 
 }  // namespace caldera

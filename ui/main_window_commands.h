@@ -4,7 +4,6 @@
 // the other windows and services are reached through their surfaces, the
 // window itself through IMainWindowHost, the exit rule through the lifecycle.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "app/lifecycle.h"
@@ -50,6 +49,7 @@ class MainWindowCommands {
   struct Parts {
     RunState& run;
     Settings& settings;
+    SettingsWriter& writer;  // every changed setting goes through it
     SensorRecords& records;
     const Surfaces& surfaces;
     Lifecycle& lifecycle;
@@ -60,10 +60,6 @@ class MainWindowCommands {
     MainWindowTargets targets = BuiltInTargets();
   };
   explicit MainWindowCommands(Parts parts) : p_(std::move(parts)) {}
-
-  // Where changed settings are written; until it gives a writer (the
-  // settings file is opened at start) they change in memory only.
-  void UseSettingsWriter(std::function<SettingsWriter*()> writer) { writer_ = std::move(writer); }
 
   // A left-button release over area (AreaAt at the cursor).
   void Click(MainWindowArea area, const MainWindowPlaces& places);
@@ -82,10 +78,8 @@ class MainWindowCommands {
   void SwitchAlarm();
   void CleanMemory();
   void OpenSystemMonitor();
-  void Store(bool Settings::*field, bool value);
 
   Parts p_;
-  std::function<SettingsWriter*()> writer_;
 };
 
 }  // namespace caldera

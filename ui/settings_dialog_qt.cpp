@@ -265,15 +265,14 @@ void SettingsDialogQt::paintEvent(QPaintEvent*) {
   PaintSettingsDialog(canvas, model_.settings(), model_.usageColours(), units_);
 }
 
-SettingsDialogOpenerQt::SettingsDialogOpenerQt(Settings& settings, std::function<SettingsWriter*()> writer,
-                                               SettingsDialogPorts ports, QWidget& mainWindow)
-    : settings_(settings), writer_(std::move(writer)), ports_(std::move(ports)), mainWindow_(mainWindow) {}
+SettingsDialogOpenerQt::SettingsDialogOpenerQt(Settings& settings, SettingsWriter& writer, SettingsDialogPorts ports,
+                                               QWidget& mainWindow)
+    : settings_(settings), writer_(writer), ports_(std::move(ports)), mainWindow_(mainWindow) {}
 
 void SettingsDialogOpenerQt::ShowModal() {
-  SettingsWriter* writer = writer_ ? writer_() : nullptr;
-  if (writer == nullptr || current_ != nullptr) return;
+  if (current_ != nullptr) return;
   QWidget* owner = QApplication::activeWindow();
-  SettingsDialogQt dialog(settings_, *writer, ports_, owner ? owner : &mainWindow_);
+  SettingsDialogQt dialog(settings_, writer_, ports_, owner ? owner : &mainWindow_);
   Place(dialog);
   current_ = &dialog;
   dialog.exec();

@@ -64,10 +64,8 @@ class SettingsDialogQt final : public QDialog, public ISettingsDialogView {
 
 class SettingsDialogOpenerQt final : public ISettingsDialogSurface {
  public:
-  // writer gives the main window's settings writer, null before the settings
-  // file is open (the dialog then does not open).
-  SettingsDialogOpenerQt(Settings& settings, std::function<SettingsWriter*()> writer, SettingsDialogPorts ports,
-                         QWidget& mainWindow);
+  // writer: the run's settings writer, where every change the dialog makes goes.
+  SettingsDialogOpenerQt(Settings& settings, SettingsWriter& writer, SettingsDialogPorts ports, QWidget& mainWindow);
 
   void ShowModal() override;
   // While it runs, the open dialog, else null (for tests).
@@ -77,7 +75,7 @@ class SettingsDialogOpenerQt final : public ISettingsDialogSurface {
   void Place(SettingsDialogQt& dialog) const;
 
   Settings& settings_;
-  std::function<SettingsWriter*()> writer_;
+  SettingsWriter& writer_;
   SettingsDialogPorts ports_;
   QWidget& mainWindow_;
   SettingsDialogQt* current_ = nullptr;

@@ -53,7 +53,8 @@ class LifecycleServicesTest : public ::testing::Test {
   }
 
   LinuxLifecycleServices Services(const std::string& socketFolder) {
-    return LinuxLifecycleServices(run_, settings_, records_, sensors_, socketFolder, CurrentUserName(), nullptr);
+    return LinuxLifecycleServices(run_, settings_, writer_, records_, sensors_, socketFolder, CurrentUserName(),
+                                  nullptr);
   }
   std::string SettingsFile() const { return program_.File("config/caldera.xml"); }
   std::string RegistryFile() const { return home_.File("caldera/registry.ini"); }
@@ -62,6 +63,7 @@ class LifecycleServicesTest : public ::testing::Test {
   std::string savedHome_;
   RunState run_;
   Settings settings_;
+  SettingsWriter writer_{settings_};
   SensorRecords records_;
   SystemSensors sensors_;
 };
@@ -124,6 +126,19 @@ TEST_F(LifecycleServicesTest, ReloadWithAStoreTakesOverTheSwitchesAnotherOwnerWr
   EXPECT_FALSE(run_.hiddenMode);
   EXPECT_TRUE(settings_.floatWindow);
   EXPECT_FALSE(settings_.taskWindow);
+}
+
+// The writer exists before the file: a change made then stays in Settings, a
+// change made after ApplyConfig lands in the program folder's file.
+TEST_F(LifecycleServicesTest, TheRunsWriterIsBoundToTheFileApplyConfigOpens) {
+  LinuxLifecycleServices services = Services("");
+  EXPECT_FALSE(writer_.Set(&Settings::floatLock, true));
+  EXPECT_TRUE(settings_.floatLock);
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+  services.ApplyConfig();
+  ASSERT_TRUE(writer_.bound());
+  EXPECT_TRUE(writer_.Set(&Settings::openVoice, false));
+  EXPECT_NE(ReadText(SettingsFile()).find("OpenVoice=\"false\""), std::string::npos) << ReadText(SettingsFile());
 }
 
 }  // namespace

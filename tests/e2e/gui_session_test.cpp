@@ -53,7 +53,8 @@ class GuiSessionTest : public ::testing::Test {
       surfaces.feed = &serviceSet_;
       surfaces.autostart = &serviceSet_;
       surfaces.alarm = &serviceSet_;
-      session_ = std::make_unique<GuiSession>(run_, settings_, records_, services_, readers_, bodies_, surfaces);
+      session_ = std::make_unique<GuiSession>(run_, settings_, writer_, records_, services_, readers_, bodies_,
+                                              surfaces);
     }
     return *session_;
   }
@@ -62,6 +63,7 @@ class GuiSessionTest : public ::testing::Test {
   CallLog log_;
   RunState run_;
   Settings settings_;
+  SettingsWriter writer_{settings_};
   SensorRecords records_;
   RecordingServices services_{log_};
   caldera::testing::RecordingServiceSet serviceSet_{log_};

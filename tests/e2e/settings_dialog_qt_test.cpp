@@ -160,7 +160,7 @@ TEST_F(SettingsDialogQtTest, OpenerRunsTheDialogModallyAndOkClosesIt) {
   QWidget mainWindow;
   mainWindow.resize(610, 373);
   mainWindow.show();
-  SettingsDialogOpenerQt opener(settings_, [this] { return &writer_; }, Ports(), mainWindow);
+  SettingsDialogOpenerQt opener(settings_, writer_, Ports(), mainWindow);
   bool sawDialog = false;
   QTimer::singleShot(0, [&] {
     SettingsDialogQt* dialog = opener.current();
@@ -183,11 +183,31 @@ TEST_F(SettingsDialogQtTest, OpenerRunsTheDialogModallyAndOkClosesIt) {
   EXPECT_EQ(sent_, (std::vector<uint32_t>{UM_MEMCLEAN_RESCHEDULE}));
 }
 
-TEST_F(SettingsDialogQtTest, OpenerWithoutSettingsFileOpensNothing) {
+// Before the settings file is open the dialog still opens; what OK takes
+// stays in Settings.
+TEST_F(SettingsDialogQtTest, OpenerBeforeTheSettingsFileIsOpenStillRunsTheDialog) {
   QWidget mainWindow;
-  SettingsDialogOpenerQt opener(settings_, [] { return nullptr; }, Ports(), mainWindow);
-  opener.ShowModal();  // returns at once
-  EXPECT_TRUE(sent_.empty());
+  SettingsWriter unbound(settings_);
+  SettingsDialogOpenerQt opener(settings_, unbound, Ports(), mainWindow);
+  const int32_t before = settings_.normalTemp;
+  bool sawDialog = false;
+  QTimer::singleShot(0, [&] {
+    SettingsDialogQt* dialog = opener.current();
+    ASSERT_NE(dialog, nullptr);
+    sawDialog = true;
+    ClickArrow(*dialog, kNormalTempArrows, true);
+    qobject_cast<QAbstractButton*>(dialog->Control(kOkButton))->click();
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (opener.current()) opener.current()->reject();
+  });
+  guard.start(20000);
+  opener.ShowModal();
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(settings_.normalTemp, before + 1);
+  EXPECT_EQ(ReadFile(path_).find("NormalTemp=\"" + std::to_string(before + 1) + "\""), std::string::npos);
 }
 
 // The real program under openbox: the gear opens the dialog, an arrow click

@@ -242,7 +242,8 @@ TEST_F(DesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelSavesNothin
   testing::RecordingServices services(log);
   services.tipShown = true;  // no graphics tip over the window being photographed
   testing::NullReaders readers;
-  GuiSession session(run, settings, records, services, readers, WorkerBodies{});
+  SettingsWriter writer(settings);
+  GuiSession session(run, settings, writer, records, services, readers, WorkerBodies{});
   session.Start();
   MainWindowQt& window = session.window();
   ASSERT_TRUE(SpinUntil([&] { return window.isVisible(); }));

@@ -87,7 +87,6 @@ class MainWindowCommandsTest : public ::testing::Test {
  public:
   MainWindowCommandsTest() {
     windows_.mainWindow.lifecycle = &lifecycle_;
-    commands_.UseSettingsWriter([this] { return &writer_; });
     lifecycle_.OnCreate();  // reads the autostart state: registered
     run_.discoveryDone = true;
     records_.flags.cpuValid = true;
@@ -128,7 +127,7 @@ class MainWindowCommandsTest : public ::testing::Test {
   LinuxConfigFiles files_;
   ConfigStore store_{configPath_, kConfigRootName, files_, {}};
   SettingsWriter writer_{store_, settings_};
-  MainWindowCommands commands_{{run_, settings_, records_, windows_.surfaces, lifecycle_, workers_, readers_, host_,
+  MainWindowCommands commands_{{run_, settings_, writer_, records_, windows_.surfaces, lifecycle_, workers_, readers_, host_,
                                 desktop_, {"https://feedback.test/", "https://suite.test/", "https://maker.test/",
                                            "configured-monitor --tab=processes"}}};
 };
@@ -271,10 +270,12 @@ TEST_F(MainWindowCommandsTest, FailedAutostartChangeShowsWhatIsRegistered) {
   EXPECT_TRUE(std::count(log_.begin(), log_.end(), "QueryAutostart"));
 }
 
-TEST_F(MainWindowCommandsTest, WithoutSettingsFileChangesStayInMemory) {
-  commands_.UseSettingsWriter([] { return nullptr; });
-  commands_.Click(Area::kAlarmButton, Areas());
-  EXPECT_TRUE(commands_.Command(kCommandRotateCpuTemperature));
+TEST_F(MainWindowCommandsTest, BeforeTheSettingsFileIsOpenChangesStayInMemory) {
+  SettingsWriter unbound(settings_);
+  MainWindowCommands commands{
+      {run_, settings_, unbound, records_, windows_.surfaces, lifecycle_, workers_, readers_, host_, desktop_}};
+  commands.Click(Area::kAlarmButton, Areas());
+  EXPECT_TRUE(commands.Command(kCommandRotateCpuTemperature));
   EXPECT_FALSE(settings_.openVoice);
   EXPECT_EQ(settings_.showInfoType.get(), 62);
   EXPECT_EQ(File().find("OpenVoice"), std::string::npos);
