@@ -1,5 +1,6 @@
 #include "services/alarm_service.h"
 
+#include "model/alarm_sound_path.h"
 #include "model/user_texts.h"
 #include "services/alarm_readings.h"
 
@@ -9,15 +10,10 @@ AlarmService::AlarmService(Settings& settings, const SensorRecords& records, ISo
                            IAlarmNotifier* notifier)
     : settings_(settings), records_(records), player_(player), notifier_(notifier) {}
 
-std::string PlayablePath(const std::string& path) { return path == kDefaultAlarmLabel ? std::string() : path; }
-
-const std::string& AlarmService::SoundPath() {
-  settings_.alarmFilePath = PlayablePath(settings_.alarmFilePath);
-  return settings_.alarmFilePath;
-}
+std::string AlarmService::SoundPath() const { return PlayablePath(settings_.alarmFilePath); }
 
 void AlarmService::UpdateAlarmSound() {
-  const std::string& path = SoundPath();
+  const std::string path = SoundPath();
   if (settings_.openVoice && TemperatureOverLimit(records_, settings_.mostTemp)) {
     player_.PlayLoop(path);
   } else {

@@ -27,7 +27,8 @@ class AlarmService final : public IAlarmService {
   bool latched() const { return latched_; }
 
  private:
-  const std::string& SoundPath();
+  // The sound of this run as played; leaves the settings as they are.
+  std::string SoundPath() const;
 
   Settings& settings_;
   const SensorRecords& records_;
@@ -35,9 +36,5 @@ class AlarmService final : public IAlarmService {
   IAlarmNotifier* notifier_;
   bool latched_ = false;
 };
-
-// The sound path as played: the built-in sound's display name stands for the
-// built-in sound, which is the empty path.
-std::string PlayablePath(const std::string& path);
 
 }  // namespace caldera

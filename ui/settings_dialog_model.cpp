@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ipc/message_channel.h"
+#include "model/alarm_sound_path.h"
 #include "model/user_texts.h"
 #include "ui/settings_dialog_layout.h"
 
@@ -158,6 +159,17 @@ CleanupControls CleanupControlsFor(bool on, int32_t type) {
 
 constexpr int kAlarmControls[] = {kAlarmFileField, kBrowseButton, kAuditionButton};
 
+// What "恢复默认" puts back to the built-in values, besides the colours, the
+// rotation period and the alarm file.
+constexpr int32_t Settings::*kRestoredNumbers[] = {
+    &Settings::normalTemp,     &Settings::mostTemp,       &Settings::usageNormal,       &Settings::usageMost,
+    &Settings::memManagerTime, &Settings::memManagerType, &Settings::memManagerPercent,
+};
+constexpr bool Settings::*kRestoredFlags[] = {
+    &Settings::freeClipboard, &Settings::openMemManager,          &Settings::openVoice,
+    &Settings::canOverTaskWindow, &Settings::hideFloatWhenFullScreen,
+};
+
 void Send(const std::function<void(uint32_t)>& port, uint32_t number) {
   if (port) port(number);
 }
@@ -291,7 +303,7 @@ void SettingsDialogModel::OpenVoiceClicked() {
 void SettingsDialogModel::BrowseClicked() {
   if (const std::optional<std::string> chosen = view_.ChooseSoundFile()) settings_.alarmFilePath = *chosen;
   // The field may still show the default label: that is no path.
-  if (settings_.alarmFilePath == kDefaultAlarmLabel) settings_.alarmFilePath.clear();
+  settings_.alarmFilePath = PlayablePath(settings_.alarmFilePath);
   writer_.SetMusicPath(settings_.alarmFilePath);
   WriteAllFields();
   if (!settings_.alarmFilePath.empty())
@@ -301,7 +313,7 @@ void SettingsDialogModel::BrowseClicked() {
 }
 
 void SettingsDialogModel::AuditionClicked() {
-  if (settings_.alarmFilePath == kDefaultAlarmLabel) settings_.alarmFilePath.clear();
+  settings_.alarmFilePath = PlayablePath(settings_.alarmFilePath);
   if (ports_.alarm) ports_.alarm->Audition(settings_.alarmFilePath);
 }
 
@@ -356,29 +368,19 @@ void SettingsDialogModel::RestoreDefaults() {
   const Settings builtIn;
   for (const ColourButton& b : kColourButtons) settings_.*(b.colour) = builtIn.*(b.colour);
   usageColours_ = {builtIn.usageNormalColor, builtIn.usageMoreColor, builtIn.usageMostColor};
-  settings_.normalTemp = 60;
-  settings_.mostTemp = 90;
-  settings_.usageNormal = 70;
-  settings_.usageMost = 90;
-  settings_.freeClipboard = false;
-  settings_.refreshTime = 3;
-  settings_.memManagerTime = 30;
-  settings_.memManagerPercent = 80;
-  settings_.openMemManager = false;
-  settings_.memManagerType = 1;
-  settings_.openVoice = true;
-  settings_.canOverTaskWindow = false;
-  settings_.hideFloatWhenFullScreen = true;
-  settings_.alarmFilePath.clear();
+  for (int32_t Settings::*field : kRestoredNumbers) settings_.*field = builtIn.*field;
+  for (bool Settings::*field : kRestoredFlags) settings_.*field = builtIn.*field;
+  settings_.refreshTime = builtIn.refreshTime.get();
+  settings_.alarmFilePath = builtIn.alarmFilePath;
 
-  view_.SetChecked(kOpenVoiceBox, true);
-  SetAlarmControlsEnabled(true);
-  view_.SetChecked(kOpenMemManagerBox, false);
+  view_.SetChecked(kOpenVoiceBox, settings_.openVoice);
+  SetAlarmControlsEnabled(settings_.openVoice);
+  view_.SetChecked(kOpenMemManagerBox, settings_.openMemManager);
   EnableCleanupControls();
-  view_.SetChecked(kCanOverTaskWindowBox, false);
-  view_.SetChecked(kHideFloatWhenFullScreenBox, true);
+  view_.SetChecked(kCanOverTaskWindowBox, settings_.canOverTaskWindow);
+  view_.SetChecked(kHideFloatWhenFullScreenBox, settings_.hideFloatWhenFullScreen);
   WriteAllFields();
-  view_.SetFieldText(kAlarmFileField, kDefaultAlarmLabel);
+  ShowDefaultLabelWhenEmpty();
   view_.Repaint();
 }
 
@@ -390,7 +392,7 @@ void SettingsDialogModel::Ok() {
   writer_.Set(&Settings::usageNormal, settings_.usageNormal);
   writer_.Set(&Settings::usageMost, settings_.usageMost);
   writer_.SetRefreshTime(settings_.refreshTime.get());
-  if (settings_.alarmFilePath == kDefaultAlarmLabel) settings_.alarmFilePath.clear();
+  settings_.alarmFilePath = PlayablePath(settings_.alarmFilePath);
   writer_.SetMusicPath(settings_.alarmFilePath);
   writer_.Set(&Settings::openVoice, settings_.openVoice);
   writer_.Set(&Settings::memManagerPercent, settings_.memManagerPercent);

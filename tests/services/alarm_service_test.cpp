@@ -116,7 +116,7 @@ TEST_F(AlarmServiceTest, ChosenFileLoopsAndTheDefaultNameMeansTheBuiltInSound) {
   settings_.alarmFilePath = kDefaultAlarmLabel;
   alarm.Reset();
   EXPECT_EQ(player_.calls, (Calls{"loop /home/u/siren.wav", "loop built-in"}));
-  EXPECT_EQ(settings_.alarmFilePath, "");
+  EXPECT_EQ(settings_.alarmFilePath, kDefaultAlarmLabel) << "playing leaves the settings as they are";
 }
 
 // The switch stores the flipped "OpenVoice", then resets the alarm.
