@@ -1,6 +1,6 @@
 #include "app/lifecycle_services_linux.h"
 
-#include "ipc/message_channel_linux.h"
+#include "ipc/channel_client_linux.h"
 #include "app/single_instance_linux.h"
 #include "config/apply_config.h"
 #include "config/config_location.h"

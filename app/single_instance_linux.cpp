@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "ipc/channel_client_linux.h"
+
 namespace caldera {
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "ipc/message_channel_linux.h"
+#include "ipc/channel_client_linux.h"
 
 namespace caldera {
 namespace {
@@ -22,7 +22,7 @@ FeedClient::~FeedClient() {
 
 bool FeedClient::Subscribe(const std::string& path, std::chrono::milliseconds timeout) {
   if (fd_ >= 0) return false;
-  const auto deadline = ChannelServer::Clock::now() + timeout;
+  const auto deadline = ChannelClock::now() + timeout;
   const int fd = ConnectToChannel(path, deadline);
   if (fd < 0) return false;
   if (!RequestOnConnection(fd, CopiedData(kFeedSubscribeKind), deadline)) {

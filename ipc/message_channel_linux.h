@@ -1,6 +1,7 @@
 #pragma once
-// The per-user Unix socket that carries the program's messages. Only peers
-// running as the same user are served or trusted.
+// The server of the per-user Unix socket that carries the program's messages
+// (the client's side is channel_client_linux.h). Only peers running as the
+// same user are served.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -119,28 +120,5 @@ class ChannelServer {
   uint64_t lastSerial_ = 0;
   FeedSubscription subscription_;
 };
-
-// Every client call below connects without blocking and gives up at its
-// time-out, also when the listener's backlog is full and it never accepts.
-
-// A connected, non-blocking socket to a server of this user at path, or -1
-// when none took the connection by deadline. The caller closes it.
-int ConnectToChannel(const std::string& path, ChannelServer::Clock::time_point deadline);
-// Sends message on a connection from ConnectToChannel and waits until
-// deadline for its reply.
-std::optional<int64_t> RequestOnConnection(int fd, const ChannelMessage& message,
-                                           ChannelServer::Clock::time_point deadline);
-
-// Sends one message to the server at path and waits up to timeout, counted
-// from the call, for its reply. nullopt when nobody listens there, the server
-// runs as another user, or no reply came in time.
-std::optional<int64_t> SendChannelMessage(const std::string& path, const ChannelMessage& message,
-                                          std::chrono::milliseconds timeout);
-
-inline constexpr std::chrono::milliseconds kConnectProbeTimeout{500};
-
-// True when a server of the same user takes a connection at path within timeout.
-bool ChannelAcceptsConnections(const std::string& path,
-                               std::chrono::milliseconds timeout = kConnectProbeTimeout);
 
 }  // namespace caldera

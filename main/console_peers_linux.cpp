@@ -12,7 +12,7 @@
 
 #include "app/single_instance_linux.h"
 #include "ipc/feed_client_linux.h"
-#include "ipc/message_channel_linux.h"
+#include "ipc/channel_client_linux.h"
 #include "main/console_options.h"
 #include "main/exit_signals_linux.h"
 #include "model/user_texts.h"

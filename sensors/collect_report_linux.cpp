@@ -1,6 +1,6 @@
 #include "sensors/collect_report.h"
 
-#include "sensors/cpu/cpu_report.h"
+#include "sensors/cpu/cpu_report_linux.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/disk/disk_report.h"
 #include "sensors/gpu/gpu_report.h"

@@ -36,6 +36,7 @@ run_suite() {  # build folder, extra cmake arguments...
 
 tools/check_core_headers.sh
 tools/check_layers.sh
+tools/check_format.sh
 run_suite build/asan -DCALDERA_SANITIZE=address
 tools/deb_round_trip.sh build/release
 

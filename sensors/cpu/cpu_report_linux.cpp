@@ -1,4 +1,4 @@
-#include "sensors/cpu/cpu_report.h"
+#include "sensors/cpu/cpu_report_linux.h"
 
 #include <cstdio>
 

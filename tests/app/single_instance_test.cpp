@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_qt.h"
 #include "model/user_texts.h"
 #include "tests/support/test_support.h"

@@ -14,6 +14,7 @@
 
 #include "tests/support/test_support.h"
 #include "app/command_line.h"
+#include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_qt.h"
 #include "tests/support/recording_surfaces.h"
 

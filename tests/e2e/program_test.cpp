@@ -22,7 +22,7 @@
 #include "tests/e2e/program_runner.h"
 #include "tests/support/test_support.h"
 #include "app/display_probe_linux.h"
-#include "ipc/message_channel_linux.h"
+#include "ipc/channel_client_linux.h"
 #include "app/single_instance_linux.h"
 
 namespace caldera {

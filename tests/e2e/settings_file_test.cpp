@@ -11,7 +11,7 @@
 
 #include "app/display_probe_linux.h"
 #include "app/single_instance_linux.h"
-#include "ipc/message_channel_linux.h"
+#include "ipc/channel_client_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/test_support.h"
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_linux.h"
 #include "ipc/message_channel_qt.h"
 #include "tests/support/test_support.h"

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_linux.h"
 #include "tests/support/test_support.h"
 

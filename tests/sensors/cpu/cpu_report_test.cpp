@@ -1,7 +1,7 @@
 // The CPU lines of the one-shot report over recorded machines.
 #include <gtest/gtest.h>
 
-#include "sensors/cpu/cpu_report.h"
+#include "sensors/cpu/cpu_report_linux.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
