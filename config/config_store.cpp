@@ -279,6 +279,25 @@ std::string ConfigStore::GetString(const std::string& section, const std::string
   return current_ ? AttributeText(*current_, key) : std::string();
 }
 
+std::vector<std::pair<std::string, std::string>> ConfigStore::GetValues(const std::string& section) {
+  std::vector<std::pair<std::string, std::string>> values;
+  if (!SelectRoot() || !SelectPath(section, false)) return values;
+  for (const xmlAttr* a = current_->properties; a; a = a->next) {
+    const std::string key(reinterpret_cast<const char*>(a->name));
+    values.emplace_back(key, AttributeText(*current_, key));
+  }
+  return values;
+}
+
+std::vector<std::string> ConfigStore::GetChildSections(const std::string& section) {
+  std::vector<std::string> names;
+  if (!SelectRoot() || !SelectPath(section, false)) return names;
+  for (const xmlNode* child = current_->children; child; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE) names.emplace_back(reinterpret_cast<const char*>(child->name));
+  }
+  return names;
+}
+
 bool ConfigStore::GetBool(const std::string& section, const std::string& key) {
   return EqualsIgnoringAsciiCase(GetString(section, key), "true");
 }

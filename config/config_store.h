@@ -74,6 +74,11 @@ class ConfigStore {
   bool SetValue(const std::string& section, const std::string& key, const std::string& text);
 
   std::string GetString(const std::string& section, const std::string& key);
+  // Every attribute of the section's element, in document order; none when
+  // the element is missing (nothing is created).
+  std::vector<std::pair<std::string, std::string>> GetValues(const std::string& section);
+  // The names of the section's child elements, in document order.
+  std::vector<std::string> GetChildSections(const std::string& section);
   bool GetBool(const std::string& section, const std::string& key);      // "true" in any case
   int32_t GetInt(const std::string& section, const std::string& key);    // ParseConfigInt
 

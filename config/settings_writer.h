@@ -6,6 +6,7 @@
 // one: until Bind it changes Settings only. UI thread only. The settings (and
 // the bound store) must outlive the writer.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "config/config_store.h"
@@ -16,12 +17,13 @@ namespace caldera {
 class SettingsWriter {
  public:
   explicit SettingsWriter(Settings& settings) : settings_(settings) {}
-  SettingsWriter(ConfigStore& store, Settings& settings) : store_(&store), settings_(settings) {}
+  SettingsWriter(ConfigStore& store, Settings& settings) : settings_(settings) { Bind(store); }
   SettingsWriter(const SettingsWriter&) = delete;
   SettingsWriter& operator=(const SettingsWriter&) = delete;
 
-  // From now on every change is also written to this store's file.
-  void Bind(ConfigStore& store) { store_ = &store; }
+  // From now on every change is also written to this store's file; the
+  // file's More element is taken into Settings::more.
+  void Bind(ConfigStore& store);
   bool bound() const { return store_ != nullptr; }
 
   const Settings& values() const { return settings_; }
@@ -38,6 +40,16 @@ class SettingsWriter {
   bool SetRefreshTime(int32_t seconds);
   // Also decides the alarm file of this run ("mp3" and "wma" give the built-in sound).
   bool SetMusicPath(const std::string& path);
+
+  // The features beyond the key table keep their settings in one element of
+  // the file that the table does not use: More/<feature>, an attribute per
+  // key. feature and key are XML names ("History", "Enabled"); a key that is
+  // not one is refused (false, nothing changed).
+  bool SetMore(const std::string& feature, const std::string& key, const std::string& text);
+  // The stored text, or fallback when the key was never set.
+  std::string More(const std::string& feature, const std::string& key, const std::string& fallback = {}) const;
+  // Every key of one feature with its text, ordered by key.
+  std::map<std::string, std::string> MoreOf(const std::string& feature) const;
 
  private:
   ConfigStore* store_ = nullptr;

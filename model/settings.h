@@ -4,6 +4,7 @@
 // settings file. Used on the UI thread, except showInfoType and refreshTime,
 // which the rotation threads of the floating and taskbar windows read.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "base/relaxed.h"
@@ -51,6 +52,9 @@ struct Settings {
   bool floatLock = false;
   bool canOverTaskWindow = false;
   bool floatBackground = true;           // "bg": which background picture set
+  // The settings of the features beyond the key table, by "Feature/Key"
+  // (the settings file's element More/Feature, attribute Key), as text.
+  std::map<std::string, std::string> more;
 };
 
 }  // namespace caldera

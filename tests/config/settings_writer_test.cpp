@@ -106,6 +106,36 @@ TEST(SettingsWriter, ReadOnlyFileInAReadOnlyFolderIsStillUpdated) {
   EXPECT_NE(ReadBytes(path).find("UsageMost=\"95\""), std::string::npos) << ReadBytes(path);
 }
 
+// The features' own settings: kept in More/<feature>, read back by the next
+// start's writer, held in memory before the file is bound, and never mixed
+// with the key table's sections.
+TEST(SettingsWriter, FeatureSettingsLiveInTheMoreElementAndSurviveARestart) {
+  TempFolder folder;
+  {
+    StoreOnDisk disk(folder);
+    Settings settings;
+    ApplyConfig(disk.store, RunState{}, settings);
+    SettingsWriter writer(settings);
+    EXPECT_FALSE(writer.SetMore("History", "Enabled", "false")) << "not bound yet";
+    EXPECT_EQ(writer.More("History", "Enabled"), "false");
+    writer.Bind(disk.store);
+    EXPECT_TRUE(writer.SetMore("History", "Enabled", "false")) << "the file did not have it yet";
+    EXPECT_TRUE(writer.SetMore("Metrics", "Address", "127.0.0.1:9757"));
+    EXPECT_FALSE(writer.SetMore("Metrics", "bad key", "x"));
+    EXPECT_FALSE(writer.SetMore("9Metrics", "Address", "x"));
+  }
+  const std::string text = ReadBytes(folder.File("config/caldera.xml"));
+  EXPECT_NE(text.find("<History Enabled=\"false\"/>"), std::string::npos) << text;
+  StoreOnDisk disk(folder);
+  Settings settings;
+  ApplyConfig(disk.store, RunState{}, settings);
+  SettingsWriter writer(disk.store, settings);
+  EXPECT_EQ(writer.More("History", "Enabled", "true"), "false");
+  EXPECT_EQ(writer.More("History", "Missing", "fallback"), "fallback");
+  EXPECT_EQ(writer.MoreOf("Metrics"), (std::map<std::string, std::string>{{"Address", "127.0.0.1:9757"}}));
+  EXPECT_TRUE(writer.MoreOf("Metric").empty()) << "a feature is matched whole, not by prefix";
+}
+
 // Every field the table names can be found again, and no field has two keys.
 TEST(SettingKeys, EachFieldHasOneRow) {
   for (const SettingKey& row : SettingKeys()) {
