@@ -79,8 +79,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
       floatWindow_({records, settings, run, [this] { return settingsWriter_ ? settingsWriter_() : nullptr; },
                     [this](int command) { commands_.Command(command); }, [this](QPoint at) { menu_.popup(at); }}),
       trayStrip_({records, settings, [this](int command) { commands_.Command(command); }, &menu_,
-                  // Queued: the switch may be applied in the middle of the start.
-                  [this] { QTimer::singleShot(0, &floatWindow_, [this] { lifecycle_.ExitIfNothingShown(); }); }}) {
+                  [this] { window_.Invalidate(); }}) {
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   if (surfaces_.floatWindow == &AbsentSurfaces::floatWindow) surfaces_.floatWindow = &floatWindow_;
@@ -143,6 +142,7 @@ void GuiSession::Start() {
   lifecycle_.OnCreate();
   window_.SetAutostartRegistered(lifecycle_.autostartRegistered());
   lifecycle_.ShowInitially();
+  QTimer::singleShot(kTrayHostWaitMs, &window_, [this] { lifecycle_.OnTrayHostWaitOver(); });
 }
 
 int GuiSession::Run() {
