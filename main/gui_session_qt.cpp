@@ -56,7 +56,8 @@ SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* al
 GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records, ILifecycleServices& services,
                        ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
     : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
-      window_({records, settings, run}, [this] { return lifecycle_.OnClose(); }),
+      window_({records, settings, run, [this, &settings] { return settings.taskWindow && surfaces_.trayStrip->Exists(); }},
+              [this] { return lifecycle_.OnClose(); }),
       detailPopup_(records, settings),
       notice_(window_, [this, &settings] { TurnNoticeOff(settings); }),
       graphicsTip_(window_),

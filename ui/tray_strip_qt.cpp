@@ -189,6 +189,7 @@ void TrayStripQt::RepaintTick() {
 void TrayStripQt::Refresh() {
   const std::optional<RotationShown> shown = rotation_.snapshot().Read();
   if (!shown) {
+    if (icon_->toolTip().isEmpty()) icon_->setToolTip(QString::fromUtf8(TrayToolTip(std::nullopt).c_str()));
     if (icon_->icon().isNull()) {
       QIcon blank;
       for (int size : {16, 22, 24, 32, 48}) blank.addPixmap(QPixmap::fromImage(PaintTrayIcon({}, size)));
@@ -197,7 +198,7 @@ void TrayStripQt::Refresh() {
     return;
   }
   const TrayIconFace face = TrayIconFaceFor(*shown, parts_.settings);
-  if (shown != drawn_) icon_->setToolTip(QString::fromUtf8(shown->text.c_str()));
+  if (shown != drawn_) icon_->setToolTip(QString::fromUtf8(TrayToolTip(shown).c_str()));
   if (face != drawnFace_) {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48}) icon.addPixmap(QPixmap::fromImage(PaintTrayIcon(face, size)));
