@@ -126,6 +126,14 @@ void Lifecycle::ExitIfNothingShown() {
   Terminate();
 }
 
+void Lifecycle::OnTrayHostWaitOver() {
+  if (run_.hiddenMode || run_.showMainWindow || settings_.floatWindow || surfaces_.trayStrip->Exists()) return;
+  // As "/showflowwindow" does: on for the run, the stored choice untouched.
+  settings_.floatWindow = true;
+  if (surfaces_.floatWindow->Exists()) surfaces_.floatWindow->Show(true);
+  surfaces_.mainWindow->Invalidate();
+}
+
 // Closing the main window while exiting runs the shutdown sequence, once: a
 // second request while it runs (another signal) is the same request.
 void Lifecycle::Terminate() {

@@ -16,6 +16,10 @@
 
 namespace caldera {
 
+// How long after start the program waits for a tray host before it puts
+// the floating strip up for the run.
+inline constexpr int kTrayHostWaitMs = 30000;
+
 enum class CloseOutcome {
   kHidden,     // the program keeps running; the window stays alive
   kShutDown,   // the shutdown sequence ran; the window may be destroyed
@@ -43,8 +47,14 @@ class Lifecycle {
   // The exit command.
   void RequestExit();
   // After a command switched off a surface: ends the program when none is on
-  // (the floating and tray windows count only when they exist).
+  // (the floating and tray windows count only when they exist). The start
+  // never calls it: a tray icon switched on waits for its host.
   void ExitIfNothingShown();
+  // kTrayHostWaitMs after start: where no tray host has come up, the strip is
+  // switched off and the main window hidden, so that nothing is seen, the
+  // floating strip is switched on for this run, not stored. Hidden mode shows
+  // nothing, by design.
+  void OnTrayHostWaitOver();
   // The session asks the program to end (a termination signal): the exit
   // order runs whatever else is running, the suite's main program included.
   void Terminate();

@@ -51,8 +51,10 @@ class IFloatWindowSurface {
 class ITrayStripSurface {
  public:
   virtual ~ITrayStripSurface() = default;
-  // False where the desktop has no tray host: the strip cannot be seen.
+  // False while the desktop has no tray host that takes the icon: the strip
+  // cannot be seen.
   virtual bool Exists() = 0;
+  // Switched on without a host, the icon waits for one and is put up then.
   virtual void Show(bool show) = 0;
 };
 

@@ -56,7 +56,8 @@ SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* al
 GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
                        ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
     : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
-      window_({records, settings, run}, [this] { return lifecycle_.OnClose(); }),
+      window_({records, settings, run, [this, &settings] { return settings.taskWindow && surfaces_.trayStrip->Exists(); }},
+              [this] { return lifecycle_.OnClose(); }),
       detailPopup_(records, settings),
       notice_(window_, [&writer] { writer.Set(&Settings::noticeShow, false); }),
       graphicsTip_(window_),
@@ -78,8 +79,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       floatWindow_({records, settings, run, writer, [this](int command) { commands_.Command(command); },
                     [this](QPoint at) { menu_.popup(at); }}),
       trayStrip_({records, settings, [this](int command) { commands_.Command(command); }, &menu_,
-                  // Queued: the switch may be applied in the middle of the start.
-                  [this] { QTimer::singleShot(0, &floatWindow_, [this] { lifecycle_.ExitIfNothingShown(); }); }}) {
+                  [this] { window_.Invalidate(); }}) {
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   if (surfaces_.floatWindow == &AbsentSurfaces::floatWindow) surfaces_.floatWindow = &floatWindow_;
@@ -133,6 +133,7 @@ void GuiSession::Start() {
   lifecycle_.OnCreate();
   window_.SetAutostartRegistered(lifecycle_.autostartRegistered());
   lifecycle_.ShowInitially();
+  QTimer::singleShot(kTrayHostWaitMs, &window_, [this] { lifecycle_.OnTrayHostWaitOver(); });
 }
 
 int GuiSession::Run() {

@@ -166,6 +166,8 @@ inline constexpr const char* kAlarmReadingBoard = "主板";
 
 // Autostart entry.
 inline constexpr const char* kAutostartEntryName = "Kestrel温度监测";
+// The tray icon's name, the first line of its tooltip.
+inline constexpr const char* kTrayIconName = "Kestrel温度监测";
 
 // Detail pop-up: one line per reading, label on the left, value on the right.
 inline constexpr int kDetailPopupWidth = 115;

@@ -53,7 +53,7 @@ void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& plac
       StartRescan(places);
       return;
     case Area::kTaskbarCheckBox:
-      if (p_.surfaces.trayStrip->Exists()) ToggleTaskWindow();
+      ToggleTaskWindow();
       return;
     case Area::kFloatCheckBox:
       if (p_.surfaces.floatWindow->Exists()) ToggleFloatWindow();
@@ -160,7 +160,10 @@ void MainWindowCommands::StartRescan(const MainWindowPlaces& places) {
   if (p_.run.discoveryDone.get()) p_.workers.StartRescan();
 }
 
+// Without a tray host the switch cannot show what it does: it changes
+// nothing, and a stored "on" stays for the host that may still come.
 void MainWindowCommands::ToggleTaskWindow() {
+  if (!p_.surfaces.trayStrip->Exists()) return;
   const bool on = !p_.settings.taskWindow;
   p_.writer.Set(&Settings::taskWindow, on);
   p_.host.Invalidate(layout::kTaskbarCheckBox);

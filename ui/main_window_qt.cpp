@@ -62,7 +62,8 @@ void MainWindowQt::SetAutostartRegistered(bool on) {
 
 void MainWindowQt::PaintWindow(QPainter& painter) {
   QtCanvas canvas(painter, resources_);
-  const MainWindowView view{sources_.records, sources_.settings, sources_.run, hover_, autostartRegistered_};
+  const bool trayShown = sources_.trayShown && sources_.trayShown();
+  const MainWindowView view{sources_.records, sources_.settings, sources_.run, hover_, autostartRegistered_, trayShown};
   places_ = RenderMainWindow(canvas, view);
 }
 

@@ -25,6 +25,8 @@ struct MainWindowSources {
   const SensorRecords& records;
   const Settings& settings;
   const RunState& run;
+  // Whether the tray icon is on screen, for its check box.
+  std::function<bool()> trayShown = {};
 };
 
 class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWindowHost {

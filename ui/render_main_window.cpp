@@ -62,7 +62,7 @@ void DrawFrame(ICanvas& canvas) {
 
 void DrawCheckBoxes(ICanvas& canvas, const MainWindowView& view) {
   const std::array<std::pair<PixelRect, bool>, 3> boxes{{
-      {layout::kTaskbarCheckBox, view.settings.taskWindow},
+      {layout::kTaskbarCheckBox, view.trayShown},
       {layout::kFloatCheckBox, view.settings.floatWindow},
       {layout::kAutostartCheckBox, view.autostartRegistered},
   }};

@@ -18,6 +18,8 @@ struct MainWindowView {
   const RunState& run;
   MainWindowHover hover;
   bool autostartRegistered = false;
+  // The tray icon is on screen: switched on and a tray host there to show it.
+  bool trayShown = false;
 };
 
 // Where the parts that move were painted, for hit-testing and tooltips.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/user_texts.h"
 #include "ui/float_window_rules.h"
 
 namespace caldera {
@@ -36,6 +37,12 @@ TrayIconFace TrayIconFaceFor(const RotationShown& shown, const Settings& setting
   }
   face.barPercent = BarWidth(shown.value, 100);
   return face;
+}
+
+std::string TrayToolTip(const std::optional<RotationShown>& shown) {
+  std::string text = kTrayIconName;
+  if (shown && !shown->text.empty()) text += "\n" + shown->text;
+  return text;
 }
 
 }  // namespace caldera

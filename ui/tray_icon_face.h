@@ -2,6 +2,7 @@
 // What the tray icon shows of the current reading: the value as whole
 // digits, a short kind label, the kind's colour and the level bar's colour
 // and length, by the same thresholds as the floating strip's bar.
+#include <optional>
 #include <string>
 
 #include "model/settings.h"
@@ -24,5 +25,10 @@ inline constexpr Argb kTrayBarWarm = 0xFFFA9800;
 inline constexpr Argb kTrayBarHot = 0xFFFA2C00;
 
 TrayIconFace TrayIconFaceFor(const RotationShown& shown, const Settings& settings);
+
+// The icon's tooltip: the program's name as its title, and under it the
+// reading shown, once there is one. A StatusNotifier host shows the whole
+// text where it would otherwise name the item by the application name.
+std::string TrayToolTip(const std::optional<RotationShown>& shown);
 
 }  // namespace caldera

@@ -91,27 +91,59 @@ QImage PaintTrayIcon(const TrayIconFace& face, int size) {
 }
 
 TrayStripQt::TrayStripQt(TrayStripParts parts)
-    : parts_(std::move(parts)), rotation_(RotationStyle::kTrayIcon, parts_.records, parts_.settings) {
-  if (parts_.menu) icon_.setContextMenu(parts_.menu);
-  QObject::connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    : parts_(std::move(parts)),
+      rotation_(RotationStyle::kTrayIcon, parts_.records, parts_.settings),
+      hosts_([this] { OnHostsChanged(); }) {
+  statusNotifierHostBefore_ = hosts_.statusNotifierHost();
+}
+
+TrayStripQt::~TrayStripQt() { rotation_.Stop(); }
+
+// Qt takes the StatusNotifier host when it sees one at the icon's making,
+// else XEmbed; the icon is seen only where a host of that kind is.
+void TrayStripQt::MakeIcon() {
+  protocol_ = hosts_.statusNotifierHost() ? Protocol::kStatusNotifier : Protocol::kXEmbed;
+  icon_ = std::make_unique<QSystemTrayIcon>();
+  if (parts_.menu) icon_->setContextMenu(parts_.menu);
+  QObject::connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger && parts_.runCommand) parts_.runCommand(kCommandShowMainWindow);
   });
 }
 
-TrayStripQt::~TrayStripQt() { rotation_.Stop(); }
+bool TrayStripQt::Exists() {
+  switch (protocol_) {
+    case Protocol::kUndecided: return hosts_.xembedHost() || hosts_.statusNotifierHost();
+    case Protocol::kXEmbed: return hosts_.xembedHost();
+    case Protocol::kStatusNotifier: return hosts_.statusNotifierHost();
+  }
+  return false;
+}
+
+// Qt docks an XEmbed icon again by itself when a new tray takes the
+// selection; a StatusNotifier item is registered only when it is shown, so a
+// watcher that came back gets it by showing it afresh.
+void TrayStripQt::OnHostsChanged() {
+  const bool statusNotifierCame = hosts_.statusNotifierHost() && !statusNotifierHostBefore_;
+  statusNotifierHostBefore_ = hosts_.statusNotifierHost();
+  if (wanted_ && Exists()) {
+    if (IconVisible() && protocol_ == Protocol::kStatusNotifier && statusNotifierCame) icon_->hide();
+    if (!IconVisible()) PutUp();
+  }
+  if (parts_.hostChanged) parts_.hostChanged();
+}
 
 // The tray's own window for the icon is one of ours whose place on the
 // desktop is the icon's geometry.
 bool TrayStripQt::IsIconWindow(QObject* object) const {
   if (!object->isWidgetType()) return false;
   const auto* widget = static_cast<QWidget*>(object);
-  const QRect icon = icon_.geometry();
+  const QRect icon = icon_ ? icon_->geometry() : QRect();
   return widget->isWindow() && icon.isValid() && QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) == icon;
 }
 
 bool TrayStripQt::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter && parts_.popup && icon_.isVisible() && IsIconWindow(watched)) {
-    const QRect icon = icon_.geometry();
+  if (event->type() == QEvent::Enter && parts_.popup && IconVisible() && IsIconWindow(watched)) {
+    const QRect icon = icon_->geometry();
     const QScreen* screen = QGuiApplication::screenAt(icon.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
@@ -128,26 +160,28 @@ bool TrayStripQt::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TrayStripQt::Show(bool show) {
+  wanted_ = show;
   if (!show) {
     if (popupShown_ && parts_.popup) parts_.popup->Hide();
     popupShown_ = false;
     qApp->removeEventFilter(this);
-    icon_.hide();
+    if (icon_) icon_->hide();
     rotation_.Stop();
     return;
   }
-  if (!Exists()) {
-    if (parts_.noHost) parts_.noHost();
-    return;
-  }
+  if (Exists()) PutUp();
+}
+
+void TrayStripQt::PutUp() {
+  if (!icon_) MakeIcon();
   rotation_.Start();
   Refresh();
-  icon_.show();
+  icon_->show();
   qApp->installEventFilter(this);
 }
 
 void TrayStripQt::RepaintTick() {
-  if (icon_.isVisible()) Refresh();
+  if (IconVisible()) Refresh();
 }
 
 // Only a new reading or face is drawn again: a tray host copies every new
@@ -155,19 +189,20 @@ void TrayStripQt::RepaintTick() {
 void TrayStripQt::Refresh() {
   const std::optional<RotationShown> shown = rotation_.snapshot().Read();
   if (!shown) {
-    if (icon_.icon().isNull()) {
+    if (icon_->toolTip().isEmpty()) icon_->setToolTip(QString::fromUtf8(TrayToolTip(std::nullopt).c_str()));
+    if (icon_->icon().isNull()) {
       QIcon blank;
       for (int size : {16, 22, 24, 32, 48}) blank.addPixmap(QPixmap::fromImage(PaintTrayIcon({}, size)));
-      icon_.setIcon(blank);
+      icon_->setIcon(blank);
     }
     return;
   }
   const TrayIconFace face = TrayIconFaceFor(*shown, parts_.settings);
-  if (shown != drawn_) icon_.setToolTip(QString::fromUtf8(shown->text.c_str()));
+  if (shown != drawn_) icon_->setToolTip(QString::fromUtf8(TrayToolTip(shown).c_str()));
   if (face != drawnFace_) {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48}) icon.addPixmap(QPixmap::fromImage(PaintTrayIcon(face, size)));
-    icon_.setIcon(icon);
+    icon_->setIcon(icon);
   }
   drawn_ = shown;
   drawnFace_ = face;

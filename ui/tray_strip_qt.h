@@ -6,16 +6,25 @@
 // of ours (XEmbed) the icon has a place on the desktop, and the detail
 // pop-up is shown while the pointer rests on it; a StatusNotifierItem host
 // tells neither the place nor the hover, so there it is left out.
+//
+// A session starts its programs in no fixed order, so the tray host may come
+// after us: switched on without a host, the icon waits and is put up when
+// one appears. The QSystemTrayIcon is made only then, because Qt settles on
+// StatusNotifier or XEmbed for the whole process the first time it is asked,
+// and asked before any host is there it would never take a StatusNotifier
+// host that comes later.
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/surface_interfaces.h"
 #include "model/sensor_records.h"
 #include "model/settings.h"
 #include "ui/rotation_worker.h"
+#include "ui/tray_host_watch_qt.h"
 #include "ui/tray_icon_face.h"
 
 namespace caldera {
@@ -25,8 +34,8 @@ struct TrayStripParts {
   const Settings& settings;
   std::function<void(int)> runCommand;  // 32780 on a left click
   QMenu* menu = nullptr;                // the context menu; outlives the icon
-  // Called when the icon is to be shown but the desktop has no tray host.
-  std::function<void()> noHost;
+  // Called when a tray host came or went.
+  std::function<void()> hostChanged;
   IDetailPopupSurface* popup = nullptr;  // shown while the pointer rests on the icon
 };
 
@@ -38,25 +47,37 @@ class TrayStripQt : public QObject, public ITrayStripSurface {
   explicit TrayStripQt(TrayStripParts parts);
   ~TrayStripQt() override;
 
-  bool Exists() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+  // A tray host of the kind the icon speaks is there.
+  bool Exists() override;
   void Show(bool show) override;
 
   // The once-a-second refresh: shows what the rotation chose last.
   void RepaintTick();
   void SetDetailPopup(IDetailPopupSurface* popup) { parts_.popup = popup; }
-  QSystemTrayIcon& icon() { return icon_; }
+  // Null until a tray host has been seen while the icon was switched on.
+  QSystemTrayIcon* icon() { return icon_.get(); }
 
  protected:
   // Enter and leave of the icon's own window, where the tray has one.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  enum class Protocol { kUndecided, kXEmbed, kStatusNotifier };
+
   void Refresh();
   bool IsIconWindow(QObject* object) const;
+  void OnHostsChanged();
+  void PutUp();
+  void MakeIcon();
+  bool IconVisible() const { return icon_ && icon_->isVisible(); }
 
   TrayStripParts parts_;
   RotationWorker rotation_;
-  QSystemTrayIcon icon_;
+  std::unique_ptr<QSystemTrayIcon> icon_;
+  Protocol protocol_ = Protocol::kUndecided;
+  bool wanted_ = false;  // switched on, whether or not a host is there
+  bool statusNotifierHostBefore_ = false;
+  TrayHostWatch hosts_;
   std::optional<RotationShown> drawn_;
   std::optional<TrayIconFace> drawnFace_;
   bool popupShown_ = false;

@@ -243,6 +243,54 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, ExitIfNothingShownTest, ::testing::Values(
     SurfaceCase{.name = "BothOnNeitherBuilt", .floatOn = true, .taskOn = true, .ends = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The start waits for a tray host; when none came, the program that would
+// run unseen puts the floating strip up for the run.
+struct TrayWaitCase {
+  const char* name;
+  bool hostCame = false, floatOn = false, mainShown = false, hidden = false, floatBuilt = true;
+  bool stripPutUp = false;
+};
+
+void PrintTo(const TrayWaitCase& row, std::ostream* out) { *out << row.name; }
+
+class TrayHostWaitTest : public LifecycleTest, public ::testing::WithParamInterface<TrayWaitCase> {};
+
+TEST_P(TrayHostWaitTest, StripComesUpOnlyWhereNothingWouldBeSeen) {
+  const TrayWaitCase& c = GetParam();
+  ApplyCommandLine(ParseCommandLine(c.hidden ? "-hide" : (c.mainShown ? "" : "/tray")), run_);
+  Created();
+  settings_.taskWindow = !c.hidden;
+  settings_.floatWindow = c.floatOn;
+  windows_.trayStrip.exists = c.hostCame;
+  windows_.floatWindow.exists = c.floatBuilt;
+  lifecycle_.OnTrayHostWaitOver();
+  if (!c.stripPutUp) {
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(settings_.floatWindow, c.floatOn);
+    return;
+  }
+  // On for the run: no setting is written, and the stored tray choice stays.
+  EXPECT_TRUE(settings_.floatWindow);
+  EXPECT_TRUE(settings_.taskWindow);
+  if (c.floatBuilt) {
+    EXPECT_THAT(Take(), ElementsAre("ShowFloatWindow 1", "InvalidateMainWindow"));
+  } else {
+    EXPECT_THAT(Take(), ElementsAre("InvalidateMainWindow"));
+    workers_.discoveryDone();  // the strip is made shown once discovery is done
+    EXPECT_TRUE(Logged("CreateFloatWindow 1"));
+  }
+  EXPECT_EQ(run_.appState.get(), kAppRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, TrayHostWaitTest, ::testing::Values(
+    TrayWaitCase{.name = "NoHostNothingShown", .stripPutUp = true},
+    TrayWaitCase{.name = "NoHostBeforeDiscoveryEnded", .floatBuilt = false, .stripPutUp = true},
+    TrayWaitCase{.name = "HostCame", .hostCame = true},
+    TrayWaitCase{.name = "StripAlreadyOn", .floatOn = true},
+    TrayWaitCase{.name = "MainWindowShown", .mainShown = true},
+    TrayWaitCase{.name = "HiddenProvider", .hidden = true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LifecycleTest, ShutdownStopsHardwareAndWorkersThenQuits) {
   Created();
   settings_.taskWindow = true;

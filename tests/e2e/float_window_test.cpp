@@ -23,6 +23,7 @@
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x11_tray_icon.h"
 
 namespace caldera {
 namespace {
@@ -244,15 +245,9 @@ class FloatWindowTest : public ::testing::Test {
   Rect StripRect(xcb_window_t strip) { return x11_.RectOf(strip).value_or(Rect{}); }
   // The tray icon: a small window of the program inside tint2's window.
   std::optional<Rect> TrayIconRect() {
-    std::vector<xcb_window_t> panels;
-    x11_.Find(x11_.root(), "Tint2", panels);
-    if (panels.empty()) x11_.Find(x11_.root(), "tint2", panels);
-    if (panels.empty()) return std::nullopt;
-    for (xcb_window_t child : x11_.Children(panels[0])) {
-      const std::optional<Rect> rect = x11_.RectOf(child);
-      if (rect && rect->width <= 48 && rect->height <= 48 && x11_.Viewable(child)) return rect;
-    }
-    return std::nullopt;
+    const auto icon = caldera::testing::EmbeddedTrayIcon(x11_.c());
+    if (!icon) return std::nullopt;
+    return Rect{icon->x, icon->y, icon->width, icon->height};
   }
   // The detail pop-up while it is shown: the program's window 115 wide.
   std::optional<Rect> ShownPopup() {

@@ -76,6 +76,15 @@ class PrivateDisplay {
 
   bool ready() const { return ready_; }
   bool trayReady() const { return trayReady_; }
+
+  // Starts the tint2 tray now, on a desktop that came up without one, as a
+  // session does that starts the panel after other programs. Answers whether
+  // the tray came up.
+  bool StartTrayPanel() {
+    if (!ready_ || panel_ > 0) return trayReady_;
+    trayReady_ = TryStartPanel();
+    return trayReady_;
+  }
   const std::string& display() const { return name_; }
 
   // A 30-pixel panel along the bottom: a tray and nothing else, reserving its strut.
@@ -150,17 +159,18 @@ class PrivateDisplay {
     // mapped before that may be missed.
     if (!WaitFor("xprop -root _NET_CLIENT_LIST | grep -q '_NET_CLIENT_LIST(WINDOW)'")) return;
     if (panel == Panel::kTrayPanel) {
-      tint2Config_ = "/tmp/caldera-tint2-" + std::to_string(::getpid()) + "-" + number + ".conf";
-      WriteTint2Config();
-      panel_ = SpawnProgram({"tint2", "-c", tint2Config_}, -1, LogPath("tint2.log"));
-      // The tray host owns the tray selection once it is ready to embed.
-      if (!WaitFor("xprop -root _NET_WORKAREA | grep -q '= 0, 0, 1280, 994'") ||
-          !WaitFor("xdotool search --class tint2")) {
-        return;
-      }
+      if (!TryStartPanel()) return;
       trayReady_ = true;
     }
     ready_ = true;
+  }
+  bool TryStartPanel() {
+    tint2Config_ = "/tmp/caldera-tint2-" + std::to_string(::getpid()) + "-" + name_.substr(1) + ".conf";
+    WriteTint2Config();
+    panel_ = SpawnProgram({"tint2", "-c", tint2Config_}, -1, LogPath("tint2.log"));
+    // The tray host owns the tray selection once it is ready to embed.
+    return WaitFor("xprop -root _NET_WORKAREA | grep -q '= 0, 0, 1280, 994'") &&
+           WaitFor("xdotool search --class tint2");
   }
   // Polls a test against this server; 20 s is far beyond any start.
   bool WaitFor(const std::string& test) {

@@ -320,6 +320,13 @@ const CommandCase kCommandCases[] = {
      "FloatWindow=\"true\""},
     {"TaskWindowOn", 32782, nullptr, {"Invalidate " + Rect(layout::kTaskbarCheckBox), "ShowTrayStrip 1"},
      "TaskWindow=\"true\""},
+    // The strip's menu while no tray host is there: the stored choice stays.
+    {"TaskWindowWithoutTrayHostChangesNothing", 32782,
+     [](MainWindowCommandsTest& t) {
+       t.settings_.taskWindow = true;
+       t.windows_.trayStrip.exists = false;
+     },
+     {}},
     {"TaskWindowOffWithMainHiddenEnds", 32782,
      [](MainWindowCommandsTest& t) {
        t.settings_.taskWindow = true;

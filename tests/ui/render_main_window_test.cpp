@@ -39,7 +39,7 @@ class RenderMainWindowTest : public ::testing::Test {
 
   RecordingCanvas Render() {
     RecordingCanvas canvas;
-    const MainWindowPlaces places = RenderMainWindow(canvas, {records_, settings_, run_, hover_, false});
+    const MainWindowPlaces places = RenderMainWindow(canvas, {records_, settings_, run_, hover_, false, trayShown_});
     placement_ = places.panels;
     links_ = places.links;
     return canvas;
@@ -60,6 +60,7 @@ class RenderMainWindowTest : public ::testing::Test {
   Settings settings_;
   RunState run_;
   MainWindowHover hover_;
+  bool trayShown_ = false;
   PanelPlacement placement_;
   LinkPlaces links_{};
 };
@@ -490,14 +491,20 @@ TEST_F(RenderMainWindowTest, HoverPicksTheHoverPictures) {
   EXPECT_EQ(canvas.Pictures(pictures::kSettings)[0].target, PixelRect::FromSize(548, 13, 16, 15));
 }
 
-TEST_F(RenderMainWindowTest, CheckBoxesFollowTheSettings) {
+TEST_F(RenderMainWindowTest, CheckBoxesFollowWhatIsShown) {
   settings_.taskWindow = true;
   settings_.floatWindow = false;
-  const RecordingCanvas canvas = Render();
+  trayShown_ = true;
+  RecordingCanvas canvas = Render();
   const auto on = canvas.Pictures(pictures::kCheckBoxOn);
   ASSERT_EQ(on.size(), 1u);
   EXPECT_EQ(on[0].target, PixelRect::FromSize(205, 12, 13, 13));
   EXPECT_EQ(canvas.Pictures(pictures::kCheckBoxOff).size(), 2u);
+  // Switched on where no tray is: the icon is not shown, so neither is the tick.
+  trayShown_ = false;
+  canvas = Render();
+  EXPECT_TRUE(canvas.Pictures(pictures::kCheckBoxOn).empty());
+  EXPECT_EQ(canvas.Pictures(pictures::kCheckBoxOff).size(), 3u);
 }
 
 }  // namespace

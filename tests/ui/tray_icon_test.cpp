@@ -49,6 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"MemoryFull", {5, 100.0f, "内存:100%"}, {"100", "内存", 0xFFFFFFFF, kTrayBarHot, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A tray names its item by the tooltip's title: the program's name, with the
+// reading under it once there is one.
+TEST(TrayToolTip, TitledWithTheProgramsName) {
+  EXPECT_EQ(TrayToolTip(std::nullopt), "Kestrel温度监测");
+  EXPECT_EQ(TrayToolTip(RotationShown{0, 45.4f, "CPU:45℃"}), "Kestrel温度监测\nCPU:45℃");
+  EXPECT_EQ(TrayToolTip(RotationShown{0, 0.0f, ""}), "Kestrel温度监测");
+}
+
 // Columns of the image holding a pixel close to colour.
 int ColumnsWith(const QImage& image, QColor colour, int top, int bottom) {
   int columns = 0;
