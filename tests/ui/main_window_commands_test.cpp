@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include "config/config_files_linux.h"
 #include "tests/support/recording_surfaces.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
@@ -26,7 +25,8 @@ using caldera::testing::RecordingServices;
 using caldera::testing::RecordingSurfaces;
 using caldera::testing::RecordingTimers;
 using caldera::testing::RecordingWorkers;
-using caldera::testing::TempDir;
+using caldera::testing::ReadText;
+using caldera::testing::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -103,11 +103,7 @@ class MainWindowCommandsTest : public ::testing::Test {
     taken.swap(log_);
     return taken;
   }
-  std::string File() const {
-    std::stringstream text;
-    text << std::ifstream(configPath_).rdbuf();
-    return text.str();
-  }
+  std::string File() const { return ReadText(configPath_); }
 
   CallLog log_;
   RunState run_;
@@ -123,7 +119,7 @@ class MainWindowCommandsTest : public ::testing::Test {
   Lifecycle lifecycle_{run_, settings_, records_, scheduler_, windows_.surfaces, services_, workers_, loop_};
   RecordingHost host_{log_};
   RecordingDesktop desktop_{log_};
-  TempDir folder_;
+  TempFolder folder_;
   std::string configPath_ = folder_.File("caldera.xml");
   LinuxConfigFiles files_;
   ConfigStore store_{configPath_, kConfigRootName, files_, {}};
