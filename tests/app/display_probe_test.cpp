@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
 
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 
 // A Unix socket at path: listening (a running compositor) or only bound and
 // closed again (one that is gone and left its socket behind).
@@ -43,7 +43,7 @@ class UnixListener {
 // One runtime folder for every row: compositors "live" and "wayland-0", and
 // the leftover socket of "gone".
 struct RuntimeFolder {
-  TempDir dir;
+  TempFolder dir;
   UnixListener live{dir.File("live"), true};
   UnixListener defaultName{dir.File("wayland-0"), true};
   UnixListener gone{dir.File("gone"), false};
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, DisplayProbeTest, ::testing::Values(
 // A compositor whose backlog is full and that never accepts still counts as
 // there, and the probe does not wait for it.
 TEST(DisplayProbeWaylandTest, ListenerThatNeverAcceptsDoesNotHang) {
-  TempDir dir;
+  TempFolder dir;
   UnixListener busy(dir.File("busy"), true, 0);
   std::vector<int> clients;
   sockaddr_un address{};

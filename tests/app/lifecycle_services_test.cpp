@@ -7,49 +7,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/single_instance_linux.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
 #include "ipc/message_channel_linux.h"
-#include "tests/support/test_support.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
 
-using testing::TempDir;
-
-std::string ReadText(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << text;
-}
+using testing::ReadText;
+using testing::ScopedConfigHome;
+using testing::TempFolder;
+using testing::WriteText;
 
 // One services object over private folders: the program folder, the user's
 // config home and the per-user socket folder.
 class LifecycleServicesTest : public ::testing::Test {
  protected:
   LifecycleServicesTest() : sensors_(SystemRoot(root_.path()), records_, nullptr) {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedHome_ = old;
-    ::setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
     ::chmod(sockets_.path().c_str(), 0700);
     run_.programFolder = program_.path() + "/";
-  }
-  ~LifecycleServicesTest() override {
-    if (savedHome_.empty()) {
-      ::unsetenv("XDG_CONFIG_HOME");
-    } else {
-      ::setenv("XDG_CONFIG_HOME", savedHome_.c_str(), 1);
-    }
   }
 
   LinuxLifecycleServices Services(const std::string& socketFolder) {
@@ -59,8 +41,8 @@ class LifecycleServicesTest : public ::testing::Test {
   std::string SettingsFile() const { return program_.File("config/caldera.xml"); }
   std::string RegistryFile() const { return home_.File("caldera/registry.ini"); }
 
-  TempDir root_, program_, home_, sockets_;
-  std::string savedHome_;
+  TempFolder root_, program_, home_, sockets_;
+  ScopedConfigHome configHome_{home_.path()};
   RunState run_;
   Settings settings_;
   SettingsWriter writer_{settings_};

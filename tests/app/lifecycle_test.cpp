@@ -6,50 +6,22 @@
 #include <algorithm>
 
 #include "app/command_line.h"
-#include "tests/support/recording_surfaces.h"
+#include "tests/support/lifecycle_rig.h"
 
 namespace caldera {
 namespace {
 
 using caldera::testing::CallLog;
-using caldera::testing::NullReaders;
-using caldera::testing::RecordingServices;
-using caldera::testing::RecordingEventLoop;
-using caldera::testing::RecordingSurfaces;
-using caldera::testing::RecordingTimers;
-using caldera::testing::RecordingWorkers;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public ::testing::Test, public caldera::testing::LifecycleRig {
  protected:
-  LifecycleTest() { windows_.mainWindow.lifecycle = &lifecycle_; }
-
-  // The calls made since the last Take().
-  CallLog Take() {
-    CallLog taken;
-    taken.swap(log_);
-    return taken;
-  }
-  bool Logged(const std::string& call) const { return std::find(log_.begin(), log_.end(), call) != log_.end(); }
   void Created() {
     lifecycle_.OnCreate();
     lifecycle_.ShowInitially();
     Take();
   }
-
-  CallLog log_;
-  RunState run_;
-  Settings settings_;
-  SensorRecords records_;
-  NullReaders readers_;
-  RecordingSurfaces windows_{log_};
-  RecordingServices services_{log_};
-  RecordingTimers timers_{log_};
-  RecordingWorkers workers_{log_};
-  RecordingEventLoop loop_{log_};
-  SamplingScheduler scheduler_{records_, run_, settings_, readers_, windows_.surfaces, timers_};
-  Lifecycle lifecycle_{run_, settings_, records_, scheduler_, windows_.surfaces, services_, workers_, loop_};
 };
 
 TEST_F(LifecycleTest, CreationRunsInOrder) {

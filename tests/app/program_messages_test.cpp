@@ -5,41 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "model/sensor_feed_record.h"
-#include "tests/support/recording_surfaces.h"
+#include "tests/support/lifecycle_rig.h"
 
 namespace caldera {
 namespace {
 
-using caldera::testing::CallLog;
-using caldera::testing::NullReaders;
-using caldera::testing::RecordingEventLoop;
-using caldera::testing::RecordingServices;
-using caldera::testing::RecordingSurfaces;
-using caldera::testing::RecordingTimers;
-using caldera::testing::RecordingWorkers;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class ProgramMessagesTest : public ::testing::Test {
+class ProgramMessagesTest : public ::testing::Test, public caldera::testing::LifecycleRig {
  protected:
-  ProgramMessagesTest() {
-    windows_.mainWindow.lifecycle = &lifecycle_;
-    messages_.RegisterWith(dispatcher_);
-  }
+  ProgramMessagesTest() { messages_.RegisterWith(dispatcher_); }
   int64_t Send(uint32_t number, int64_t lParam = 0) { return dispatcher_.Dispatch({number, 0, lParam, {}}); }
 
-  CallLog log_;
-  RunState run_;
-  Settings settings_;
-  SensorRecords records_;
-  NullReaders readers_;
-  RecordingSurfaces windows_{log_};
-  RecordingServices services_{log_};
-  RecordingTimers timers_{log_};
-  RecordingWorkers workers_{log_};
-  RecordingEventLoop loop_{log_};
-  SamplingScheduler scheduler_{records_, run_, settings_, readers_, windows_.surfaces, timers_};
-  Lifecycle lifecycle_{run_, settings_, records_, scheduler_, windows_.surfaces, services_, workers_, loop_};
   ProgramMessages messages_{run_, settings_, windows_.surfaces, lifecycle_, loop_};
   MessageDispatcher dispatcher_;
 };

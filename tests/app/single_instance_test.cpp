@@ -21,6 +21,7 @@
 #include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_qt.h"
 #include "model/user_texts.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace caldera {
@@ -32,11 +33,11 @@ using caldera::testing::FullBacklogListener;
 using caldera::testing::RunBounded;
 using caldera::testing::RunEventsUntil;
 using caldera::testing::ServingThread;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  TempDir dir_;
+  TempFolder dir_;
   InstancePaths paths_ = InstancePathsFor(dir_.path(), "alice", kInstanceNameSuffix);
 };
 
@@ -198,7 +199,7 @@ class UnusableLockTest : public ::testing::TestWithParam<UnusableLock> {
     GetParam().plant(InstancePathsFor(first_, "alice", kInstanceNameSuffix).lockPath, dir_.File("elsewhere"));
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string first_ = dir_.File("first");
   std::string second_ = dir_.File("second");
 };
@@ -283,7 +284,7 @@ struct World {
     chmod(TmpFolder().c_str(), mode);
   }
 
-  TempDir root;
+  TempFolder root;
   std::string runtime = root.File("runtime");
   std::string tmp = root.File("tmp");
   std::string home = root.File("home");

@@ -2,8 +2,6 @@
 // atomic write (temporary file, flush, rename) and the re-read of the file.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
@@ -14,19 +12,16 @@
 #include "config/registry_file.h"
 #include "config/registry_key.h"
 #include "config/settings_xml.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace caldera;
 
-std::string MakeTempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "caldera-bench-XXXXXX").string();
-  return ::mkdtemp(pattern.data());
-}
-
 // A file holding every key, as after the first start.
 void SetValueWriteThrough(benchmark::State& state) {
-  const std::string folder = MakeTempFolder();
+  const caldera::testing::TempFolder temp;
+  const std::string& folder = temp.path();
   LinuxConfigFiles files;
   ConfigStore store(folder + "/config/caldera.xml", kConfigRootName, files, nullptr);
   Settings settings;
@@ -35,25 +30,25 @@ void SetValueWriteThrough(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(store.SetValue("Set", "XPosition", std::to_string(++x % 1000)));
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(SetValueWriteThrough)->Unit(benchmark::kMicrosecond);
 
 // The same text again: the comparison alone, no write.
 void SetValueUnchanged(benchmark::State& state) {
-  const std::string folder = MakeTempFolder();
+  const caldera::testing::TempFolder temp;
+  const std::string& folder = temp.path();
   LinuxConfigFiles files;
   ConfigStore store(folder + "/config/caldera.xml", kConfigRootName, files, nullptr);
   Settings settings;
   ApplyConfig(store, RunState{}, settings);
   for (auto _ : state) benchmark::DoNotOptimize(store.SetValue("Set", "XPosition", "0"));
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(SetValueUnchanged)->Unit(benchmark::kMicrosecond);
 
 // A first start: every key written with its init text, one write each.
 void FirstStartApplyConfig(benchmark::State& state) {
-  const std::string folder = MakeTempFolder();
+  const caldera::testing::TempFolder temp;
+  const std::string& folder = temp.path();
   LinuxConfigFiles files;
   for (auto _ : state) {
     std::filesystem::remove_all(folder + "/config");
@@ -61,7 +56,6 @@ void FirstStartApplyConfig(benchmark::State& state) {
     Settings settings;
     ApplyConfig(store, RunState{}, settings);
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(FirstStartApplyConfig)->Unit(benchmark::kMillisecond);
 

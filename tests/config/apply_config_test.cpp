@@ -15,10 +15,10 @@ namespace {
 
 using testing::Exists;
 using testing::Fixture;
-using testing::ReadBytes;
+using testing::ReadText;
 using testing::StoreOnDisk;
 using testing::TempFolder;
-using testing::WriteBytes;
+using testing::WriteText;
 
 std::string FileWith(const std::string& elements) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>" + elements + "</Caldera>\n";
@@ -27,11 +27,11 @@ std::string FileWith(const std::string& elements) {
 // Applies a settings file (empty text: no file at all) and returns the record.
 struct Applied {
   explicit Applied(const std::string& file, const RunState& run = RunState{}) {
-    if (!file.empty()) WriteBytes(folder.File("config/caldera.xml"), file);
+    if (!file.empty()) WriteText(folder.File("config/caldera.xml"), file);
     disk = std::make_unique<StoreOnDisk>(folder);
     ApplyConfig(disk->store, run, settings);
   }
-  std::string FileText() const { return ReadBytes(disk->path); }
+  std::string FileText() const { return ReadText(disk->path); }
 
   TempFolder folder;
   std::unique_ptr<StoreOnDisk> disk;
@@ -265,7 +265,7 @@ TEST(ApplyConfigTest, UnreadableFileGivesBuiltInValuesAndIsRebuiltCompletely) {
   const std::string broken = "<Caldera><Set FloatWindow=\"false\"";
   Applied applied(broken);
   EXPECT_EQ(applied.FileText(), Fixture("first_start.xml"));
-  EXPECT_EQ(ReadBytes(applied.disk->path + ".broken"), broken);
+  EXPECT_EQ(ReadText(applied.disk->path + ".broken"), broken);
   EXPECT_EQ(applied.settings.showInfoType.get(), 63);
   EXPECT_TRUE(applied.settings.floatWindow);
 }
@@ -278,7 +278,7 @@ TEST(ApplyConfigTest, FirstStartWritesItsInitTextsInOneWriteInTheirOrder) {
   Settings settings;
   ApplyConfig(store, RunState{}, settings);
   EXPECT_EQ(files.writes - afterCreation, 1);
-  EXPECT_EQ(ReadBytes(folder.File("config/caldera.xml")), Fixture("first_start.xml"));
+  EXPECT_EQ(ReadText(folder.File("config/caldera.xml")), Fixture("first_start.xml"));
 }
 
 // Every broken start keeps one copy; the copies stay few, and the file is
@@ -288,20 +288,20 @@ TEST(ApplyConfigTest, BrokenFileCopiesStayBoundedAndTheOldestGivesWay) {
   const std::string path = folder.File("config/caldera.xml");
   auto copyName = [&](int i) { return path + ".broken" + (i == 0 ? "" : "." + std::to_string(i)); };
   for (int i = 0; i < kMaxKeptCopies; ++i) {
-    WriteBytes(copyName(i), "old copy " + std::to_string(i));
+    WriteText(copyName(i), "old copy " + std::to_string(i));
     const struct timespec when[2] = {{2000000000 - (i == 3 ? 500 : i), 0}, {2000000000 - (i == 3 ? 500 : i), 0}};
     ::utimensat(AT_FDCWD, copyName(i).c_str(), when, 0);
   }
   const std::string broken = "<Caldera><Set FloatWindow=\"false\"";
-  WriteBytes(path, broken);
+  WriteText(path, broken);
   StoreOnDisk disk(folder);
   Settings settings;
   ApplyConfig(disk.store, RunState{}, settings);
-  EXPECT_EQ(ReadBytes(path), Fixture("first_start.xml"));
-  EXPECT_EQ(ReadBytes(copyName(3)), broken) << "the oldest copy gives way";
+  EXPECT_EQ(ReadText(path), Fixture("first_start.xml"));
+  EXPECT_EQ(ReadText(copyName(3)), broken) << "the oldest copy gives way";
   for (int i = 0; i < kMaxKeptCopies; ++i) {
     if (i == 3) continue;
-    EXPECT_EQ(ReadBytes(copyName(i)), "old copy " + std::to_string(i));
+    EXPECT_EQ(ReadText(copyName(i)), "old copy " + std::to_string(i));
   }
   EXPECT_FALSE(Exists(copyName(kMaxKeptCopies)));
 }

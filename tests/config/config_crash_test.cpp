@@ -19,7 +19,7 @@
 namespace caldera {
 namespace {
 
-using testing::ReadBytes;
+using testing::ReadText;
 using testing::StoreOnDisk;
 using testing::TempFolder;
 
@@ -53,7 +53,7 @@ TEST(ConfigCrashTest, KillDuringWritesNeverLeavesATruncatedFile) {
     int status = 0;
     ::waitpid(child, &status, 0);
 
-    const std::string bytes = ReadBytes(folder.File("config/caldera.xml"));
+    const std::string bytes = ReadText(folder.File("config/caldera.xml"));
     ASSERT_TRUE(ParseSettingsXml(bytes)) << "round " << round << ": " << bytes.size() << " bytes";
     StoreOnDisk reread(folder);
     const std::string value = reread.store.GetString("Set", "Path");
@@ -69,7 +69,7 @@ TEST(ConfigCrashTest, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
   {
     StoreOnDisk disk(folder);
     ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "1"));
-    before = ReadBytes(disk.path);
+    before = ReadText(disk.path);
   }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -88,7 +88,7 @@ TEST(ConfigCrashTest, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadBytes(folder.File("config/caldera.xml")), before);
+  EXPECT_EQ(ReadText(folder.File("config/caldera.xml")), before);
   EXPECT_EQ(CountTemporaryFiles(folder.File("config")), 0);
 }
 

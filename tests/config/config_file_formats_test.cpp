@@ -11,10 +11,10 @@ namespace {
 
 using testing::Exists;
 using testing::Fixture;
-using testing::ReadBytes;
+using testing::ReadText;
 using testing::StoreOnDisk;
 using testing::TempFolder;
-using testing::WriteBytes;
+using testing::WriteText;
 
 class EncodingTest : public ::testing::TestWithParam<const char*> {};
 
@@ -22,17 +22,17 @@ TEST_P(EncodingTest, ReadsTheDeclaredEncodingAndRewritesAsUtf8) {
   const std::string original = Fixture(std::string("encodings/") + GetParam());
   ASSERT_FALSE(original.empty());
   TempFolder folder;
-  WriteBytes(folder.File("config/caldera.xml"), original);
+  WriteText(folder.File("config/caldera.xml"), original);
   StoreOnDisk disk(folder);
   const std::string extra = std::string(GetParam()) == "gb18030.xml" ? "㐀" : "";
   const std::string path = "/home/用户/警报声" + extra + ".wav";
   EXPECT_EQ(disk.store.GetString("MusicSet", "MusicPath"), path);
   EXPECT_TRUE(disk.store.GetBool("MusicSet", "OpenVoice"));
   EXPECT_EQ(disk.store.GetInt("Set", "XPosition"), 120);
-  EXPECT_EQ(ReadBytes(disk.path), original) << "reading alone must not rewrite";
+  EXPECT_EQ(ReadText(disk.path), original) << "reading alone must not rewrite";
 
   ASSERT_TRUE(disk.store.SetValue("Set", "YPosition", "7"));
-  const std::string rewritten = ReadBytes(disk.path);
+  const std::string rewritten = ReadText(disk.path);
   EXPECT_EQ(rewritten.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << rewritten;
   EXPECT_NE(rewritten.find("MusicPath=\"" + path + "\""), std::string::npos) << rewritten;
   EXPECT_FALSE(Exists(disk.path + ".broken"));
@@ -82,14 +82,14 @@ class UnreadableFileTest : public ::testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(UnreadableFileTest, ActsAsEmptyAndIsKeptBesideTheRebuiltFile) {
   TempFolder folder;
-  WriteBytes(folder.File("config/caldera.xml"), GetParam().bytes);
+  WriteText(folder.File("config/caldera.xml"), GetParam().bytes);
   StoreOnDisk disk(folder);
   EXPECT_EQ(disk.store.GetString("Set", "XPosition"), "");
-  EXPECT_EQ(ReadBytes(disk.path), GetParam().bytes) << "loading alone must not replace the file";
+  EXPECT_EQ(ReadText(disk.path), GetParam().bytes) << "loading alone must not replace the file";
   EXPECT_EQ(disk.messages, "");
 
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "9"));
-  EXPECT_EQ(ReadBytes(disk.path + ".broken"), GetParam().bytes);
+  EXPECT_EQ(ReadText(disk.path + ".broken"), GetParam().bytes);
   StoreOnDisk reread(folder);
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 9);
   // Only the first rewrite keeps a copy.
@@ -102,21 +102,21 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest, ::testing::ValuesIn(Unreadab
 
 TEST(UnreadableFileTest, AnEarlierCopyIsNeverOverwritten) {
   TempFolder folder;
-  WriteBytes(folder.File("config/caldera.xml.broken"), "first broken file");
-  WriteBytes(folder.File("config/caldera.xml"), "<Caldera>second");
+  WriteText(folder.File("config/caldera.xml.broken"), "first broken file");
+  WriteText(folder.File("config/caldera.xml"), "<Caldera>second");
   StoreOnDisk disk(folder);
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "1"));
-  EXPECT_EQ(ReadBytes(disk.path + ".broken"), "first broken file");
-  EXPECT_EQ(ReadBytes(disk.path + ".broken.1"), "<Caldera>second");
+  EXPECT_EQ(ReadText(disk.path + ".broken"), "first broken file");
+  EXPECT_EQ(ReadText(disk.path + ".broken.1"), "<Caldera>second");
 }
 
 TEST(UnreadableFileTest, AFileBrokenByHandWhileRunningIsKeptBeforeTheNextWrite) {
   TempFolder folder;
   StoreOnDisk disk(folder);
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "1"));
-  WriteBytes(disk.path, "<Caldera><Set");
+  WriteText(disk.path, "<Caldera><Set");
   ASSERT_TRUE(disk.store.SetValue("Set", "YPosition", "2"));
-  EXPECT_EQ(ReadBytes(disk.path + ".broken"), "<Caldera><Set");
+  EXPECT_EQ(ReadText(disk.path + ".broken"), "<Caldera><Set");
   StoreOnDisk reread(folder);
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 1);
   EXPECT_EQ(reread.store.GetInt("Set", "YPosition"), 2);

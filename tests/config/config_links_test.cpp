@@ -20,10 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Exists;
-using testing::ReadBytes;
+using testing::ReadText;
 using testing::ScopedConfigHome;
 using testing::TempFolder;
-using testing::WriteBytes;
+using testing::WriteText;
 
 constexpr char kVictimText[] = "export PATH=/usr/bin\n";
 
@@ -48,7 +48,7 @@ TEST_P(SymbolicLinkTest, FollowedOnlyThroughTheUsersOwnLinkAndFolders) {
   TempFolder root;
   const std::string target = root.File("home/victim.rc");
   const std::string link = root.File("config/caldera.xml");
-  WriteBytes(target, kVictimText);
+  WriteText(target, kVictimText);
   fs::create_directories(root.File("config"));
   fs::create_symlink(target, link);
   ::chmod(root.File("config").c_str(), c.linkFolderMode);
@@ -59,11 +59,11 @@ TEST_P(SymbolicLinkTest, FollowedOnlyThroughTheUsersOwnLinkAndFolders) {
   ASSERT_TRUE(files.WriteFileAtomic(link, "<Caldera/>\n"));
   if (c.followed) {
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(target), "<Caldera/>\n");
+    EXPECT_EQ(ReadText(target), "<Caldera/>\n");
   } else {
-    EXPECT_EQ(ReadBytes(target), kVictimText) << "written through a link nobody should trust";
+    EXPECT_EQ(ReadText(target), kVictimText) << "written through a link nobody should trust";
     EXPECT_FALSE(fs::is_symlink(link)) << "the link itself is replaced";
-    EXPECT_EQ(ReadBytes(link), "<Caldera/>\n");
+    EXPECT_EQ(ReadText(link), "<Caldera/>\n");
   }
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SymbolicLinkTest, AChainIsFollowedOnlyWhenEveryLinkOnTheWayIsTrusted) {
   TempFolder root;
   const std::string target = root.File("home/victim.rc");
-  WriteBytes(target, kVictimText);
+  WriteText(target, kVictimText);
   fs::create_directories(root.File("config"));
   fs::create_directories(root.File("drop"));
   fs::create_symlink(target, root.File("drop/hop"));
@@ -89,11 +89,11 @@ TEST(SymbolicLinkTest, AChainIsFollowedOnlyWhenEveryLinkOnTheWayIsTrusted) {
 
   ::chmod(root.File("drop").c_str(), 0755);
   ASSERT_TRUE(files.WriteFileAtomic(root.File("config/caldera.xml"), "first\n"));
-  EXPECT_EQ(ReadBytes(target), "first\n") << "own links in own folders, relative or not";
+  EXPECT_EQ(ReadText(target), "first\n") << "own links in own folders, relative or not";
 
   ::chmod(root.File("drop").c_str(), 0777);
   ASSERT_TRUE(files.WriteFileAtomic(root.File("config/caldera.xml"), "second\n"));
-  EXPECT_EQ(ReadBytes(target), "first\n") << "the second link lies where anyone could have swapped it";
+  EXPECT_EQ(ReadText(target), "first\n") << "the second link lies where anyone could have swapped it";
   EXPECT_FALSE(fs::is_symlink(root.File("config/caldera.xml")));
 }
 
@@ -103,7 +103,7 @@ TEST(ConfigFolderOwnershipTest, AConfigFolderOthersMayWriteIsNotUsedAndTheLinkTa
   TempFolder program, home, victim;
   ScopedConfigHome scoped(home.path());
   const std::string bashrc = victim.File(".bashrc");
-  WriteBytes(bashrc, kVictimText);
+  WriteText(bashrc, kVictimText);
   ::chmod(program.path().c_str(), 01777);
   fs::create_directories(program.File("config"));
   ::chmod(program.File("config").c_str(), 0777);
@@ -113,9 +113,9 @@ TEST(ConfigFolderOwnershipTest, AConfigFolderOthersMayWriteIsNotUsedAndTheLinkTa
   ConfigStore store = OpenProgramConfig(program.path() + "/", nullptr);
   Settings settings;
   ApplyConfig(store, RunState{}, settings);
-  EXPECT_EQ(ReadBytes(bashrc), kVictimText);
+  EXPECT_EQ(ReadText(bashrc), kVictimText);
   EXPECT_TRUE(fs::is_symlink(program.File("config/caldera.xml")));
-  EXPECT_NE(ReadBytes(home.File("caldera/caldera.xml")).find("FloatWindow=\"true\""), std::string::npos);
+  EXPECT_NE(ReadText(home.File("caldera/caldera.xml")).find("FloatWindow=\"true\""), std::string::npos);
 }
 
 struct FolderCase {
@@ -159,7 +159,7 @@ TEST(ConfigFolderChoiceTest, ALinkToTheConfigFolderCountsOnlyWhenTheUserMadeItIn
 TEST(RegistryLinkTest, TheRegistryFileIsNotWrittenThroughALinkInAFolderOthersMayWrite) {
   TempFolder home, victim;
   const std::string target = victim.File(".profile");
-  WriteBytes(target, kVictimText);
+  WriteText(target, kVictimText);
   const std::string registry = home.File("caldera/registry.ini");
   fs::create_directories(home.File("caldera"));
   ::chmod(home.File("caldera").c_str(), 0777);
@@ -169,7 +169,7 @@ TEST(RegistryLinkTest, TheRegistryFileIsNotWrittenThroughALinkInAFolderOthersMay
   RegistryKey key(files, registry);
   ASSERT_TRUE(key.OpenKey(kProgramRegistryKey, true));
   ASSERT_TRUE(key.SetDwordValue("graphictip", 1));
-  EXPECT_EQ(ReadBytes(target), kVictimText);
+  EXPECT_EQ(ReadText(target), kVictimText);
   EXPECT_FALSE(fs::is_symlink(registry));
   EXPECT_EQ(RegistryKey(files, registry).OpenKey(kProgramRegistryKey, false), true);
 }

@@ -17,7 +17,7 @@ namespace {
 using testing::Exists;
 using testing::ScopedConfigHome;
 using testing::TempFolder;
-using testing::WriteBytes;
+using testing::WriteText;
 
 TEST(ConfigLocationTest, WritableProgramFolderHoldsTheFile) {
   TempFolder program, home;
@@ -34,7 +34,7 @@ TEST(ConfigLocationTest, UnwritableProgramFolderFallsBackToTheUserConfigFolder) 
   ScopedConfigHome scoped(home.path());
   // A plain file where the program folder's "config" folder would be, and a
   // program folder on a file system that takes no new files.
-  WriteBytes(blocked.File("config"), "a file, not a folder");
+  WriteText(blocked.File("config"), "a file, not a folder");
   for (const std::string& programFolder : {blocked.path() + "/", std::string("/proc/")}) {
     SCOPED_TRACE(programFolder);
     EXPECT_EQ(ChooseConfigFilePath(programFolder), home.path() + "/caldera/caldera.xml");
@@ -70,7 +70,7 @@ TEST(ConfigLocationTest, AWritableFileInAReadOnlyConfigFolderIsUpdatedInPlace) {
   const std::string program = root.File("program/");
   const std::string file = root.File("program/config/caldera.xml");
   ScopedConfigHome scoped(root.File("home"));
-  WriteBytes(file, "<?xml version=\"1.0\"?>\n<Caldera><Set XPosition=\"300\" FloatWindow=\"false\"/></Caldera>\n");
+  WriteText(file, "<?xml version=\"1.0\"?>\n<Caldera><Set XPosition=\"300\" FloatWindow=\"false\"/></Caldera>\n");
   std::filesystem::create_directories(root.File("home"));
   ::chmod(root.File("program/config").c_str(), 0555);
   const int result = testing::RunWithoutRootOverride(root.path(), [&] {
@@ -83,7 +83,7 @@ TEST(ConfigLocationTest, AWritableFileInAReadOnlyConfigFolderIsUpdatedInPlace) {
   });
   ::chmod(root.File("program/config").c_str(), 0755);
   EXPECT_EQ(result, 0);
-  const std::string text = testing::ReadBytes(file);
+  const std::string text = testing::ReadText(file);
   EXPECT_NE(text.find("XPosition=\"300\""), std::string::npos) << text;
   EXPECT_NE(text.find("YPosition=\"40\""), std::string::npos) << text;
   EXPECT_NE(text.find("TaskWindow=\"true\""), std::string::npos) << "init texts written too";

@@ -16,17 +16,17 @@ using testing::AgeFile;
 using testing::Exists;
 using testing::FileMode;
 using testing::ModifiedSeconds;
-using testing::ReadBytes;
+using testing::ReadText;
 using testing::StoreOnDisk;
 using testing::TempFolder;
-using testing::WriteBytes;
+using testing::WriteText;
 
 constexpr char kEmptyFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera/>\n";
 
 TEST(ConfigStoreTest, MissingFileAndFolderAreCreatedWithDeclarationAndEmptyRoot) {
   TempFolder folder;
   StoreOnDisk disk(folder);
-  EXPECT_EQ(ReadBytes(disk.path), kEmptyFile);
+  EXPECT_EQ(ReadText(disk.path), kEmptyFile);
   EXPECT_TRUE(disk.store.opened());
   EXPECT_EQ(disk.messages, "");
 }
@@ -38,7 +38,7 @@ TEST(ConfigStoreTest, WritesArePrettyPrintedInCreationOrder) {
   EXPECT_TRUE(disk.store.SetValue("CPUColor", "R", "255"));
   EXPECT_TRUE(disk.store.SetValue("Set", "XPosition", "-12"));
   EXPECT_TRUE(disk.store.SetValue("Outer\\Inner", "Deep", "1"));
-  EXPECT_EQ(ReadBytes(disk.path),
+  EXPECT_EQ(ReadText(disk.path),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<Caldera>\n"
             "  <Set FloatWindow=\"true\" XPosition=\"-12\"/>\n"
@@ -60,14 +60,14 @@ TEST(ConfigStoreTest, SameTextWritesNothingAndKeepsTheModificationTime) {
   // Letter case counts: "True" over "true" is a change and is written.
   EXPECT_TRUE(disk.store.SetValue("Set", "FloatWindow", "True"));
   EXPECT_NE(ModifiedSeconds(disk.path), aged);
-  EXPECT_NE(ReadBytes(disk.path).find("FloatWindow=\"True\""), std::string::npos);
+  EXPECT_NE(ReadText(disk.path).find("FloatWindow=\"True\""), std::string::npos);
 }
 
 TEST(ConfigStoreTest, EmptyTextOverAnAbsentValueWritesNothing) {
   TempFolder folder;
   StoreOnDisk disk(folder);
   EXPECT_FALSE(disk.store.SetValue("MusicSet", "MusicPath", ""));
-  EXPECT_EQ(ReadBytes(disk.path), kEmptyFile);
+  EXPECT_EQ(ReadText(disk.path), kEmptyFile);
 }
 
 struct ReaderCase {
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, InitFlagTextTest,
 
 TEST(ConfigStoreTest, OrInitReadersFillAbsentAndEmptyValues) {
   TempFolder folder;
-  WriteBytes(folder.File("config/caldera.xml"),
+  WriteText(folder.File("config/caldera.xml"),
              "<?xml version=\"1.0\"?><Caldera><Set FloatWindow=\"\" XPosition=\"\" TaskWindow=\"false\"/></Caldera>");
   StoreOnDisk disk(folder);
   EXPECT_TRUE(disk.store.GetBoolOrInit("Set", "FloatWindow"));       // present but empty
@@ -135,7 +135,7 @@ TEST(ConfigStoreTest, OrInitReadersFillAbsentAndEmptyValues) {
   EXPECT_FALSE(disk.store.GetBoolOrInit("FreeMemSet", "FreeClipboard"));
   EXPECT_EQ(disk.store.GetIntOrInit("Set", "XPosition"), 0);
   EXPECT_EQ(disk.store.GetIntOrInit("TempSet", "MostTemp"), 0);
-  const std::string file = ReadBytes(disk.path);
+  const std::string file = ReadText(disk.path);
   EXPECT_NE(file.find("<Set FloatWindow=\"true\" XPosition=\"0\" TaskWindow=\"false\"/>"), std::string::npos) << file;
   EXPECT_NE(file.find("<FreeMemSet FreeClipboard=\"false\"/>"), std::string::npos) << file;
   EXPECT_NE(file.find("<TempSet MostTemp=\"0\"/>"), std::string::npos) << file;
@@ -146,7 +146,7 @@ TEST(ConfigStoreTest, StringOrInitOnAbsentValueWritesNothing) {
   StoreOnDisk disk(folder);
   AgeFile(disk.path);
   EXPECT_EQ(disk.store.GetStringOrInit("MusicSet", "MusicPath"), "");
-  EXPECT_EQ(ReadBytes(disk.path), kEmptyFile);
+  EXPECT_EQ(ReadText(disk.path), kEmptyFile);
   EXPECT_EQ(ModifiedSeconds(disk.path), 1000000000);
 }
 
@@ -159,12 +159,12 @@ TEST(ConfigStoreTest, SelectPathReportsWhetherEveryElementExisted) {
   EXPECT_FALSE(disk.store.SelectPath("A\\B", true));
   ASSERT_TRUE(disk.store.SelectRoot());
   EXPECT_TRUE(disk.store.SelectPath("A/B", false));
-  EXPECT_EQ(ReadBytes(disk.path), kEmptyFile);  // created in memory only
+  EXPECT_EQ(ReadText(disk.path), kEmptyFile);  // created in memory only
 }
 
 TEST(ConfigStoreTest, FirstOccurrenceOfASectionIsUsed) {
   TempFolder folder;
-  WriteBytes(folder.File("config/caldera.xml"),
+  WriteText(folder.File("config/caldera.xml"),
              "<Caldera><Set XPosition=\"1\"/><Set XPosition=\"2\" YPosition=\"3\"/></Caldera>");
   StoreOnDisk disk(folder);
   EXPECT_EQ(disk.store.GetInt("Set", "XPosition"), 1);
@@ -189,7 +189,7 @@ TEST(ConfigStoreTest, ReadOnlyFileIsStillUpdatedAndBecomesWritableForItsOwner) {
   StoreOnDisk disk(folder);
   ASSERT_EQ(::chmod(disk.path.c_str(), 0444), 0);
   EXPECT_TRUE(disk.store.SetValue("Set", "XPosition", "5"));
-  EXPECT_NE(ReadBytes(disk.path).find("XPosition=\"5\""), std::string::npos);
+  EXPECT_NE(ReadText(disk.path).find("XPosition=\"5\""), std::string::npos);
   EXPECT_EQ(FileMode(disk.path), 0644u);
 }
 
@@ -203,23 +203,23 @@ TEST(ConfigStoreTest, FileModeIsKeptAcrossRewrites) {
 
 TEST(ConfigStoreTest, ASymbolicLinkToTheFileStaysALink) {
   TempFolder folder;
-  WriteBytes(folder.File("elsewhere/caldera.xml"), kEmptyFile);
+  WriteText(folder.File("elsewhere/caldera.xml"), kEmptyFile);
   std::filesystem::create_directories(folder.File("config"));
   std::filesystem::create_symlink(folder.File("elsewhere/caldera.xml"), folder.File("config/caldera.xml"));
   StoreOnDisk disk(folder);
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "5"));
   EXPECT_TRUE(std::filesystem::is_symlink(disk.path));
-  EXPECT_NE(ReadBytes(folder.File("elsewhere/caldera.xml")).find("XPosition=\"5\""), std::string::npos);
+  EXPECT_NE(ReadText(folder.File("elsewhere/caldera.xml")).find("XPosition=\"5\""), std::string::npos);
 }
 
 TEST(ConfigStoreTest, FailedWriteKeepsTheChangeInMemoryAndWritesItWithTheNextChange) {
   TempFolder folder;
   StoreOnDisk disk(folder);
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "1"));
-  const std::string before = ReadBytes(disk.path);
+  const std::string before = ReadText(disk.path);
   // A plain file where the folder should be: no folder, no write.
   std::filesystem::remove_all(folder.File("config"));
-  WriteBytes(folder.File("config"), "not a folder");
+  WriteText(folder.File("config"), "not a folder");
   EXPECT_TRUE(disk.store.SetValue("Set", "XPosition", "2"));  // attempted
   EXPECT_FALSE(disk.store.Save());
   EXPECT_EQ(disk.store.GetInt("Set", "XPosition"), 2);
@@ -237,7 +237,7 @@ TEST(ConfigStoreTest, TextsThatXmlCannotCarryAreRefusedAndNothingIsWritten) {
   EXPECT_FALSE(disk.store.SetValue("Set", "Path", "\xff\xfe"));
   EXPECT_FALSE(disk.store.SetValue("Set", "bad key", "1"));
   EXPECT_FALSE(disk.store.SetValue("Set", "", "1"));
-  EXPECT_EQ(ReadBytes(disk.path), kEmptyFile);
+  EXPECT_EQ(ReadText(disk.path), kEmptyFile);
   // Markup characters and line breaks are escaped and read back unchanged.
   const std::string awkward = "<a href=\"x\">&amp;</a>\n\t'quoted' 路径";
   EXPECT_TRUE(disk.store.SetValue("Set", "Path", awkward));
@@ -251,10 +251,10 @@ TEST(ConfigStoreTest, AValueLargerThanTheSizeBoundIsRefusedSoTheFileStaysReadabl
   TempFolder folder;
   StoreOnDisk disk(folder);
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "7"));
-  const std::string before = ReadBytes(disk.path);
+  const std::string before = ReadText(disk.path);
   EXPECT_FALSE(disk.store.SetValue("MusicSet", "MusicPath", std::string(kMaxSettingsFileBytes, 'a')));
   EXPECT_EQ(disk.store.GetString("MusicSet", "MusicPath"), "");
-  EXPECT_EQ(ReadBytes(disk.path), before);
+  EXPECT_EQ(ReadText(disk.path), before);
   StoreOnDisk reread(folder);
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
 }
@@ -267,14 +267,14 @@ TEST(ConfigStoreTest, ACompactFileJustUnderTheSizeBoundIsStillWrittenAndReadBack
   for (int i = 0; compact.size() < kMaxSettingsFileBytes - 64; ++i) compact += "<S" + std::to_string(i) + "/>";
   compact += "</Caldera>\n";
   ASSERT_LE(compact.size(), kMaxSettingsFileBytes);
-  WriteBytes(folder.File("config/caldera.xml"), compact);
+  WriteText(folder.File("config/caldera.xml"), compact);
   {
     StoreOnDisk disk(folder);
     ASSERT_EQ(disk.store.GetInt("Set", "XPosition"), 7);
     EXPECT_TRUE(disk.store.SetValue("Set", "YPosition", "9"));
     EXPECT_TRUE(disk.store.Save());
   }
-  EXPECT_NE(ReadBytes(folder.File("config/caldera.xml")).find("YPosition=\"9\""), std::string::npos);
+  EXPECT_NE(ReadText(folder.File("config/caldera.xml")).find("YPosition=\"9\""), std::string::npos);
   StoreOnDisk reread(folder);
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
   EXPECT_EQ(reread.store.GetInt("Set", "YPosition"), 9);
@@ -296,9 +296,9 @@ TEST_P(UnstorableTextTest, IsRefusedAndTheFileStaysReadable) {
   TempFolder folder;
   StoreOnDisk disk(folder);
   ASSERT_TRUE(disk.store.SetValue("Set", "XPosition", "7"));
-  const std::string before = ReadBytes(disk.path);
+  const std::string before = ReadText(disk.path);
   EXPECT_FALSE(disk.store.SetValue("MusicSet", "MusicPath", "/home/a" + GetParam().text + ".wav"));
-  EXPECT_EQ(ReadBytes(disk.path), before);
+  EXPECT_EQ(ReadText(disk.path), before);
   StoreOnDisk reread(folder);
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
 }

@@ -114,8 +114,8 @@ TEST(ConcurrentWritersTest, ARunningWritersTemporaryFileStaysAndAnEndedOnesIsRem
   ::waitpid(ended, nullptr, 0);
   const std::string live = folder.File("config/caldera.xml.tmp-" + std::to_string(running) + "-a1b2c3");
   const std::string left = folder.File("config/caldera.xml.tmp-" + std::to_string(ended) + "-d4e5f6");
-  testing::WriteBytes(live, "half");
-  testing::WriteBytes(left, "half");
+  testing::WriteText(live, "half");
+  testing::WriteText(left, "half");
   { StoreOnDisk next(folder); }
   EXPECT_TRUE(testing::Exists(live));
   EXPECT_FALSE(testing::Exists(left));

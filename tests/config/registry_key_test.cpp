@@ -11,9 +11,9 @@ namespace caldera {
 namespace {
 
 using testing::Exists;
-using testing::ReadBytes;
+using testing::ReadText;
 using testing::TempFolder;
-using testing::WriteBytes;
+using testing::WriteText;
 
 struct RegistryOnDisk {
   RegistryOnDisk() : path(folder.File("caldera/registry.ini")) {}
@@ -68,10 +68,10 @@ TEST(RegistryKeyTest, StringsShorterThan255CharactersAreWritten) {
   const std::string longest(254, 'x');
   EXPECT_TRUE(key.SetStringValue("Path", longest));
   EXPECT_EQ(key.GetStringValue("Path", "default"), longest);
-  const std::string before = ReadBytes(registry.path);
+  const std::string before = ReadText(registry.path);
   EXPECT_FALSE(key.SetStringValue("Path", std::string(255, 'y')));
   EXPECT_FALSE(key.SetStringValue("Other", std::string(300, 'y')));
-  EXPECT_EQ(ReadBytes(registry.path), before) << "a refused text leaves the store unchanged";
+  EXPECT_EQ(ReadText(registry.path), before) << "a refused text leaves the store unchanged";
   // Characters count as UTF-16 code units: 127 emoji are 254 units, 128 are 256.
   std::string emoji;
   for (int i = 0; i < 127; ++i) emoji += "\xF0\x9F\x94\xA5";
@@ -111,7 +111,7 @@ TEST(RegistryKeyTest, StringReadsFollowTheTypeAndTheBufferLimit) {
   const std::string tooLong = utf16(std::string(512, 'g')) + std::string(2, '\0');
   const std::string multi = utf16("first") + std::string(2, '\0') + utf16("second") + std::string(4, '\0');
   const std::string expand = utf16("%HOME%/x") + std::string(2, '\0');
-  WriteBytes(registry.path, "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\nFits=1:" + hex(fits) +
+  WriteText(registry.path, "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\nFits=1:" + hex(fits) +
                                 "\nTooLong=1:" + hex(tooLong) + "\nMulti=7:" + hex(multi) + "\nExpand=2:" +
                                 hex(expand) + "\n");
   EXPECT_EQ(key.GetStringValue("Fits", ""), std::string(511, 'f'));
@@ -151,11 +151,11 @@ TEST(RegistryKeyTest, ValueNamesWithLineBreakingCharactersRoundTrip) {
 TEST(RegistryKeyTest, UnreadableLinesAreKeptInACopyBeforeTheFirstRewrite) {
   RegistryOnDisk registry;
   const std::string damaged = "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n@@garbage@@\n";
-  WriteBytes(registry.path, damaged);
+  WriteText(registry.path, damaged);
   RegistryKey key = registry.ProgramKey();
   EXPECT_EQ(key.GetDwordValue("graphictip", 0), 1u);
   ASSERT_TRUE(key.SetDwordValue("AutorunCaldera", 1));
-  EXPECT_EQ(ReadBytes(registry.path + ".broken"), damaged);
+  EXPECT_EQ(ReadText(registry.path + ".broken"), damaged);
   EXPECT_EQ(key.GetDwordValue("graphictip", 0), 1u);
 }
 
@@ -164,14 +164,14 @@ TEST(RegistryKeyTest, UnreadableLinesAreKeptInACopyBeforeTheFirstRewrite) {
 TEST(RegistryKeyTest, AStoreOverTheSizeBoundIsKeptAsideAndRebuilt) {
   RegistryOnDisk registry;
   const std::string huge(kRegMaxFileBytes + 1, ';');
-  WriteBytes(registry.path, huge);
+  WriteText(registry.path, huge);
   RegistryKey key = registry.Key();
   EXPECT_FALSE(key.OpenKey(kProgramRegistryKey, false));
   EXPECT_EQ(key.GetDwordValue("graphictip", 0), 0u);
   ASSERT_TRUE(key.OpenKey(kProgramRegistryKey, true));
   ASSERT_TRUE(key.SetDwordValue("graphictip", 1));
-  EXPECT_EQ(ReadBytes(registry.path + ".broken"), huge);
-  EXPECT_LT(ReadBytes(registry.path).size(), size_t{200});
+  EXPECT_EQ(ReadText(registry.path + ".broken"), huge);
+  EXPECT_LT(ReadText(registry.path).size(), size_t{200});
   EXPECT_EQ(registry.ProgramKey().GetDwordValue("graphictip", 0), 1u);
 }
 

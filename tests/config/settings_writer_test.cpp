@@ -15,7 +15,7 @@
 namespace caldera {
 namespace {
 
-using testing::ReadBytes;
+using testing::ReadText;
 using testing::StoreOnDisk;
 using testing::TempFolder;
 
@@ -45,7 +45,7 @@ TEST_P(SettingsWriterRoundTrip, NextStartReadsWhatWasWritten) {
   Settings next;
   ApplyConfig(again.store, RunState{}, next);
   row.expectRead(next);
-  EXPECT_NE(ReadBytes(again.path).find(row.textInFile), std::string::npos) << ReadBytes(again.path);
+  EXPECT_NE(ReadText(again.path).find(row.textInFile), std::string::npos) << ReadText(again.path);
 }
 
 const WriteCase kWriteCases[] = {
@@ -103,7 +103,7 @@ TEST(SettingsWriter, ReadOnlyFileInAReadOnlyFolderIsStillUpdated) {
   });
   ::chmod(folder.File("config").c_str(), 0755);
   EXPECT_EQ(result, 0);
-  EXPECT_NE(ReadBytes(path).find("UsageMost=\"95\""), std::string::npos) << ReadBytes(path);
+  EXPECT_NE(ReadText(path).find("UsageMost=\"95\""), std::string::npos) << ReadText(path);
 }
 
 // The features' own settings: kept in More/<feature>, read back by the next

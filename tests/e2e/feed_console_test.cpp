@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -19,14 +18,16 @@
 #include "ipc/channel_client_linux.h"
 #include "model/sensor_feed_record.h"
 #include "tests/e2e/program_runner.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
 using caldera::testing::Program;
-using caldera::testing::TempDir;
+using caldera::testing::ReadText;
+using caldera::testing::TempFolder;
 using caldera::testing::WaitUntil;
 
 constexpr const char* kTitle = "Kestrel温度监测 - Velmora";
@@ -48,12 +49,6 @@ Captured Capture(const std::string& command) {
   return result;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
-
 int CountLines(const std::string& text, const std::string& needle) {
   int count = 0;
   std::istringstream lines(text);
@@ -68,7 +63,8 @@ class FeedProgramTest : public ::testing::Test {
     for (int i = 1; i <= started_; ++i) caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr-" + std::to_string(i)));
     if (!HasFailure()) return;
     for (int i = 1; i <= started_; ++i) {
-      std::fprintf(stderr, "--- stderr of start %d:\n%s\n", i, ReadFile(runtime_.File("stderr-" + std::to_string(i))).c_str());
+      const std::string stderrText = ReadText(runtime_.File("stderr-" + std::to_string(i)));
+      std::fprintf(stderr, "--- stderr of start %d:\n%s\n", i, stderrText.c_str());
     }
   }
   void NeedDisplay() {
@@ -113,7 +109,7 @@ class FeedProgramTest : public ::testing::Test {
 
   DisplayProbe keepServer_;
   const std::string machine_ = std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2";
-  TempDir runtime_, config_, programDir_;
+  TempFolder runtime_, config_, programDir_;
   // A copy of its own, so its settings file is no other test's.
   const std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   int started_ = 0;

@@ -14,15 +14,15 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "tests/support/x11_photograph.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_files.h"
 #include "tests/support/x11_tray_icon.h"
 
 namespace caldera {
@@ -32,18 +32,14 @@ namespace fs = std::filesystem;
 using caldera::testing::OwnDesktopEnv;
 using caldera::testing::PrivateDisplay;
 using caldera::testing::Program;
-using caldera::testing::TempDir;
+using caldera::testing::ReadText;
+using caldera::testing::TempFolder;
 using caldera::testing::WaitUntil;
+using caldera::testing::WriteText;
 using namespace std::chrono_literals;
 
 constexpr char kStripClass[] = "_Kestrel_CalderaMonitor_FloatWindow";
 constexpr char kSiblingClass[] = "_Kestrel_LinkGauge_FloatWindow";
-
-std::string ReadText(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
 
 // Runs xdotool with arguments made of our own numbers and words only.
 void Xdotool(const std::string& arguments) {
@@ -218,9 +214,7 @@ class FloatWindowTest : public ::testing::Test {
     fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
     // The recorded machine has no graphics reading: the graphics tip counts as
     // seen, so no modal dialog holds the desktop's focus during these tests.
-    fs::create_directories(home_.File("caldera"));
-    std::ofstream(home_.File("caldera/registry.ini"))
-        << "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n";
+    caldera::testing::MarkGraphicsTipSeen(home_);
   }
   void TearDown() override {
     if (HasFailure()) std::fprintf(stderr, "--- stderr:\n%s\n", ReadText(runtime_.File("stderr")).c_str());
@@ -228,8 +222,7 @@ class FloatWindowTest : public ::testing::Test {
 
   std::string SettingsPath() const { return program_.File("config/caldera.xml"); }
   void WriteSettings(const std::string& xml) {
-    fs::create_directories(program_.File("config"));
-    std::ofstream(SettingsPath()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n" << xml << "</Caldera>\n";
+    WriteText(SettingsPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n" + xml + "</Caldera>\n");
   }
   std::unique_ptr<Program> Start() {
     Program::EnvChanges env = OwnDesktopEnv(display_->display(), runtime_, home_, sysroot_.path().c_str());
@@ -275,7 +268,7 @@ class FloatWindowTest : public ::testing::Test {
   }
 
   static inline PrivateDisplay* display_ = nullptr;
-  TempDir runtime_, home_, program_, sysroot_;
+  TempFolder runtime_, home_, program_, sysroot_;
   X11 x11_;
 };
 

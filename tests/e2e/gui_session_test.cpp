@@ -12,7 +12,7 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
 #include "app/command_line.h"
 #include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_qt.h"
@@ -288,7 +288,7 @@ TEST_F(GuiSessionTest, TimerHostFiresTimersDueTogetherInArmingOrder) {
 
 class ChannelActivationTest : public GuiSessionTest {
  protected:
-  caldera::testing::TempDir dir_;
+  caldera::testing::TempFolder dir_;
   std::string path_ = dir_.File("user_Kestrel_CalderaMonitor.sock");
 };
 

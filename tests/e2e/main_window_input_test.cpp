@@ -9,14 +9,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "tests/support/x11_photograph.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
@@ -26,7 +25,7 @@ using caldera::testing::OwnDesktopEnv;
 using caldera::testing::Program;
 using caldera::testing::PrivateDisplay;
 using caldera::testing::WaitUntil;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 using Point = PrivateDisplay::Point;
 
 constexpr const char* kTitle = "Kestrel温度监测 - Velmora";
@@ -44,9 +43,7 @@ class MainWindowInputTest : public ::testing::Test {
     std::fprintf(stderr, "--- windows on %s:\n%s\n", desktop_.display().c_str(),
                  desktop_.Capture("xwininfo -root -tree").c_str());
     for (const char* name : {"stderr", "xvfb.log", "openbox.log"}) {
-      std::stringstream text;
-      text << std::ifstream(runtime_.File(name)).rdbuf();
-      std::fprintf(stderr, "--- %s:\n%s\n", name, text.str().c_str());
+      std::fprintf(stderr, "--- %s:\n%s\n", name, caldera::testing::ReadText(runtime_.File(name)).c_str());
     }
   }
 
@@ -114,7 +111,7 @@ class MainWindowInputTest : public ::testing::Test {
   }
 
   static constexpr int kWidth = 610, kHeight = 373;
-  TempDir runtime_, config_, sysroot_, programDir_;
+  TempFolder runtime_, config_, sysroot_, programDir_;
   std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   std::string sysrootValue_;
   PrivateDisplay desktop_{PrivateDisplay::Panel::kNone, runtime_.File("")};

@@ -21,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "model/settings.h"
@@ -29,7 +28,8 @@
 #include "tests/support/x11_photograph.h"
 #include "tests/support/private_display.h"
 #include "tests/e2e/program_runner.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 extern char** environ;
 
@@ -39,7 +39,7 @@ namespace {
 using namespace std::chrono_literals;
 using caldera::testing::OwnDesktopEnv;
 using caldera::testing::Program;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 namespace fs = std::filesystem;
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -93,9 +93,8 @@ class MainWindowScreenshotTest : public ::testing::Test {
   void TearDown() override {
     caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
     if (!HasFailure()) return;
-    std::stringstream text;
-    text << std::ifstream(runtime_.File("stderr")).rdbuf();
-    std::fprintf(stderr, "--- stderr of the program:\n%s\n", text.str().c_str());
+    const std::string stderrText = caldera::testing::ReadText(runtime_.File("stderr"));
+    std::fprintf(stderr, "--- stderr of the program:\n%s\n", stderrText.c_str());
   }
 
   std::unique_ptr<Program> Start() {
@@ -118,7 +117,7 @@ class MainWindowScreenshotTest : public ::testing::Test {
   }
 
   xcb_connection_t* x11_ = nullptr;
-  TempDir runtime_, config_, sysroot_, programDir_;
+  TempFolder runtime_, config_, sysroot_, programDir_;
   std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   caldera::testing::PrivateDisplay desktop_{caldera::testing::PrivateDisplay::Panel::kNone, runtime_.File("")};
 };

@@ -21,7 +21,8 @@
 #include "tests/support/x11_photograph.h"
 #include "tests/support/private_display.h"
 #include "tests/e2e/program_runner.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
@@ -31,7 +32,7 @@ using caldera::testing::OwnDesktopEnv;
 using caldera::testing::PrivateDisplay;
 using caldera::testing::Program;
 using caldera::testing::ReadText;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 using caldera::testing::WaitUntil;
 using namespace std::chrono_literals;
 
@@ -142,7 +143,7 @@ class PopupsTest : public ::testing::Test {
   }
 
   xcb_connection_t* x11_ = nullptr;
-  TempDir runtime_, config_, sysroot_, programDir_;
+  TempFolder runtime_, config_, sysroot_, programDir_;
   // Each start runs from its own copy, so the settings file beside it is the test's own.
   std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   PrivateDisplay desktop_{PrivateDisplay::Panel::kNone, runtime_.File("")};

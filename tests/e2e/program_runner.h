@@ -15,12 +15,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 extern char** environ;
 
@@ -37,12 +37,6 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
   return condition();
 }
 
-inline std::string ReadText(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
 // A sanitizer report in a child's output is a fault of the program even when
 // the child went on running or its exit was not looked at (a ThreadSanitizer
 // report, for one, does not end the child unless halt_on_error is set).
@@ -57,7 +51,7 @@ inline void ExpectNoSanitizerReport(const std::string& stderrPath) {
 // The program's own copy in a folder of its own: it keeps its settings file
 // in config/ beside itself, so no run sees another's and none is left in the
 // build folder. A hard link where the file system allows one, else a copy.
-inline std::string InstallProgramCopy(const TempDir& folder) {
+inline std::string InstallProgramCopy(const TempFolder& folder) {
   const std::string copy = folder.File("caldera");
   if (link(CALDERA_BINARY, copy.c_str()) != 0) {
     std::filesystem::copy_file(CALDERA_BINARY, copy);
@@ -69,10 +63,9 @@ inline std::string InstallProgramCopy(const TempDir& folder) {
 // The user's registry store under configHome (XDG_CONFIG_HOME) says the
 // graphics tip has been seen, so no tip comes up over the windows of a test
 // about something else on a machine without a graphics temperature.
-inline void MarkGraphicsTipSeen(const TempDir& configHome) {
-  std::filesystem::create_directories(configHome.File("caldera"));
-  std::ofstream(configHome.File("caldera/registry.ini"))
-      << "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n";
+inline void MarkGraphicsTipSeen(const TempFolder& configHome) {
+  WriteText(configHome.File("caldera/registry.ini"),
+            "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n");
 }
 
 class Program {
@@ -140,8 +133,8 @@ class Program {
 // The program on a test's own desktop: that display, the test's runtime and
 // config folders, X11 only (no platform choice or Wayland socket taken from
 // the test run), and the recorded machine under sysroot (nullptr: the real one).
-inline Program::EnvChanges OwnDesktopEnv(const std::string& display, const TempDir& runtime, const TempDir& config,
-                                         const char* sysroot) {
+inline Program::EnvChanges OwnDesktopEnv(const std::string& display, const TempFolder& runtime,
+                                         const TempFolder& config, const char* sysroot) {
   return {{"CALDERA_SYSROOT", sysroot},
           {"DISPLAY", display.c_str()},
           {"XDG_RUNTIME_DIR", runtime.path().c_str()},

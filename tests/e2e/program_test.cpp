@@ -20,7 +20,8 @@
 #include <thread>
 
 #include "tests/e2e/program_runner.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 #include "app/display_probe_linux.h"
 #include "ipc/channel_client_linux.h"
 #include "app/single_instance_linux.h"
@@ -33,7 +34,7 @@ using caldera::testing::ExpectNoSanitizerReport;
 using caldera::testing::InstallProgramCopy;
 using caldera::testing::Program;
 using caldera::testing::ReadText;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 using caldera::testing::WaitUntil;
 
 constexpr const char* kTitle = "Kestrel温度监测 - Velmora";
@@ -110,7 +111,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   DisplayProbe keepServer_;
-  TempDir runtime_, config_, programDir_;
+  TempFolder runtime_, config_, programDir_;
   std::string binary_ = InstallProgramCopy(programDir_);
   int started_ = 0;
 };
@@ -279,7 +280,7 @@ class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 // code 1: no abort, and no socket left for the next start to stumble on.
 TEST_P(NoDisplayTest, SaysSoAndPointsToConsoleReadings) {
   const NoDisplayCase& c = GetParam();
-  TempDir runtime, programDir;
+  TempFolder runtime, programDir;
   chmod(runtime.path().c_str(), 0700);
   const std::string err = runtime.File("stderr");
   Program program({},

@@ -18,16 +18,14 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "config/config_files_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 #include "ui/label_font_qt.h"
 #include "ui/main_window_layout.h"
 #include "config/config_store.h"
@@ -35,6 +33,8 @@
 
 namespace caldera {
 namespace {
+
+using caldera::testing::ReadText;
 
 // The test X server when there is one, else Qt's offscreen platform.
 QApplication& App() {
@@ -48,25 +48,13 @@ QApplication& App() {
   return *app;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 class SettingsDialogQtTest : public ::testing::Test {
  protected:
   SettingsDialogQtTest()
-      : folder_(MakeFolder()), path_(folder_ + "/caldera.xml"), store_(path_, kConfigRootName, files_, {}),
+      : path_(folder_.File("caldera.xml")), store_(path_, kConfigRootName, files_, {}),
         writer_(store_, settings_) {
     App();
   }
-  ~SettingsDialogQtTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
   SettingsDialogPorts Ports() {
     return {.sendToMainWindow = [this](uint32_t n) { sent_.push_back(n); },
             .sendToFloatWindow = [this](uint32_t n) { sent_.push_back(n); },
@@ -83,12 +71,7 @@ class SettingsDialogQtTest : public ::testing::Test {
     return qobject_cast<QLineEdit*>(dialog.Control(id))->text().toStdString();
   }
 
-  static std::string MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "caldera-dialog-qt-XXXXXX").string();
-    return ::mkdtemp(pattern.data());
-  }
-
-  std::string folder_;
+  caldera::testing::TempFolder folder_;
   std::string path_;
   LinuxConfigFiles files_;
   ConfigStore store_;
@@ -139,9 +122,9 @@ TEST_F(SettingsDialogQtTest, ArrowClickWritesTheSettingsFileThrough) {
   dialog.show();
   ClickArrow(dialog, kMostTempArrows, true);
   EXPECT_EQ(TextOf(dialog, kMostTempField), "91");
-  EXPECT_NE(ReadFile(path_).find("MostTemp=\"91\""), std::string::npos) << ReadFile(path_);
+  EXPECT_NE(ReadText(path_).find("MostTemp=\"91\""), std::string::npos) << ReadText(path_);
   ClickArrow(dialog, kRefreshTimeArrows, false);
-  EXPECT_NE(ReadFile(path_).find("RefreshTime=\"2\""), std::string::npos) << ReadFile(path_);
+  EXPECT_NE(ReadText(path_).find("RefreshTime=\"2\""), std::string::npos) << ReadText(path_);
 }
 
 TEST_F(SettingsDialogQtTest, DigitFieldsRefuseLetterKeys) {
@@ -179,7 +162,7 @@ TEST_F(SettingsDialogQtTest, OpenerRunsTheDialogModallyAndOkClosesIt) {
   opener.ShowModal();
   EXPECT_TRUE(sawDialog);
   EXPECT_EQ(opener.current(), nullptr);
-  EXPECT_NE(ReadFile(path_).find("NormalTemp=\"61\""), std::string::npos) << ReadFile(path_);
+  EXPECT_NE(ReadText(path_).find("NormalTemp=\"61\""), std::string::npos) << ReadText(path_);
   EXPECT_EQ(sent_, (std::vector<uint32_t>{UM_MEMCLEAN_RESCHEDULE}));
 }
 
@@ -216,10 +199,10 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
   using namespace std::chrono_literals;
   using caldera::testing::PrivateDisplay;
   using caldera::testing::Program;
-  using caldera::testing::TempDir;
+  using caldera::testing::TempFolder;
   using caldera::testing::WaitUntil;
   App();
-  TempDir runtime, config, programFolder;
+  TempFolder runtime, config, programFolder;
   ::chmod(runtime.path().c_str(), 0700);
   caldera::testing::MarkGraphicsTipSeen(config);
   std::filesystem::copy_file(CALDERA_BINARY, programFolder.File("caldera"));
@@ -273,11 +256,11 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
   const DialogUnits u = MeasureDialogUnits(MainWindowLabelFont());
   ASSERT_TRUE(click(dialogOrigin, u.X(357) + u.X(11) / 2, u.Y(78) + u.Y(14) / 4));  // MostTemp's up arrow
   const std::string file = programFolder.File("config/caldera.xml");
-  EXPECT_TRUE(WaitUntil([&] { return ReadFile(file).find("MostTemp=\"91\"") != std::string::npos; }, 10s))
-      << ReadFile(file);
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(file).find("MostTemp=\"91\"") != std::string::npos; }, 10s))
+      << ReadText(file);
   ASSERT_TRUE(click(dialogOrigin, u.X(322) + u.X(59) / 2, u.Y(308) + u.Y(16) / 2));  // OK
   EXPECT_TRUE(WaitUntil([&] { return desktop.VisibleWindows(program.pid(), kSettingsDialogTitle).empty(); }, 10s));
-  EXPECT_NE(ReadFile(file).find("NormalTemp=\"60\""), std::string::npos) << ReadFile(file);  // written by OK
+  EXPECT_NE(ReadText(file).find("NormalTemp=\"60\""), std::string::npos) << ReadText(file);  // written by OK
   EXPECT_TRUE(program.Running());
 }
 

@@ -6,33 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/display_probe_linux.h"
 #include "app/single_instance_linux.h"
 #include "ipc/channel_client_linux.h"
 #include "tests/e2e/program_runner.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
 
 namespace fs = std::filesystem;
 using caldera::testing::Program;
-using caldera::testing::TempDir;
+using caldera::testing::ReadText;
+using caldera::testing::TempFolder;
 using caldera::testing::WaitUntil;
-
-std::string ReadText(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using caldera::testing::WriteText;
 
 std::string FirstStartFile() { return ReadText(std::string(CALDERA_FIXTURES) + "/config/first_start.xml"); }
 
@@ -70,7 +60,7 @@ class SettingsFileTest : public ::testing::Test {
   }
 
   DisplayProbe keepServer_;
-  TempDir runtime_, home_, program_;
+  TempFolder runtime_, home_, program_;
 };
 
 TEST_F(SettingsFileTest, AMissingFileIsCreatedBesideTheProgramWithEveryInitText) {
@@ -117,7 +107,7 @@ TEST_F(SettingsFileTest, AGbkFileIsReadAndWrittenBackAsUtf8) {
 // the program uses the user's own config folder instead, the link's target
 // stays as it was.
 TEST_F(SettingsFileTest, AConfigFolderOthersMayWriteIsLeftForTheUsersOwn) {
-  TempDir victim;
+  TempFolder victim;
   const std::string profile = victim.File(".profile");
   WriteText(profile, "export PATH=/usr/bin\n");
   fs::create_directories(program_.File("config"));

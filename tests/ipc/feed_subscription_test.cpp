@@ -17,13 +17,14 @@
 #include "ipc/feed_client_linux.h"
 #include "ipc/message_channel_linux.h"
 #include "model/sensor_feed_record.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 using caldera::testing::ConnectUnix;
 using caldera::testing::ForkStrangerSending;
 
@@ -86,7 +87,7 @@ class FeedSubscriptionTest : public ::testing::Test {
   }
   int Subscribe() { return Request({WM_COPYDATA_MESSAGE, 5, kFeedSubscribeKind, {}}); }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string path_ = dir_.File("feed.sock");
   ChannelServer server_;
   std::vector<ChannelMessage> handled_;
@@ -154,7 +155,7 @@ TEST_F(FeedSubscriptionTest, OtherMessagesLeaveTheSubscriptionAlone) {
 // A subscriber never sends again; the time-out for silent peers must not
 // apply to it.
 TEST(FeedSubscriptionLimits, SubscriptionIsNeverDroppedAsSilent) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.File("feed.sock");
   ChannelServer server(ChannelLimits{.requestTimeout = 1ms});
   ASSERT_TRUE(server.Listen(path));
@@ -204,14 +205,14 @@ TEST_F(FeedSubscriptionTest, ClientReadsRecordsAndCancels) {
 }
 
 TEST(FeedClientAlone, NoServerMeansNoSubscription) {
-  TempDir dir;
+  TempFolder dir;
   FeedClient client;
   EXPECT_FALSE(client.Subscribe(dir.File("nobody.sock"), 500ms));
   EXPECT_FALSE(CancelFeed(dir.File("nobody.sock"), 500ms));
 }
 
 TEST(FeedClientAlone, MalformedStreamIsReported) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.File("hand.sock");
   ChannelServer server;
   ASSERT_TRUE(server.Listen(path));
@@ -292,7 +293,7 @@ TEST_F(FeedSendTest, VanishedPeerEndsTheSubscriptionQuietly) {
 // its request is read.
 TEST(FeedSubscriptionPeer, OtherUserCannotSubscribe) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
-  TempDir dir;
+  TempFolder dir;
   chmod(dir.path().c_str(), 0777);
   const std::string path = dir.File("peer.sock");
   ChannelServer server;

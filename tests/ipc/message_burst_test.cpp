@@ -18,6 +18,7 @@
 #include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_linux.h"
 #include "ipc/message_channel_qt.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace caldera {
@@ -29,7 +30,7 @@ using caldera::testing::ConnectNonBlocking;
 using caldera::testing::QtWarnings;
 using caldera::testing::RunEventsUntil;
 using caldera::testing::ServingThread;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 
 constexpr uint32_t kEcho = 4242;  // the handlers below answer with wParam
 
@@ -85,7 +86,7 @@ void CloseAll(const std::vector<int>& fds) {
 // However long the backlog, one call takes one batch, so the event loop gets
 // back to its timers and windows in between.
 TEST(ChannelServerAccept, TakesOneBatchPerCall) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.File("batch.sock");
   ChannelServer server({.acceptBatch = 4});
   ASSERT_TRUE(server.Listen(path));
@@ -112,7 +113,7 @@ class EvictionUnderBurst : public ::testing::TestWithParam<BurstCase> {};
 
 TEST_P(EvictionUnderBurst, KeepsThePeerThatSentMost) {
   const BurstCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.File("burst.sock");
   ChannelServer server;
   ASSERT_TRUE(server.Listen(path));
@@ -167,7 +168,7 @@ class ChannelNotifierTest : public ::testing::Test {
     return poll(&p, 1, 0) > 0;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string path_ = dir_.File("notifier.sock");
   ChannelServer server_;
   std::unique_ptr<ChannelNotifierQt> notifier_;

@@ -13,6 +13,7 @@
 
 #include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_linux.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
 namespace caldera {
@@ -20,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using caldera::testing::ServingThread;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 using caldera::testing::ConnectUnix;
 using caldera::testing::ForkStrangerSending;
 
@@ -49,7 +50,7 @@ class MessageSocketTest : public ::testing::Test {
     return received_;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string path_ = dir_.File("user_Kestrel_CalderaMonitor.sock");
   ChannelServer server_;
   std::mutex mutex_;
@@ -104,7 +105,7 @@ TEST_F(MessageSocketTest, ClientGivesUpWhenNoReplyComes) {
 }
 
 TEST(MessageSocketListen, ClosingServerRemovesSocketFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.File("closing.sock");
   {
     ChannelServer server;
@@ -117,7 +118,7 @@ TEST(MessageSocketListen, ClosingServerRemovesSocketFile) {
 }
 
 TEST(MessageSocketListen, ReplacesStaleSocketButNoOtherFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::string stale = dir.File("stale.sock");
   LeaveStaleSocket(stale);
   EXPECT_FALSE(ChannelAcceptsConnections(stale));
@@ -152,7 +153,7 @@ void PrintTo(const HungListenerCall& c, std::ostream* os) { *os << c.name; }
 class HungListenerTest : public ::testing::TestWithParam<HungListenerCall> {};
 
 TEST_P(HungListenerTest, CallGivesUpInTime) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.File("hung.sock");
   caldera::testing::FullBacklogListener hung(path);
   ASSERT_TRUE(hung.full());
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A listener that has room in its backlog but never accepts still takes the
 // connection: the probe says yes, a request times out waiting for its reply.
 TEST(MessageSocketHung, ListenerThatNeverAcceptsTimesOutTheReply) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.File("slow.sock");
   const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
@@ -197,7 +198,7 @@ TEST(MessageSocketHung, ListenerThatNeverAcceptsTimesOutTheReply) {
 // A peer running as another user is dropped before its request is read.
 TEST(MessageSocketPeer, RejectsOtherUser) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
-  TempDir dir;
+  TempFolder dir;
   chmod(dir.path().c_str(), 0777);
   const std::string path = dir.File("peer.sock");
   ChannelServer server;
@@ -221,7 +222,7 @@ TEST(MessageSocketPeer, RejectsOtherUser) {
 // The client refuses a server that runs as another user.
 TEST(MessageSocketPeer, ClientRefusesServerOfOtherUser) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a server as another user";
-  TempDir dir;
+  TempFolder dir;
   chmod(dir.path().c_str(), 0777);
   const std::string path = dir.File("foreign.sock");
   int ready[2];

@@ -73,7 +73,7 @@ TEST_F(AlarmPlaybackTest, AuditionPlaysOnceAndEnds) {
 }
 
 TEST_F(AlarmPlaybackTest, FileThatIsNoSoundGivesSilence) {
-  testing::TempDir dir;
+  testing::TempFolder dir;
   const std::string bogus = dir.File("not-a-sound.wav");
   std::ofstream(bogus) << "this is text, not a RIFF file\n";
   SoundPlayerQt player;

@@ -12,7 +12,7 @@
 #include "config/config_files_linux.h"
 #include "config/settings_writer.h"
 #include "model/user_texts.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
@@ -21,7 +21,7 @@ using Calls = std::vector<std::string>;
 
 // A settings file of its own in a fresh folder.
 struct SettingsFile {
-  testing::TempDir folder;
+  testing::TempFolder folder;
   LinuxConfigFiles files;
   ConfigStore store{folder.File("caldera.xml"), kConfigRootName, files, {}};
 };

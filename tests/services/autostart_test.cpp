@@ -13,13 +13,14 @@
 
 #include "config/config_files_linux.h"
 #include "services/autostart_entry.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
 
 struct AutostartFixture {
-  testing::TempDir home;
+  testing::TempFolder home;
   LinuxConfigFiles files;
   std::string entryPath = AutostartEntryPath((home.path() + "/config").c_str(), "/nonexistent");
   std::vector<bool> stored;
@@ -27,14 +28,8 @@ struct AutostartFixture {
   XdgAutostart Make(const std::string& program) {
     return XdgAutostart(files, entryPath, program, [this](bool on) { stored.push_back(on); });
   }
-  std::string Entry() const {
-    std::ifstream in(entryPath);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  void WriteEntry(const std::string& text) const {
-    std::filesystem::create_directories(std::filesystem::path(entryPath).parent_path());
-    std::ofstream(entryPath) << text;
-  }
+  std::string Entry() const { return testing::ReadText(entryPath); }
+  void WriteEntry(const std::string& text) const { testing::WriteText(entryPath, text); }
 };
 
 struct PathRow {

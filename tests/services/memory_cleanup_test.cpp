@@ -157,7 +157,7 @@ class ChosenProc {
   const std::string& path() const { return dir_.path(); }
 
  private:
-  testing::TempDir dir_;
+  testing::TempFolder dir_;
 };
 
 struct HolderRow {
@@ -171,7 +171,7 @@ class PageOutTest : public ::testing::TestWithParam<HolderRow> {};
 
 TEST_P(PageOutTest, ChildHoldingTwoHundredMegabytesHasALowerRssAfterTheWalk) {
   if (GetParam().anonymous && !SwapInUse()) GTEST_SKIP() << "anonymous memory has nowhere to go without swap";
-  testing::TempDir dir;
+  testing::TempFolder dir;
   MemoryHolder holder(GetParam().anonymous, dir.File("held"));
   ASSERT_TRUE(holder.ok());
   const uint64_t before = RssBytes(holder.pid());
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Memory, PageOutTest,
 // The program's own process needs no privilege: a private mapping of a file
 // it has read leaves its RSS after the walk.
 TEST(PageOut, OwnProcessIsAlwaysPagedOut) {
-  testing::TempDir dir;
+  testing::TempFolder dir;
   const std::string file = dir.File("own");
   {
     std::ofstream out(file, std::ios::binary);
@@ -223,7 +223,7 @@ TEST(PageOut, StopsAtTheNextProcessWhenAsked) {
 
 TEST(PageOut, MissingProcFolderAndVanishedProcessesAreSkipped) {
   std::atomic<bool> stop{false};
-  testing::TempDir empty;
+  testing::TempFolder empty;
   const PageOutTally tally = PageOutProcesses(empty.path() + "/none", stop);
   EXPECT_EQ(tally.processes, 0);
   pid_t gone = fork();

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -133,7 +133,7 @@ class PrivateSoundServer {
     return std::system(("PULSE_SERVER=unix:" + socket_ + " pactl info >/dev/null 2>&1").c_str()) == 0;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string socket_;
   std::unique_ptr<ChildProcess> server_;
 };
@@ -181,7 +181,7 @@ class SinkRecorder {
   }
 
  private:
-  TempDir dir_;
+  TempFolder dir_;
   std::string path_;
   ChildProcess parec_;
   size_t consumed_ = 0;
@@ -207,7 +207,7 @@ class PrivateSessionBus {
   const std::string& address() const { return address_; }
 
  private:
-  TempDir dir_;
+  TempFolder dir_;
   std::string address_;
   std::unique_ptr<ChildProcess> daemon_;
 };

@@ -35,7 +35,7 @@
 #include "model/user_texts.h"
 #include "tests/support/private_display.h"
 #include "tests/support/recording_surfaces.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
 #include "ui/message_box_qt.h"
 #include "ui/ui_dispatcher_qt.h"
 
@@ -97,7 +97,7 @@ class DesktopTest : public ::testing::Test {
     if (!display_->ready()) return;
     // The desktop's opener is whatever xdg-open PATH finds: here one that
     // records what it was asked to open.
-    opener_ = new testing::TempDir;
+    opener_ = new testing::TempFolder;
     const std::string script = opener_->File("xdg-open");
     std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << opener_->File("opened.tmp") << "' && mv '"
                           << opener_->File("opened.tmp") << "' '" << opener_->File("opened") << "'\n";
@@ -146,9 +146,9 @@ class DesktopTest : public ::testing::Test {
   }
 
   static inline PrivateDisplay* display_ = nullptr;
-  static inline testing::TempDir* opener_ = nullptr;
+  static inline testing::TempFolder* opener_ = nullptr;
   static inline QApplication* app_ = nullptr;
-  testing::TempDir temp_;
+  testing::TempFolder temp_;
 };
 
 const QColor kMainColour(200, 40, 30);

@@ -13,7 +13,7 @@
 #include "services/updater_addresses.h"
 #include "services/updater_signature.h"
 #include "services/upgrade_description.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
@@ -86,7 +86,7 @@ class SuitePathTest : public ::testing::Test {
   }
   std::string Read() const { return GetSuitePath(SystemConfigFiles(), store_); }
 
-  testing::TempDir temp_;
+  testing::TempFolder temp_;
   std::string store_ = temp_.File("etc/xdg/caldera/registry.ini");
 };
 

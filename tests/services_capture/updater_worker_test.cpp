@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -20,28 +19,27 @@
 #include "services/updater_location_linux.h"
 #include "services/upgrade_description.h"
 #include "tests/services_capture/update_server.h"
-#include "tests/support/test_support.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::TempDir;
+using testing::ReadText;
+using testing::ScopedEnvironmentVariable;
+using testing::TempFolder;
 using testing::UpdateServer;
+using testing::WriteText;
 
 constexpr char kServedName[] = "ksup_setup";
 
 void WriteFile(const std::string& path, const std::string& bytes, fs::perms perms = fs::perms::owner_read |
                                                                                      fs::perms::owner_write) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  WriteText(path, bytes);
   fs::permissions(path, perms);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct KeyPair {
@@ -118,7 +116,7 @@ class UpdaterWorkerTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) {
       records.clear();
       for (const auto& entry : fs::directory_iterator(launches_)) {
-        if (entry.path().filename().string().rfind("start.", 0) == 0) records.push_back(ReadFile(entry.path()));
+        if (entry.path().filename().string().rfind("start.", 0) == 0) records.push_back(ReadText(entry.path()));
       }
       if (records.size() >= count) break;
       std::this_thread::sleep_for(100ms);
@@ -137,7 +135,7 @@ class UpdaterWorkerTest : public ::testing::Test {
     return count;
   }
 
-  TempDir temp_;
+  TempFolder temp_;
   std::string program_ = temp_.File("program/");
   std::string launches_ = temp_.File("launches");
   KeyPair keys_;
@@ -162,8 +160,8 @@ TEST_P(UpdaterLaunchTest, FetchesVerifiesAndStartsTheUpdaterWithTheStepsArgument
   EXPECT_EQ(Run(Config(server), GetParam().step), UpdaterOutcome::kStarted);
 
   EXPECT_EQ(WaitForLaunchRecord(), GetParam().arguments);
-  EXPECT_EQ(ReadFile(ProgramFile(kUpdaterFileName)), UpdaterScript());
-  EXPECT_EQ(ReadFile(ProgramFile(kUpdaterSignatureFileName)), keys_.Sign(UpdaterScript()));
+  EXPECT_EQ(ReadText(ProgramFile(kUpdaterFileName)), UpdaterScript());
+  EXPECT_EQ(ReadText(ProgramFile(kUpdaterSignatureFileName)), keys_.Sign(UpdaterScript()));
   EXPECT_TRUE((fs::status(ProgramFile(kUpdaterFileName)).permissions() & fs::perms::owner_exec) != fs::perms::none);
   for (const auto& entry : fs::directory_iterator(program_)) {
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
@@ -421,7 +419,7 @@ TEST_F(UpdaterWorkerTest, AFolderInTheWayIsMovedAsideWithItsContents) {
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_TRUE(std::regex_match(backups[0], std::regex(R"(ksup\.bak\d{10,}\d{3})"))) << backups[0];
   fs::permissions(ProgramFile(backups[0] + "/inner/data"), fs::perms::owner_read);
-  EXPECT_EQ(ReadFile(ProgramFile(backups[0] + "/inner/data")), "kept");
+  EXPECT_EQ(ReadText(ProgramFile(backups[0] + "/inner/data")), "kept");
 }
 
 TEST_F(UpdaterWorkerTest, AccessRepairGivesTheOwnerTheWholeTreeAndLeavesLinksAlone) {
@@ -502,24 +500,24 @@ TEST_F(UpdaterWorkerTest, AFolderReachedThroughAnotherUsersLinkIsRefused) {
 }
 
 TEST(ChooseUpdaterFolder, TheProgramFolderWhenItTakesFilesElseTheUsersDataFolder) {
-  TempDir temp;
+  TempFolder temp;
   EXPECT_EQ(ChooseUpdaterFolder(temp.path()), temp.path() + "/");
   const std::string data = temp.File("data");
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  EXPECT_EQ(ChooseUpdaterFolder("/nonexistent-caldera-folder/"), data + "/caldera/");
-  ::unsetenv("XDG_DATA_HOME");
+  {
+    const ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", data);
+    EXPECT_EQ(ChooseUpdaterFolder("/nonexistent-caldera-folder/"), data + "/caldera/");
+  }
   EXPECT_TRUE(fs::is_directory(data + "/caldera"));
   EXPECT_EQ(fs::status(data + "/caldera").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(ChooseUpdaterFolder, AnInstalledProgramKeepsItInTheUsersDataFolder) {
-  TempDir temp;
+  TempFolder temp;
   fs::create_directories(temp.File("usr/bin"));
   fs::create_directories(temp.File("usr/share/caldera"));
   const std::string data = temp.File("data");
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", data);
   EXPECT_EQ(ChooseUpdaterFolder(temp.File("usr/bin/")), data + "/caldera/") << "even where the user may write";
-  ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST(OpenOwnFolder, RelativeAndMissingPathsAreRefused) {

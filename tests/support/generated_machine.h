@@ -3,20 +3,16 @@
 // input per core, SATA disks sda, sdb, ... (sdaa after sdz) each with its
 // drivetemp sensor (disk d reads 20 + d/10 °C), linked as the kernel links
 // them, below a private temporary root removed with the object.
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "sensors/system_root.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera::testing {
 
-inline void WriteFileLine(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text << '\n';
-}
+inline void WriteFileLine(const std::filesystem::path& path, const std::string& text) { WriteText(path, text + "\n"); }
 
 inline std::string DiskName(int i) {
   std::string letters;
@@ -33,8 +29,6 @@ class GeneratedMachine {
   }
 
   GeneratedMachine(int cores, int disks) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "caldera-machine-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
     const std::filesystem::path sys = root_ / "sys";
     const std::filesystem::path coretemp = sys / "devices/platform/coretemp.0/hwmon/hwmon0";
     WriteFileLine(coretemp / "name", "coretemp");
@@ -63,12 +57,12 @@ class GeneratedMachine {
       WriteFileLine(root_ / "dev" / name, "");
     }
   }
-  ~GeneratedMachine() { std::filesystem::remove_all(root_); }
   SystemRoot root() const { return SystemRoot(root_.string()); }
   const std::filesystem::path& path() const { return root_; }
 
  private:
-  std::filesystem::path root_;
+  TempFolder folder_;
+  std::filesystem::path root_{folder_.path()};
 };
 
 }  // namespace caldera::testing

@@ -262,14 +262,17 @@ class RecordingServices : public ILifecycleServices, Recorder {
   }
 };
 
+// Readers that read nothing; the memory figures are the test's.
 class NullReaders : public ISensorReaders {
  public:
+  MemoryStatus memory;
+
   void ReadCpuTemperature(int, double&) override {}
   void SampleCoreTemperatures(int, const std::function<void(int, double)>&) override {}
   void ReadAdlTemperature(double&) override {}
   void ReadNvidiaTemperature(int&, int&, int&) override {}
   int GetCpuUsage() override { return 0; }
-  MemoryStatus ReadMemoryStatus() override { return {}; }
+  MemoryStatus ReadMemoryStatus() override { return memory; }
 };
 
 }  // namespace caldera::testing

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the channel and instance tests: a private temporary folder, a
-// thread that serves a ChannelServer the way the event loop does, a flood of
-// local connections, the Qt event loop and its warnings.
+// Helpers for the channel and instance tests: a thread that serves a
+// ChannelServer the way the event loop does, a flood of local connections,
+// the Qt event loop and its warnings.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -30,20 +29,6 @@
 #include "ipc/message_channel_linux.h"
 
 namespace caldera::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/caldera-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Polls the listening socket and the open connections on its own thread; the
 // server is touched by that thread only while it runs.

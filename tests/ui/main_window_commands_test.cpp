@@ -7,26 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include "config/config_files_linux.h"
-#include "tests/support/recording_surfaces.h"
-#include "tests/support/test_support.h"
+#include "tests/support/lifecycle_rig.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
 
 using caldera::testing::CallLog;
 using caldera::testing::Flag;
-using caldera::testing::RecordingEventLoop;
-using caldera::testing::RecordingServices;
-using caldera::testing::RecordingSurfaces;
-using caldera::testing::RecordingTimers;
-using caldera::testing::RecordingWorkers;
-using caldera::testing::TempDir;
+using caldera::testing::ReadText;
+using caldera::testing::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -77,16 +72,11 @@ class RecordingDesktop : public IDesktop {
   CallLog& log_;
 };
 
-class MemoryReader : public caldera::testing::NullReaders {
- public:
-  MemoryStatus ReadMemoryStatus() override { return {33, 2048, 1372}; }
-};
-
 // The parts are public so that the rows of the tables below can set them up.
-class MainWindowCommandsTest : public ::testing::Test {
+class MainWindowCommandsTest : public ::testing::Test, public caldera::testing::LifecycleRig {
  public:
   MainWindowCommandsTest() {
-    windows_.mainWindow.lifecycle = &lifecycle_;
+    readers_.memory = {33, 2048, 1372};
     lifecycle_.OnCreate();  // reads the autostart state: registered
     run_.discoveryDone = true;
     records_.flags.cpuValid = true;
@@ -97,32 +87,11 @@ class MainWindowCommandsTest : public ::testing::Test {
   MainWindowPlaces Areas() const {
     return {PlacePanels(records_, run_.discoveryDone.get()), main_window_layout::kLinks};
   }
-  CallLog Take() {
-    CallLog taken;
-    taken.swap(log_);
-    return taken;
-  }
-  std::string File() const {
-    std::stringstream text;
-    text << std::ifstream(configPath_).rdbuf();
-    return text.str();
-  }
+  std::string File() const { return ReadText(configPath_); }
 
-  CallLog log_;
-  RunState run_;
-  Settings settings_;
-  SensorRecords records_;
-  MemoryReader readers_;
-  RecordingSurfaces windows_{log_};
-  RecordingServices services_{log_};
-  RecordingTimers timers_{log_};
-  RecordingWorkers workers_{log_};
-  RecordingEventLoop loop_{log_};
-  SamplingScheduler scheduler_{records_, run_, settings_, readers_, windows_.surfaces, timers_};
-  Lifecycle lifecycle_{run_, settings_, records_, scheduler_, windows_.surfaces, services_, workers_, loop_};
   RecordingHost host_{log_};
   RecordingDesktop desktop_{log_};
-  TempDir folder_;
+  TempFolder folder_;
   std::string configPath_ = folder_.File("caldera.xml");
   LinuxConfigFiles files_;
   ConfigStore store_{configPath_, kConfigRootName, files_, {}};

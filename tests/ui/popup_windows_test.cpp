@@ -12,14 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "config/config_location.h"
 #include "config/settings_writer.h"
 #include "model/user_texts.h"
-#include "tests/support/test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 #include "tests/ui/qt_test_app.h"
 #include "ui/detail_popup_qt.h"
 #include "ui/graphics_tip_addresses.h"
@@ -237,7 +236,7 @@ class NoticeLinks : public NoticeTest, public ::testing::WithParamInterface<Link
 // "不再提示" writes Notice/Show = false through the settings writer.
 TEST_P(NoticeLinks, ClickDoesWhatTheLinkSays) {
   const LinkCase& c = GetParam();
-  testing::TempDir dir;
+  testing::TempFolder dir;
   ConfigStore store(dir.File("caldera.xml"), kConfigRootName, SystemConfigFiles(), {});
   SettingsWriter writer(store, settings_);
   NoticePopupQt notice(mainWindow_, [&] { writer.Set(&Settings::noticeShow, false); });
@@ -248,10 +247,9 @@ TEST_P(NoticeLinks, ClickDoesWhatTheLinkSays) {
   EXPECT_EQ(notice.isVisible(), !c.closes);
   EXPECT_EQ(notice.open(), !c.closes);
   EXPECT_EQ(settings_.noticeShow, !c.turnsOff);
-  std::stringstream file;
-  file << std::ifstream(dir.File("caldera.xml")).rdbuf();
-  const bool storedOff = file.str().find("<Notice Show=\"false\"") != std::string::npos;
-  EXPECT_EQ(storedOff, c.turnsOff) << file.str();
+  const std::string file = testing::ReadText(dir.File("caldera.xml"));
+  const bool storedOff = file.find("<Notice Show=\"false\"") != std::string::npos;
+  EXPECT_EQ(storedOff, c.turnsOff) << file;
   // A closed notice stays closed when the main window comes back.
   mainWindow_.hide();
   mainWindow_.show();

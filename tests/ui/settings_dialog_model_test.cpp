@@ -4,20 +4,18 @@
 #include "ui/settings_dialog_model.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
 #include "ipc/message_channel.h"
 #include "model/user_texts.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 #include "tests/ui/recording_canvas.h"
 #include "ui/settings_dialog_layout.h"
 #include "ui/settings_dialog_painting.h"
@@ -25,14 +23,8 @@
 namespace caldera {
 namespace {
 
+using caldera::testing::ReadText;
 using Log = std::vector<std::string>;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // "Section/Key" -> text of one pretty-printed settings document.
 std::map<std::string, std::string> Keys(const std::string& document) {
@@ -133,17 +125,12 @@ std::string MessageName(uint32_t number) {
 class DialogFixture {
  public:
   DialogFixture()
-      : folder_(MakeFolder()),
-        path(folder_ + "/caldera.xml"),
+      : path(folder_.File("caldera.xml")),
         files(log),
         store(path, kConfigRootName, files, {}),
         writer(store, settings),
         view(log),
         alarm(log) {}
-  ~DialogFixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
 
   SettingsDialogModel& Open() {
     model.emplace(settings, writer, view,
@@ -156,14 +143,10 @@ class DialogFixture {
     log.clear();
     return *model;
   }
-  std::map<std::string, std::string> FileKeys() const { return Keys(ReadFile(path)); }
+  std::map<std::string, std::string> FileKeys() const { return Keys(ReadText(path)); }
 
  private:
-  static std::string MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "caldera-dialog-XXXXXX").string();
-    return ::mkdtemp(pattern.data());
-  }
-  std::string folder_;
+  caldera::testing::TempFolder folder_;
 
  public:
   Log log;
@@ -405,11 +388,11 @@ TEST(SettingsDialogOkTest, RestoreDefaultsThenCloseLeavesTheFile) {
   f.writer.Set(&Settings::cpuColor, ColourSetting{1, 2, 3});
   f.writer.Set(&Settings::openMemManager, true);
   f.writer.SetMusicPath("/sounds/a.wav");
-  const std::string before = ReadFile(f.path);
+  const std::string before = ReadText(f.path);
   SettingsDialogModel& model = f.Open();
   model.RestoreDefaults();
   model.Close();
-  EXPECT_EQ(ReadFile(f.path), before);
+  EXPECT_EQ(ReadText(f.path), before);
   EXPECT_EQ(f.log, (Log{"main UM_MEMCLEAN_RESCHEDULE", "end"}));
   const Settings builtIn;
   EXPECT_EQ(f.settings.normalTemp, 60);

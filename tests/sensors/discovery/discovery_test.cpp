@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <thread>
 
 #include "app/sampling_scheduler.h"
 #include "sensors/gpu/gpu_sensors.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
@@ -194,20 +195,14 @@ void PrintTo(const GpuBoundCase& row, std::ostream* out) { *out << row.name; }
 // the recorded desktop whose sensor reads `celsius`.
 class NouveauTree {
  public:
-  explicit NouveauTree(double celsius) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "caldera-nouveau-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    folder_ = pattern;
-    fs::copy(CALDERA_FIXTURES "/gpu/nouveau_desktop", folder_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    std::ofstream(folder_ + "/sys/devices/pci0000:00/0000:00:01.0/0000:01:00.0/hwmon/hwmon2/temp1_input")
-        << std::lround(celsius * 1000) << "\n";
+  explicit NouveauTree(double celsius) : folder_(CALDERA_FIXTURES "/gpu/nouveau_desktop") {
+    testing::WriteText(folder_.File("sys/devices/pci0000:00/0000:00:01.0/0000:01:00.0/hwmon/hwmon2/temp1_input"),
+                       std::to_string(std::lround(celsius * 1000)) + "\n");
   }
-  ~NouveauTree() { std::filesystem::remove_all(folder_); }
-  SystemRoot root() const { return SystemRoot(folder_); }
+  SystemRoot root() const { return SystemRoot(folder_.path()); }
 
  private:
-  std::string folder_;
+  testing::TempFolder folder_;
 };
 
 struct NouveauReaders : FakeReaders {

@@ -12,6 +12,8 @@
 #include "tests/sensors/disk/replay_disk_devices.h"
 #include "tests/sensors/disk/smart_block_builder.h"
 #include "tests/support/generated_machine.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
@@ -22,30 +24,11 @@ using testing::ReadBlock;
 using testing::RecordedAtaDrive;
 using testing::ReplayDeviceOpener;
 using testing::SmartDataBlock;
+using testing::TempFolder;
+using testing::WriteText;
 
 const std::string kDesktop = CALDERA_FIXTURES "/disk/desktop";
 constexpr uint8_t kPowerCheck = 0xE5, kEnable = 0xD8, kIdentify = 0xEC, kReadData = 0xD0, kReadThresholds = 0xD1;
-
-// A private copy of a fixture tree (links kept as links), so that what a
-// test watches is not opened by tests running beside it.
-class TreeCopy {
- public:
-  explicit TreeCopy(const std::string& fixture) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "caldera-disk-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    dir_ = pattern;
-    std::filesystem::copy(fixture, dir_,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
-  }
-  ~TreeCopy() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& path() const { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 // Counts the times a file is opened while it lives (inotify IN_OPEN).
 class OpenWatch {
@@ -218,7 +201,7 @@ TEST_F(DesktopDisks, WithoutPermissionThereIsNoSmartDataAndTheKernelSensorsStand
 // The desktop also has an AMD graphics card (hwmon5): the disk fallback must
 // not read its sensor, which would wake the card from runtime suspend.
 TEST_F(DesktopDisks, TheKernelSensorFallbackReadsNoGraphicsSensor) {
-  const TreeCopy desktop(kDesktop);
+  const TempFolder desktop(kDesktop);  // a private copy: the files watched are not opened by tests beside it
   ReadFrom(desktop.path());
   OpenWatch gpuSensor(desktop.path() + "/sys/class/hwmon/hwmon5/temp1_input");
   opener_->openError = DeviceError::kPermissionDenied;
@@ -231,7 +214,7 @@ TEST_F(DesktopDisks, TheKernelSensorFallbackReadsNoGraphicsSensor) {
 // drivetemp asks the drive itself; a disk the power check found spun down is
 // left alone by the fallback as by SMART.
 TEST_F(DesktopDisks, TheKernelSensorFallbackLeavesASleepingDiskAlone) {
-  const TreeCopy desktop(kDesktop);
+  const TempFolder desktop(kDesktop);
   ReadFrom(desktop.path());
   OpenWatch sleepingSensor(desktop.path() + "/sys/class/hwmon/hwmon4/temp1_input");
   reader_->ReadDiskTemperatures(table_, lastRaw_);
@@ -243,19 +226,14 @@ TEST_F(DesktopDisks, TheKernelSensorFallbackLeavesASleepingDiskAlone) {
   EXPECT_EQ(sleepingSensor.Opens(), 0);
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << text;
-}
-
 // The kernel has powered sda (its SCSI device) and nvme0 (its PCI function)
 // down: neither is opened, asked or read through its sensor.
 TEST_F(DesktopDisks, ARuntimeSuspendedDiskIsNeitherAskedNorReadThroughItsSensor) {
-  const TreeCopy desktop(kDesktop);
+  const TempFolder desktop(kDesktop);
   ReadFrom(desktop.path());
-  WriteFile(desktop.path() + "/sys/block/sda/device/power/runtime_status", "suspended\n");
-  WriteFile(desktop.path() + "/sys/class/nvme/nvme0/device/power/runtime_status", "suspending\n");
-  WriteFile(desktop.path() + "/sys/class/nvme/nvme1/device/power/runtime_status", "active\n");
+  WriteText(desktop.path() + "/sys/block/sda/device/power/runtime_status", "suspended\n");
+  WriteText(desktop.path() + "/sys/class/nvme/nvme0/device/power/runtime_status", "suspending\n");
+  WriteText(desktop.path() + "/sys/class/nvme/nvme1/device/power/runtime_status", "active\n");
   OpenWatch sdaSensor(desktop.path() + "/sys/class/hwmon/hwmon1/temp1_input");
   OpenWatch nvmeSensor(desktop.path() + "/sys/class/hwmon/hwmon2/temp1_input");
 
@@ -279,7 +257,7 @@ TEST_F(DesktopDisks, ARuntimeSuspendedDiskIsNeitherAskedNorReadThroughItsSensor)
 // down unseen: its drivetemp input is read once per interval, the NVMe
 // sensors on every pass.
 TEST_F(DesktopDisks, AnUncheckedDriveIsReadThroughItsSensorOncePerInterval) {
-  const TreeCopy desktop(kDesktop);
+  const TempFolder desktop(kDesktop);
   ReadFrom(desktop.path());
   auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
   reader_->SetClock([&now] { return now; });
@@ -366,7 +344,8 @@ TEST(SmartReader, MatchesSensorsByDeviceNameWhenLinksLeadNowhere) {
 
 TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("caldera-disks-" + std::to_string(::getpid()));
+  const TempFolder folder;
+  const fs::path root = folder.path();
   auto opener = std::make_unique<ReplayDeviceOpener>(root.string());
   fs::create_directories(root / "dev");
   for (int i = 0; i < 12; ++i) {
@@ -393,7 +372,6 @@ TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
   EXPECT_EQ(table.current[9], 39.0f);
   EXPECT_EQ(lastRaw, 41);                     // the twelfth disk was read
   EXPECT_FALSE(log->commands["/dev/sdl"].empty());
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct SleepCase {
 
 void PrintTo(const SleepCase& c, std::ostream* out) { *out << c.first << "/" << c.second; }
 
-class AmdSleepTest : public testing::TestWithParam<SleepCase> {};
+class AmdSleepTest : public ::testing::TestWithParam<SleepCase> {};
 
 // A suspended card is skipped without reading its inputs: were the second
 // card read, its 57 degrees would win.
@@ -78,10 +78,11 @@ TEST_P(AmdSleepTest, SuspendedAdapterIsNotRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AmdSleepTest,
-                         testing::Values(SleepCase{"active", "suspended", 49.0}, SleepCase{"active", "suspending", 49.0},
-                                         SleepCase{"suspended", "active", 57.0},
-                                         SleepCase{"suspended", "suspended", kUnchanged},
-                                         SleepCase{"resuming", "active", 57.0}));
+                         ::testing::Values(SleepCase{"active", "suspended", 49.0},
+                                           SleepCase{"active", "suspending", 49.0},
+                                           SleepCase{"suspended", "active", 57.0},
+                                           SleepCase{"suspended", "suspended", kUnchanged},
+                                           SleepCase{"resuming", "active", 57.0}));
 
 TEST(AmdGpu, WakingAdapterIsReadAgain) {
   test::FixtureCopy copy("amd_desktop");

@@ -3,15 +3,15 @@
 // sleep or wake it), and the control functions of the stand-in NVML library.
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "fake_nvml.h"
 #include "sensors/system_root.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera::test {
 
@@ -19,22 +19,11 @@ inline std::string FixtureTree(const std::string& name) { return std::string(CAL
 
 class FixtureCopy {
  public:
-  explicit FixtureCopy(const std::string& name) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "caldera-gpu-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    folder_ = pattern;
-    std::filesystem::copy(FixtureTree(name), folder_,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
-  }
-  ~FixtureCopy() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  SystemRoot root() const { return SystemRoot(folder_); }
+  explicit FixtureCopy(const std::string& name) : folder_(FixtureTree(name)) {}
+  SystemRoot root() const { return SystemRoot(folder_.path()); }
 
   void Write(const std::string& systemPath, const std::string& text) const {
-    std::filesystem::create_directories(std::filesystem::path(folder_ + systemPath).parent_path());
-    std::ofstream(folder_ + systemPath) << text << "\n";
+    testing::WriteText(folder_.File(systemPath), text + "\n");
   }
   void SetRuntimeStatus(const std::string& address, const std::string& status) const {
     Write("/sys/bus/pci/devices/" + address + "/power/runtime_status", status);
@@ -53,7 +42,7 @@ class FixtureCopy {
   }
 
  private:
-  std::string folder_;
+  testing::TempFolder folder_;
 };
 
 // The stand-in library opened a second time: dlopen of the same file gives

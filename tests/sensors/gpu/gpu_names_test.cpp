@@ -22,7 +22,7 @@ struct NamesCase {
 
 void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.what; }
 
-class FormatGpuNamesTest : public testing::TestWithParam<NamesCase> {};
+class FormatGpuNamesTest : public ::testing::TestWithParam<NamesCase> {};
 
 TEST_P(FormatGpuNamesTest, BuildsDescriptionAndCount) {
   const GpuNames names = FormatGpuNames(GetParam().adapters);
@@ -32,7 +32,7 @@ TEST_P(FormatGpuNamesTest, BuildsDescriptionAndCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatGpuNamesTest,
-    testing::Values(
+    ::testing::Values(
         NamesCase{"none", {}, "", 0},
         NamesCase{"same caption twice is one line", {{"C", kGiB}, {"C", kGiB}}, "C (1024 MB)", 1},
         NamesCase{"second adapter on its own line", {{"A", 0}, {"B", 2 * kGiB}}, "A\nB (2048 MB)", 2},
@@ -57,7 +57,7 @@ struct LookupCase {
 
 void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.caption; }
 
-class PciIdsTest : public testing::TestWithParam<LookupCase> {};
+class PciIdsTest : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(PciIdsTest, NamesAdapterFromDatabase) {
   std::ifstream database(test::FixtureTree("pci_ids/pci.ids"));
@@ -68,7 +68,7 @@ TEST_P(PciIdsTest, NamesAdapterFromDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PciIdsTest,
-    testing::Values(
+    ::testing::Values(
         LookupCase{0x10de, 0x2204, "NVIDIA Corporation GA102 [GeForce RTX 3090]"},
         LookupCase{0x1002, 0x73bf, "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]"},
         // 73bf is also listed under another vendor before NVIDIA's block.
@@ -95,7 +95,7 @@ struct MachineCase {
 
 void PrintTo(const MachineCase& c, std::ostream* out) { *out << c.machine; }
 
-class ReadGpuNamesTest : public testing::TestWithParam<MachineCase> {};
+class ReadGpuNamesTest : public ::testing::TestWithParam<MachineCase> {};
 
 TEST_P(ReadGpuNamesTest, NamesRecordedMachine) {
   const GpuNames names = ReadGpuNames(SystemRoot(test::FixtureTree(GetParam().machine)));
@@ -105,7 +105,7 @@ TEST_P(ReadGpuNamesTest, NamesRecordedMachine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, ReadGpuNamesTest,
-    testing::Values(
+    ::testing::Values(
         // Two identical cards, 16 GB each as amdgpu reports it; connectors are not cards.
         MachineCase{"amd_desktop", "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT] (16368 MB)", 1},
         MachineCase{"hybrid_laptop",

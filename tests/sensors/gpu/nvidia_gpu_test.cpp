@@ -29,7 +29,7 @@ bool HasNote(const GpuTemperatureScan& scan, const std::string& part) {
                      [&](const std::string& note) { return note.find(part) != std::string::npos; });
 }
 
-class NvidiaGpuTest : public testing::Test {
+class NvidiaGpuTest : public ::testing::Test {
  protected:
   test::FakeNvml nvml_;
 };
@@ -110,7 +110,7 @@ struct LastWinsCase {
 
 void PrintTo(const LastWinsCase& c, std::ostream* out) { *out << c.what; }
 
-class NvidiaLastWinsTest : public testing::TestWithParam<LastWinsCase> {
+class NvidiaLastWinsTest : public ::testing::TestWithParam<LastWinsCase> {
  protected:
   test::FakeNvml nvml_;
 };
@@ -129,7 +129,7 @@ TEST_P(NvidiaLastWinsTest, LastSuccessfulGpuWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NvidiaLastWinsTest,
-    testing::Values(LastWinsCase{"no_gpu", {}, kUnchanged},
+    ::testing::Values(LastWinsCase{"no_gpu", {}, kUnchanged},
                     LastWinsCase{"one", {{61, NVML_SUCCESS}}, 61},
                     LastWinsCase{"last_of_two", {{50, NVML_SUCCESS}, {72, NVML_SUCCESS}}, 72},
                     LastWinsCase{"failing_last", {{50, NVML_SUCCESS}, {72, NVML_ERROR_NOT_SUPPORTED}}, 50},
@@ -154,7 +154,7 @@ struct LibraryCase {
 
 void PrintTo(const LibraryCase& c, std::ostream* out) { *out << c.what; }
 
-class NvmlLibraryTest : public testing::TestWithParam<LibraryCase> {};
+class NvmlLibraryTest : public ::testing::TestWithParam<LibraryCase> {};
 
 // Without a usable NVML the nouveau hwmon device is read.
 TEST_P(NvmlLibraryTest, UnusableLibraryFallsBackToNouveau) {
@@ -169,7 +169,7 @@ TEST_P(NvmlLibraryTest, UnusableLibraryFallsBackToNouveau) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NvmlLibraryTest,
-    testing::Values(LibraryCase{"absent", "/nonexistent/libnvidia-ml.so.1", "nvml: /nonexistent/libnvidia-ml.so.1"},
+    ::testing::Values(LibraryCase{"absent", "/nonexistent/libnvidia-ml.so.1", "nvml: /nonexistent/libnvidia-ml.so.1"},
                     // A real library that is not NVML.
                     LibraryCase{"not_nvml", "libm.so.6", "a required NVML function is missing"}),
     [](const auto& info) { return std::string(info.param.what); });

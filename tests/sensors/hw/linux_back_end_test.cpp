@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "sensors/hw/hardware_access.h"
 #include "sensors/hw/ols_api_linux.h"
 #include "tests/sensors/hw/simulated_ols_api.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera::test {
 namespace {
@@ -17,23 +18,18 @@ namespace fs = std::filesystem;
 const SystemRoot kIntel2Socket(CALDERA_FIXTURES "/cpu/intel-2socket");
 const SystemRoot kAmdZen2(CALDERA_FIXTURES "/cpu/amd-zen2");
 
+// A system tree of device files that read as zeros.
 class TempRoot {
  public:
-  TempRoot() : path_(fs::temp_directory_path() / ("caldera-hw-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempRoot() { fs::remove_all(path_); }
   std::string File(const std::string& systemPath, size_t size) const {
-    const fs::path file = path_ / systemPath.substr(1);
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << std::string(size, '\0');
-    return file.string();
+    const std::string file = folder_.File(systemPath);
+    testing::WriteText(file, std::string(size, '\0'));
+    return file;
   }
-  SystemRoot root() const { return SystemRoot(path_.string()); }
+  SystemRoot root() const { return SystemRoot(folder_.path()); }
 
  private:
-  fs::path path_;
+  testing::TempFolder folder_;
 };
 
 TEST(LinuxOlsApi, MsrFromTheCpusDeviceFile) {
