@@ -124,7 +124,7 @@ TEST(SettingsWriter, FeatureSettingsLiveInTheMoreElementAndSurviveARestart) {
     EXPECT_FALSE(writer.SetMore("Metrics", "bad key", "x"));
     EXPECT_FALSE(writer.SetMore("9Metrics", "Address", "x"));
   }
-  const std::string text = ReadBytes(folder.File("config/caldera.xml"));
+  const std::string text = ReadText(folder.File("config/caldera.xml"));
   EXPECT_NE(text.find("<History Enabled=\"false\"/>"), std::string::npos) << text;
   StoreOnDisk disk(folder);
   Settings settings;

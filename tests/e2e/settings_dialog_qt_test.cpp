@@ -190,7 +190,7 @@ TEST_F(SettingsDialogQtTest, OpenerBeforeTheSettingsFileIsOpenStillRunsTheDialog
   opener.ShowModal();
   EXPECT_TRUE(sawDialog);
   EXPECT_EQ(settings_.normalTemp, before + 1);
-  EXPECT_EQ(ReadFile(path_).find("NormalTemp=\"" + std::to_string(before + 1) + "\""), std::string::npos);
+  EXPECT_EQ(ReadText(path_).find("NormalTemp=\"" + std::to_string(before + 1) + "\""), std::string::npos);
 }
 
 // The real program under openbox: the gear opens the dialog, an arrow click

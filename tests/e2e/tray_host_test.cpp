@@ -16,9 +16,10 @@
 #include <sstream>
 
 #include "app/single_instance_linux.h"
-#include "ipc/message_channel_linux.h"
+#include "ipc/channel_client_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x11_tray_icon.h"
 
@@ -30,7 +31,7 @@ using caldera::testing::EmbeddedTrayIcon;
 using caldera::testing::OwnDesktopEnv;
 using caldera::testing::PrivateDisplay;
 using caldera::testing::Program;
-using caldera::testing::TempDir;
+using caldera::testing::TempFolder;
 using caldera::testing::WaitUntil;
 using namespace std::chrono_literals;
 
@@ -83,7 +84,7 @@ class TrayHostLaterTest : public ::testing::Test {
   }
 
   PrivateDisplay display_;
-  TempDir runtime_, home_, program_, sysroot_;
+  TempFolder runtime_, home_, program_, sysroot_;
 };
 
 TEST_F(TrayHostLaterTest, TheIconAppearsWhenTheTrayComesUpAfterTheProgram) {
