@@ -24,7 +24,10 @@ NoticePopupQt::NoticePopupQt(QWidget& mainWindow, std::function<void()> neverAga
     : mainWindow_(mainWindow), neverAgain_(std::move(neverAgain)), links_(NoticeLinkPlaces(kNoticeHeight)),
       translucent_(DesktopComposites()) {}
 
-NoticePopupQt::~NoticePopupQt() { mainWindow_.removeEventFilter(this); }
+NoticePopupQt::~NoticePopupQt() {
+  mainWindow_.removeEventFilter(this);
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+}
 
 void NoticePopupQt::Create(bool show) {
   if (created_) return;
@@ -45,26 +48,54 @@ void NoticePopupQt::Show(bool show) {
   if (!open_) return;
   if (show) FollowMainWindow();
   setVisible(show);
+  if (show) raise();
 }
 
 void NoticePopupQt::FollowMainWindow() { move(mainWindow_.pos() + ToQPoint(kNoticeOffset)); }
 
+// The notice is mapped only once the main window is on the screen: a window
+// manager stacks a tool window over the window it belongs to only when that
+// one is already managed, and the main window, mapped later, would cover it.
+// Each activation of the main window (which raises it) raises the notice too.
 bool NoticePopupQt::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &mainWindow_ || !open_) return false;
+  if (!open_) return false;
+  if (watched == mainWindow_.windowHandle() && event->type() == QEvent::Expose) {
+    if (waitingForMainWindow_ && mainWindow_.windowHandle()->isExposed()) {
+      waitingForMainWindow_ = false;
+      Show(true);
+    }
+    return false;
+  }
+  if (watched != &mainWindow_) return false;
   switch (event->type()) {
     case QEvent::Move:
       FollowMainWindow();
       break;
     case QEvent::Show:
-      Show(true);
+      WaitForMainWindowOnScreen();
       break;
     case QEvent::Hide:
+      waitingForMainWindow_ = false;
       Show(false);
+      break;
+    case QEvent::WindowActivate:
+      if (isVisible()) raise();
       break;
     default:
       break;
   }
   return false;
+}
+
+void NoticePopupQt::WaitForMainWindowOnScreen() {
+  QWindow* window = mainWindow_.windowHandle();
+  if (!window) return Show(true);
+  if (watchedWindow_ != window) {
+    window->installEventFilter(this);
+    watchedWindow_ = window;
+  }
+  if (window->isExposed()) return Show(true);
+  waitingForMainWindow_ = true;
 }
 
 void NoticePopupQt::PaintNotice(QPainter& painter) {

@@ -3,7 +3,9 @@
 // offset, follows it when it moves and shows and hides with it. "我知道啦"
 // closes it; "不再提示" also turns it off for later starts. Dragging it
 // elsewhere moves it until the main window moves.
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -39,6 +41,7 @@ class NoticePopupQt : public QWidget, public INoticePopupSurface {
 
  private:
   void FollowMainWindow();
+  void WaitForMainWindowOnScreen();
   void Dismiss();
   bool OnLink(QPoint p) const;
 
@@ -47,6 +50,8 @@ class NoticePopupQt : public QWidget, public INoticePopupSurface {
   CanvasResourcesQt resources_;
   NoticeLinks links_;
   bool translucent_;
+  QPointer<QWindow> watchedWindow_;
+  bool waitingForMainWindow_ = false;
   bool created_ = false;
   bool open_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,22 @@ class PopupsTest : public ::testing::Test {
     return {};
   }
 
+  // The window manager stacks upper above lower (bottom to top in _NET_CLIENT_LIST_STACKING).
+  bool StackedAbove(const std::string& upper, const std::string& lower) const {
+    std::string list = desktop_.Capture("xprop -root _NET_CLIENT_LIST_STACKING");
+    const auto equals = list.find('#');
+    if (equals == std::string::npos) return false;
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream ids(list.substr(equals + 1));
+    int upperAt = -1, lowerAt = -1, at = 0;
+    for (std::string id; ids >> id; ++at) {
+      const unsigned long window = std::stoul(id, nullptr, 16);
+      if (window == std::stoul(upper)) upperAt = at;
+      if (window == std::stoul(lower)) lowerAt = at;
+    }
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+  }
+
   void Machine(std::initializer_list<const char*> trees) {
     const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
                          fs::copy_options::copy_symlinks;
@@ -182,6 +199,37 @@ TEST_F(PopupsTest, NoticeOnTwoGraphicsCardsUntilTurnedOff) {
   auto again = Start();
   SamplingMainWindow(again->pid());
   EXPECT_FALSE(WindowSized(again->pid(), kNoticeWidth, kNoticeHeight)) << "the notice came back";
+}
+
+// Closed by the window manager and brought back by a second start, the main
+// window is raised over everything: the notice comes back over it, where
+// its links can be clicked.
+TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowShownAgain) {
+  Machine({"identity/desktop-i7-4c8t", "cpu/amd-zen2", "gpu/nouveau_desktop"});
+  auto program = Start();
+  const Geometry main = SamplingMainWindow(program->pid());
+  std::optional<Geometry> notice;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
+      << "no notice";
+  EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); })) << "the notice starts under the window";
+
+  const std::string close = std::string(CALDERA_BUILD_DIR) + "/tests/support/x11_close/caldera_x11_close";
+  ASSERT_EQ(std::system(("timeout 10 " + close + " " + main.id).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowSized(program->pid(), kNoticeWidth, kNoticeHeight) &&
+                                     !WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight); }, 10s))
+      << "closing left the main window or the notice shown";
+  EXPECT_EQ(Start()->WaitExit(), 0) << "the second start did not hand over";
+  ASSERT_TRUE(WaitUntil([&] { return WindowSized(program->pid(), kNoticeWidth, kNoticeHeight).has_value() &&
+                                     WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight).has_value(); }, 10s))
+      << "the main window or the notice did not come back";
+  EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); }))
+      << desktop_.Capture("xprop -root _NET_CLIENT_LIST_STACKING");
+
+  // What the pointer reaches at "不再提示" is the notice's link.
+  desktop_.Run("xdotool mousemove --window " + notice->id + " 200 115 click 1");
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") !=
+                                     std::string::npos; }, 10s))
+      << "不再提示 was not reachable";
 }
 
 // No graphics card at all: the tip, once; cancelled, it stays away.
