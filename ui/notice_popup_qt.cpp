@@ -1,5 +1,6 @@
 #include "ui/notice_popup_qt.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,7 @@ void NoticePopupQt::Create(bool show) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setMouseTracking(true);
   setFixedSize(kNoticeWidth, kNoticeHeight);
+  if (!translucent_) setMask(CalloutShape());
   mainWindow_.installEventFilter(this);
   FollowMainWindow();
   setVisible(show);
@@ -49,6 +51,19 @@ void NoticePopupQt::Show(bool show) {
   if (show) FollowMainWindow();
   setVisible(show);
   if (show) raise();
+}
+
+// Without per-pixel alpha the clear parts of the callout would be painted
+// opaque: the window is cut to the pointer and the body instead, the pixels
+// of the picture that are at least half opaque. The soft shadow goes.
+QBitmap NoticePopupQt::CalloutShape() {
+  QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    PaintNotice(painter);
+  }
+  return QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither | Qt::ThresholdDither));
 }
 
 void NoticePopupQt::FollowMainWindow() { move(mainWindow_.pos() + ToQPoint(kNoticeOffset)); }

@@ -3,6 +3,7 @@
 // offset, follows it when it moves and shows and hides with it. "我知道啦"
 // closes it; "不再提示" also turns it off for later starts. Dragging it
 // elsewhere moves it until the main window moves.
+#include <QBitmap>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -40,6 +41,7 @@ class NoticePopupQt : public QWidget, public INoticePopupSurface {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QBitmap CalloutShape();
   void FollowMainWindow();
   void WaitForMainWindowOnScreen();
   void Dismiss();

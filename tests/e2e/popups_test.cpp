@@ -137,6 +137,14 @@ class PopupsTest : public ::testing::Test {
     return caldera::testing::PhotographWindow(x11_, xcb_window_t(std::stoul(window)));
   }
 
+  // What the screen shows in r: the root window's pixels.
+  QImage PhotographScreen(QRect r) {
+    if (!x11_) x11_ = xcb_connect(desktop_.display().c_str(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11_)).data;
+    const QImage whole = caldera::testing::PhotographWindow(x11_, screen->root, r.right() + 1, r.bottom() + 1);
+    return whole.isNull() ? whole : whole.copy(r);
+  }
+
   // The main window once the sampling timers run: the history graph has its
   // first CPU sample. The start-up hints come before the timers are armed.
   Geometry SamplingMainWindow(pid_t pid) {
@@ -230,6 +238,43 @@ TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowShownAgain) {
   EXPECT_TRUE(WaitUntil([&] { return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") !=
                                      std::string::npos; }, 10s))
       << "不再提示 was not reachable";
+}
+
+// Where nothing composites, the callout's clear rows above its body let the
+// main window show through: the screen there is the same with the notice
+// mapped and with it taken away. Only the pointer, near x = 64, covers it.
+TEST_F(PopupsTest, NoticeWithoutCompositorShowsTheWindowBelowAboveItsBody) {
+  Machine({"identity/desktop-i7-4c8t", "cpu/amd-zen2", "gpu/nouveau_desktop"});
+  auto program = Start();
+  SamplingMainWindow(program->pid());
+  std::optional<Geometry> notice;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
+      << "no notice";
+  const QRect clearRows(notice->x, notice->y, kNoticeWidth, 18);
+  QImage withNotice;
+  ASSERT_TRUE(WaitUntil([&] {
+    withNotice = PhotographScreen(QRect(notice->x, notice->y, kNoticeWidth, kNoticeHeight));
+    return !withNotice.isNull() && Count(withNotice, QRect(40, 30, 208, 70), Dark) > 300;
+  }, 10s)) << "the notice text never showed";
+  withNotice.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/notice_without_compositor.png"));
+
+  ASSERT_TRUE(desktop_.Run("xdotool windowunmap --sync " + notice->id));
+  QImage below, previous;
+  ASSERT_TRUE(WaitUntil([&] {
+    previous = below;
+    below = PhotographScreen(clearRows);
+    return !below.isNull() && below == previous;
+  }, 10s)) << "the main window did not settle";
+
+  int same = 0, compared = 0;
+  for (int y = 0; y < clearRows.height(); ++y) {
+    for (int x = 0; x < clearRows.width(); ++x) {
+      if (x >= 44 && x < 86) continue;  // the pointer
+      ++compared;
+      same += withNotice.pixel(x, y) == below.pixel(x, y);
+    }
+  }
+  EXPECT_GT(same, compared * 95 / 100) << same << " of " << compared << " pixels show the window below";
 }
 
 // No graphics card at all: the tip, once; cancelled, it stays away.
