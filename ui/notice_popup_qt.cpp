@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -9,6 +10,7 @@
 #include "model/user_texts.h"
 #include "ui/canvas_qt.h"
 #include "ui/desktop_composites_qt.h"
+#include "ui/x11_desktop_linux.h"
 
 namespace caldera {
 namespace {
@@ -41,6 +43,8 @@ void NoticePopupQt::Create(bool show) {
   setMouseTracking(true);
   setFixedSize(kNoticeWidth, kNoticeHeight);
   if (!translucent_) setMask(CalloutShape());
+  winId();  // the native window exists from here on, unmapped
+  KeepOffTaskList();
   mainWindow_.installEventFilter(this);
   FollowMainWindow();
   setVisible(show);
@@ -50,7 +54,19 @@ void NoticePopupQt::Show(bool show) {
   if (!open_) return;
   if (show) FollowMainWindow();
   setVisible(show);
-  if (show) raise();
+  if (!show) return;
+  KeepOffTaskList();
+  raise();
+}
+
+// A tool window of its own: the window manager would give it a task-list
+// button titled with the program's name. Asked again after each show, as the
+// toolkit rewrites the window's state when it maps it.
+void NoticePopupQt::KeepOffTaskList() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    KeepX11WindowOffTaskList(x11->connection(), uint32_t(winId()));
+  }
 }
 
 // Without per-pixel alpha the clear parts of the callout would be painted

@@ -43,6 +43,7 @@ class NoticePopupQt : public QWidget, public INoticePopupSurface {
  private:
   QBitmap CalloutShape();
   void FollowMainWindow();
+  void KeepOffTaskList();
   void WaitForMainWindowOnScreen();
   void Dismiss();
   bool OnLink(QPoint p) const;

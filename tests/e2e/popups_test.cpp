@@ -119,6 +119,11 @@ class PopupsTest : public ::testing::Test {
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
   }
 
+  bool OffTheTaskList(const std::string& window) const {
+    return desktop_.Capture("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") !=
+           std::string::npos;
+  }
+
   void Machine(std::initializer_list<const char*> trees) {
     const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
                          fs::copy_options::copy_symlinks;
@@ -211,8 +216,9 @@ TEST_F(PopupsTest, NoticeOnTwoGraphicsCardsUntilTurnedOff) {
 
 // Closed by the window manager and brought back by a second start, the main
 // window is raised over everything: the notice comes back over it, where
-// its links can be clicked.
-TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowShownAgain) {
+// its links can be clicked. Like the strip it has no button on the task
+// list, before and after.
+TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowAndOffTheTaskList) {
   Machine({"identity/desktop-i7-4c8t", "cpu/amd-zen2", "gpu/nouveau_desktop"});
   auto program = Start();
   const Geometry main = SamplingMainWindow(program->pid());
@@ -220,6 +226,7 @@ TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowShownAgain) {
   ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
       << "no notice";
   EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); })) << "the notice starts under the window";
+  EXPECT_TRUE(WaitUntil([&] { return OffTheTaskList(notice->id); })) << desktop_.Capture("xprop -id " + notice->id);
 
   const std::string close = std::string(CALDERA_BUILD_DIR) + "/tests/support/x11_close/caldera_x11_close";
   ASSERT_EQ(std::system(("timeout 10 " + close + " " + main.id).c_str()), 0);
@@ -232,6 +239,7 @@ TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowShownAgain) {
       << "the main window or the notice did not come back";
   EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); }))
       << desktop_.Capture("xprop -root _NET_CLIENT_LIST_STACKING");
+  EXPECT_TRUE(WaitUntil([&] { return OffTheTaskList(notice->id); })) << desktop_.Capture("xprop -id " + notice->id);
 
   // What the pointer reaches at "不再提示" is the notice's link.
   desktop_.Run("xdotool mousemove --window " + notice->id + " 200 115 click 1");
