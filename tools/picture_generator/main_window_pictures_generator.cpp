@@ -1,6 +1,6 @@
-// Draws every picture of the main window, the pop-ups and the strip, at 1x and 2x, into PNG files named
-// by resource id ("236.png", "236@2x.png"), and writes the Qt resource list
-// that embeds them. Run by the build: main_window_pictures_generator OUTDIR
+// Draws every picture of the main window, the pop-ups, the strip and the tray
+// icon, at 1x and 2x, into PNG files named by resource id ("236.png",
+// "236@2x.png"), and writes the Qt resource list that embeds them. Run by the build: main_window_pictures_generator OUTDIR
 //
 // Everything is drawn in window pixels with the painter scaled for 2x, so
 // both scales share one description. Straight lines are filled rectangles on
@@ -25,9 +25,11 @@
 #include "tools/picture_generator/popup_pictures_drawing.h"
 #include "tools/picture_generator/render_picture.h"
 #include "tools/picture_generator/strip_pictures_drawing.h"
+#include "tools/picture_generator/tray_digits_drawing.h"
 #include "ui/float_window_pictures.h"
 #include "ui/main_window_pictures.h"
 #include "ui/popup_pictures.h"
+#include "ui/tray_icon_pictures.h"
 
 namespace {
 
@@ -491,6 +493,9 @@ int main(int argc, char** argv) {
   }
   for (const Picture& picture : kFloatWindowPictures) {
     if (!write(picture.id, picture.width, picture.height, caldera::generator::DrawStripPicture)) return 1;
+  }
+  for (const Picture& picture : kTrayIconPictures) {
+    if (!write(picture.id, picture.width, picture.height, caldera::generator::DrawTrayDigitsPicture)) return 1;
   }
   list += QStringLiteral("</qresource>\n</RCC>\n");
 
