@@ -132,9 +132,10 @@ void DrawFace(QPainter& p) {
 }
 
 // A tab hanging from the top edge behind the check boxes. Its left part stays
-// clear: the window title runs into it.
+// clear, and its left edge keeps a few pixels from the end of the window
+// title painted beside it.
 void DrawTitleBanner(QPainter& p) {
-  constexpr qreal left = 30, w = 325, h = 39;
+  constexpr qreal left = 35, w = 325, h = 39;
   QPainterPath tab;
   tab.moveTo(left, 0);
   tab.lineTo(w, 0);
