@@ -42,6 +42,11 @@ constexpr const char* kHelpText =
     "  CALDERA_NVML_LIBRARY   NVML library to load instead of libnvidia-ml.so.1\n"
     "  CALDERA_ALARM_NOTIFY   1: also show a desktop notice when the alarm goes off\n"
     "\n"
+    "The update link (检查更新) fetches and starts the suite's updater only in a\n"
+    "build configured with its signer's Ed25519 public key\n"
+    "(cmake -DCALDERA_UPDATER_PUBLIC_KEY=<64 hexadecimal digits>). Without the\n"
+    "key it fetches and starts nothing and writes one line to stderr.\n"
+    "\n"
     "Memory cleanup (内存整理) asks the kernel to page out the private memory of\n"
     "every process. Other users' processes, and without CAP_SYS_NICE every process\n"
     "but this one, are left alone; without swap only file-backed pages can go.\n";

@@ -33,6 +33,7 @@
 #include "model/user_texts.h"
 #include "services/feed_sender_linux.h"
 #include "ui/message_box_qt.h"
+#include "ui/qt_translation_qt.h"
 #include "ui/ui_dispatcher_qt.h"
 
 namespace caldera {
@@ -99,6 +100,7 @@ int RunGui(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   std::optional<PlatformStartGuard> platformGuard(std::in_place, [&socketPath] { unlink(socketPath.c_str()); });
   QApplication app(argc, argv);
+  QtChineseTranslation qtTexts;
   platformGuard.reset();
   probe.Release();
   UiDispatcherQt ui;

@@ -35,7 +35,7 @@ UpdaterServiceParts RealUpdaterParts(IUpdateMenu& menu, const RunState& run) {
   parts.programFolder = [&run] { return ChooseUpdaterFolder(run.programFolder); };
   parts.worker = [config = BuiltInUpdaterConfig()](LaunchStep step, const std::string& folder,
                                                    const std::atomic<bool>& stop) {
-    EnsureUpdaterAndLaunch(config, folder, step, stop);
+    RunUpdaterWorker(config, folder, step, stop, stderr);
   };
   return parts;
 }

@@ -67,6 +67,10 @@ inline constexpr const char* kNoInstanceFolderText =
     "caldera: 找不到只属于当前用户的私有文件夹 (XDG_RUNTIME_DIR, /tmp/caldera-<uid>, ~/.cache), "
     "无法保证只运行一个实例, 程序退出。\n";
 
+// The update link in a build without the updater's public key.
+inline constexpr const char* kUpdaterWithoutKeyText =
+    "caldera: 此版本构建时未设置更新程序的公钥 (CALDERA_UPDATER_PUBLIC_KEY), \"检查更新\" 不下载也不启动更新程序。\n";
+
 // Terminal messages of the peers of a running instance (--feed, --message).
 inline constexpr const char* kNoRunningInstanceText = "caldera: 没有正在运行的 caldera 实例。\n";
 inline constexpr const char* kNoReplyText = "caldera: 正在运行的实例没有回答。\n";

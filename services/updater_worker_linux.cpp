@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/folder_path.h"
+#include "model/user_texts.h"
 #include "services/http_fetch_linux.h"
 #include "services/updater_addresses.h"
 #include "services/updater_folder_linux.h"
@@ -116,6 +117,15 @@ UpdaterOutcome EnsureUpdaterAndLaunch(const UpdaterConfig& config, const std::st
     return stop.load() ? UpdaterOutcome::kStopped : UpdaterOutcome::kNoUpdater;
   }
   return LaunchIfSigned(config, folder, WithTrailingSlash(programFolder), step);
+}
+
+UpdaterOutcome RunUpdaterWorker(const UpdaterConfig& config, const std::string& programFolder, LaunchStep step,
+                                const std::atomic<bool>& stop, std::FILE* report) {
+  if (!config.publicKey && report) {
+    std::fputs(kUpdaterWithoutKeyText, report);
+    std::fflush(report);
+  }
+  return EnsureUpdaterAndLaunch(config, programFolder, step, stop);
 }
 
 }  // namespace caldera

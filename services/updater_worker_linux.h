@@ -3,6 +3,7 @@
 // program folder (fetching it when it is missing), checks its signature and
 // starts it for the chosen step.
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 #include "services/launch_step.h"
@@ -26,6 +27,12 @@ enum class UpdaterOutcome {
 // The worker's whole run; ends early once stop is set.
 UpdaterOutcome EnsureUpdaterAndLaunch(const UpdaterConfig& config, const std::string& programFolder, LaunchStep step,
                                       const std::atomic<bool>& stop);
+
+// The worker as the update button runs it. A build without a key fetches
+// and starts nothing, as above, and says so in one line on report (the
+// program's stderr), so the silent button can be explained.
+UpdaterOutcome RunUpdaterWorker(const UpdaterConfig& config, const std::string& programFolder, LaunchStep step,
+                                const std::atomic<bool>& stop, std::FILE* report);
 
 // Fetches the description, the updater's signature and the updater, and puts
 // the pair in place when the signature holds. No file appears otherwise.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   clang-format-14  # tools/check_format.sh: the version .clang-format is tuned for
-  qt6-base-dev qt6-multimedia-dev qt6-wayland libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-wayland libgl-dev qt6-translations-l10n
   libxml2-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk pci.ids

@@ -3,7 +3,10 @@
 // offset, follows it when it moves and shows and hides with it. "我知道啦"
 // closes it; "不再提示" also turns it off for later starts. Dragging it
 // elsewhere moves it until the main window moves.
+#include <QBitmap>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -38,7 +41,10 @@ class NoticePopupQt : public QWidget, public INoticePopupSurface {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QBitmap CalloutShape();
   void FollowMainWindow();
+  void KeepOffTaskList();
+  void WaitForMainWindowOnScreen();
   void Dismiss();
   bool OnLink(QPoint p) const;
 
@@ -47,6 +53,8 @@ class NoticePopupQt : public QWidget, public INoticePopupSurface {
   CanvasResourcesQt resources_;
   NoticeLinks links_;
   bool translucent_;
+  QPointer<QWindow> watchedWindow_;
+  bool waitingForMainWindow_ = false;
   bool created_ = false;
   bool open_ = false;
 };

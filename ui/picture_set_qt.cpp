@@ -9,14 +9,21 @@
 #include "ui/float_window_pictures.h"
 #include "ui/main_window_pictures.h"
 #include "ui/popup_pictures.h"
+#include "ui/tray_icon_pictures.h"
 
-// The resource file is compiled into a static library; this pulls it in.
-static void InitMainWindowPictures() { Q_INIT_RESOURCE(main_window_pictures); }
+// The resource file is compiled into a static library; this pulls it in, once.
+static void InitMainWindowPictures() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(main_window_pictures);
+    return true;
+  }();
+  (void)registered;
+}
 
 namespace caldera {
-namespace {
 
-QImage Decode(int id, bool twice) {
+QImage DecodePicture(int id, bool twice) {
+  InitMainWindowPictures();
   const QString path = QStringLiteral(":/pictures/") + QString::number(id) +
                        (twice ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
   QImage image(path);
@@ -26,12 +33,9 @@ QImage Decode(int id, bool twice) {
   return image;
 }
 
-}  // namespace
-
 PictureSetQt::PictureSetQt() {
-  InitMainWindowPictures();
   const std::span<const pictures::Picture> lists[] = {pictures::kMainWindowPictures, pictures::kPopupPictures,
-                                                      pictures::kFloatWindowPictures};
+                                                      pictures::kFloatWindowPictures, pictures::kTrayIconPictures};
   int largest = 0;
   for (const auto& list : lists) {
     for (const pictures::Picture& p : list) largest = std::max(largest, int(p.id));
@@ -40,8 +44,8 @@ PictureSetQt::PictureSetQt() {
   double_.resize(largest + 1);
   for (const auto& list : lists) {
     for (const pictures::Picture& p : list) {
-      single_[p.id] = Decode(p.id, false);
-      double_[p.id] = Decode(p.id, true);
+      single_[p.id] = DecodePicture(p.id, false);
+      double_[p.id] = DecodePicture(p.id, true);
     }
   }
 }

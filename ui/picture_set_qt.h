@@ -9,6 +9,10 @@
 
 namespace caldera {
 
+// One embedded picture at 1x or 2x (ratio set), premultiplied; null when
+// there is none of that id.
+QImage DecodePicture(int id, bool twice);
+
 class PictureSetQt {
  public:
   // Decodes every picture of the main window; a missing one stays null.

@@ -17,7 +17,8 @@ Argb KindColour(int index, const Settings& s) {
     case 1: return 0xFF000000 | s.graphicColor.Rgb();
     case 2: return 0xFF000000 | s.hardDiskColor.Rgb();
     case 3: return 0xFF000000 | s.motherBoardColor.Rgb();
-    default: return 0xFFFFFFFF;  // usages
+    case 4: return 0xFFFFFFFF;
+    default: return kTrayMemoryColour;
   }
 }
 

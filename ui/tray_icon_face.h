@@ -23,6 +23,9 @@ struct TrayIconFace {
 inline constexpr Argb kTrayBarNormal = 0xFF7DC400;
 inline constexpr Argb kTrayBarWarm = 0xFFFA9800;
 inline constexpr Argb kTrayBarHot = 0xFFFA2C00;
+// The kinds without a colour setting: CPU usage white, memory lavender, so
+// the two usages are told apart by the small icon's top line.
+inline constexpr Argb kTrayMemoryColour = 0xFFA890FF;
 
 TrayIconFace TrayIconFaceFor(const RotationShown& shown, const Settings& settings);
 

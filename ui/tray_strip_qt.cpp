@@ -11,7 +11,9 @@
 #include <map>
 
 #include "ui/label_font_qt.h"
+#include "ui/picture_set_qt.h"
 #include "ui/strip_menu.h"
+#include "ui/tray_icon_pictures.h"
 
 namespace caldera {
 namespace {
@@ -19,9 +21,8 @@ namespace {
 QColor FromArgb(Argb c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c), AlphaOf(c)); }
 
 // The largest pixel size at which text fits width x height.
-QFont FittingFont(const QString& text, int width, int height, bool bold) {
+QFont FittingFont(const QString& text, int width, int height) {
   QFont font = MainWindowLabelFont();
-  font.setBold(bold);
   font.setHintingPreference(QFont::PreferFullHinting);
   for (int px = height; px > 5; --px) {
     font.setPixelSize(px);
@@ -50,10 +51,73 @@ const QImage& TrayTile(int size) {
   return tile;
 }
 
+// The sizes trays ask for at scale 1 and 2 (16, 22, 24 and 32 doubled).
+constexpr int kTrayIconSizes[] = {16, 22, 24, 32, 44, 48, 64};
+
+// Below this many pixels the digits come from the pixel fonts.
+constexpr int kPixelDigitsBelow = 20;
+constexpr int kKindLabelFrom = 40;
+
+// The digits put together from the pixel font, one clear column apart, in
+// colour, centred in width x height; the narrow set where the regular one
+// does not fit. Null when the pictures are missing.
+QImage PixelDigits(const std::string& digits, QColor colour, int width) {
+  using namespace pictures;
+  static const QImage regular = DecodePicture(kTrayDigits, false);
+  static const QImage narrow = DecodePicture(kTrayDigitsNarrow, false);
+  const int count = int(digits.size());
+  const bool fits = count * (kTrayDigitWidth + 1) - 1 <= width - 2;
+  const QImage& font = fits ? regular : narrow;
+  const int glyph = fits ? kTrayDigitWidth : kTrayNarrowDigitWidth;
+  if (font.isNull() || count == 0) return {};
+  QImage text(count * (glyph + 1) - 1, kTrayDigitHeight, QImage::Format_ARGB32_Premultiplied);
+  text.fill(Qt::transparent);
+  QPainter p(&text);
+  for (int i = 0; i < count; ++i) {
+    const int digit = digits[i] - '0';
+    if (digit < 0 || digit > 9) continue;
+    p.drawImage(i * (glyph + 1), 0, font, digit * glyph, 0, glyph, kTrayDigitHeight);
+  }
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(text.rect(), colour);
+  return text;
+}
+
+// The digits one by one, their inked parts a clear pixel apart, as large as
+// they fit in box: with the font's own spacing bold digits touch ("100").
+void DrawSpacedDigits(QPainter& p, const QString& digits, QRect box) {
+  constexpr int kGap = 1;
+  QFont font = MainWindowLabelFont();
+  font.setBold(true);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  const auto inkWidth = [&](const QFontMetrics& metrics) {
+    int width = kGap * int(digits.size() - 1);
+    for (QChar c : digits) width += metrics.tightBoundingRect(QString(c)).width();
+    return width;
+  };
+  for (int px = box.height() + 2; px > 6; --px) {
+    font.setPixelSize(px);
+    const QFontMetrics metrics(font);
+    if (inkWidth(metrics) <= box.width() - 2 && metrics.tightBoundingRect(digits).height() <= box.height()) break;
+  }
+  p.setFont(font);
+  const QFontMetrics metrics(font);
+  const QRect ink = metrics.tightBoundingRect(digits);
+  const int baseline = box.top() + (box.height() - ink.height()) / 2 - ink.top();
+  int x = box.left() + (box.width() - inkWidth(metrics)) / 2;
+  for (QChar c : digits) {
+    const QRect glyph = metrics.tightBoundingRect(QString(c));
+    p.drawText(x - glyph.left(), baseline, QString(c));
+    x += glyph.width() + kGap;
+  }
+}
+
 }  // namespace
 
 // A dark rounded tile, the digits as large as they fit in the level colour,
-// a thin level bar along the bottom, and from 32 pixels up the kind above.
+// a thin level bar along the bottom, and the kind: as a label above the
+// digits from 40 pixels up (smaller, its Chinese characters would smear),
+// below that as a line in its colour along the top.
 QImage PaintTrayIcon(const TrayIconFace& face, int size) {
   QImage image = TrayTile(size).copy();
   QPainter p(&image);
@@ -69,24 +133,29 @@ QImage PaintTrayIcon(const TrayIconFace& face, int size) {
 
   int top = 0;
   const int textBottom = size - bar - 2;
-  if (size >= 32) {
+  if (size >= kKindLabelFrom) {
     const int kindHeight = size / 4;
     const QString kind = QString::fromUtf8(face.kind.c_str());
-    p.setFont(FittingFont(kind, size - 2, kindHeight, false));
+    p.setFont(FittingFont(kind, size - 2, kindHeight));
     p.setPen(FromArgb(face.kindColour));
     p.drawText(QRect(0, 1, size, kindHeight + 1), Qt::AlignCenter, kind);
     top = kindHeight + 1;
   } else {
-    // Too small for a label: the kind's colour edges the tile's top.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(2, 0, size - 4, 1), FromArgb(face.kindColour));
     p.setRenderHint(QPainter::Antialiasing);
     top = 1;
   }
-  const QString digits = QString::fromUtf8(face.digits.c_str());
-  p.setFont(FittingFont(digits, size - 1, textBottom - top, true));
-  p.setPen(FromArgb(face.barColour == kTrayBarNormal ? 0xFFFFFFFF : face.barColour));
-  p.drawText(QRect(0, top, size, textBottom - top), Qt::AlignCenter, digits);
+  const QColor digitColour = FromArgb(face.barColour == kTrayBarNormal ? 0xFFFFFFFF : face.barColour);
+  if (size < kPixelDigitsBelow) {
+    const QImage text = PixelDigits(face.digits, digitColour, size);
+    if (!text.isNull()) {
+      p.drawImage((size - text.width()) / 2, top + (textBottom - top - text.height() + 1) / 2, text);
+      return image;
+    }
+  }
+  p.setPen(digitColour);
+  DrawSpacedDigits(p, QString::fromUtf8(face.digits.c_str()), QRect(0, top, size, textBottom - top));
   return image;
 }
 
@@ -192,7 +261,7 @@ void TrayStripQt::Refresh() {
     if (icon_->toolTip().isEmpty()) icon_->setToolTip(QString::fromUtf8(TrayToolTip(std::nullopt).c_str()));
     if (icon_->icon().isNull()) {
       QIcon blank;
-      for (int size : {16, 22, 24, 32, 48}) blank.addPixmap(QPixmap::fromImage(PaintTrayIcon({}, size)));
+      for (int size : kTrayIconSizes) blank.addPixmap(QPixmap::fromImage(PaintTrayIcon({}, size)));
       icon_->setIcon(blank);
     }
     return;
@@ -201,7 +270,7 @@ void TrayStripQt::Refresh() {
   if (shown != drawn_) icon_->setToolTip(QString::fromUtf8(TrayToolTip(shown).c_str()));
   if (face != drawnFace_) {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48}) icon.addPixmap(QPixmap::fromImage(PaintTrayIcon(face, size)));
+    for (int size : kTrayIconSizes) icon.addPixmap(QPixmap::fromImage(PaintTrayIcon(face, size)));
     icon_->setIcon(icon);
   }
   drawn_ = shown;

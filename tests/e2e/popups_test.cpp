@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,27 @@ class PopupsTest : public ::testing::Test {
     return {};
   }
 
+  // The window manager stacks upper above lower (bottom to top in _NET_CLIENT_LIST_STACKING).
+  bool StackedAbove(const std::string& upper, const std::string& lower) const {
+    std::string list = desktop_.Capture("xprop -root _NET_CLIENT_LIST_STACKING");
+    const auto equals = list.find('#');
+    if (equals == std::string::npos) return false;
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream ids(list.substr(equals + 1));
+    int upperAt = -1, lowerAt = -1, at = 0;
+    for (std::string id; ids >> id; ++at) {
+      const unsigned long window = std::stoul(id, nullptr, 16);
+      if (window == std::stoul(upper)) upperAt = at;
+      if (window == std::stoul(lower)) lowerAt = at;
+    }
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+  }
+
+  bool OffTheTaskList(const std::string& window) const {
+    return desktop_.Capture("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") !=
+           std::string::npos;
+  }
+
   void Machine(std::initializer_list<const char*> trees) {
     const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
                          fs::copy_options::copy_symlinks;
@@ -119,6 +141,14 @@ class PopupsTest : public ::testing::Test {
   QImage Photograph(const std::string& window) {
     if (!x11_) x11_ = xcb_connect(desktop_.display().c_str(), nullptr);
     return caldera::testing::PhotographWindow(x11_, xcb_window_t(std::stoul(window)));
+  }
+
+  // What the screen shows in r: the root window's pixels.
+  QImage PhotographScreen(QRect r) {
+    if (!x11_) x11_ = xcb_connect(desktop_.display().c_str(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11_)).data;
+    const QImage whole = caldera::testing::PhotographWindow(x11_, screen->root, r.right() + 1, r.bottom() + 1);
+    return whole.isNull() ? whole : whole.copy(r);
   }
 
   // The main window once the sampling timers run: the history graph has its
@@ -183,6 +213,77 @@ TEST_F(PopupsTest, NoticeOnTwoGraphicsCardsUntilTurnedOff) {
   auto again = Start();
   SamplingMainWindow(again->pid());
   EXPECT_FALSE(WindowSized(again->pid(), kNoticeWidth, kNoticeHeight)) << "the notice came back";
+}
+
+// Closed by the window manager and brought back by a second start, the main
+// window is raised over everything: the notice comes back over it, where
+// its links can be clicked. Like the strip it has no button on the task
+// list, before and after.
+TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowAndOffTheTaskList) {
+  Machine({"identity/desktop-i7-4c8t", "cpu/amd-zen2", "gpu/nouveau_desktop"});
+  auto program = Start();
+  const Geometry main = SamplingMainWindow(program->pid());
+  std::optional<Geometry> notice;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
+      << "no notice";
+  EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); })) << "the notice starts under the window";
+  EXPECT_TRUE(WaitUntil([&] { return OffTheTaskList(notice->id); })) << desktop_.Capture("xprop -id " + notice->id);
+
+  const std::string close = std::string(CALDERA_BUILD_DIR) + "/tests/support/x11_close/caldera_x11_close";
+  ASSERT_EQ(std::system(("timeout 10 " + close + " " + main.id).c_str()), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !WindowSized(program->pid(), kNoticeWidth, kNoticeHeight) &&
+                                     !WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight); }, 10s))
+      << "closing left the main window or the notice shown";
+  EXPECT_EQ(Start()->WaitExit(), 0) << "the second start did not hand over";
+  ASSERT_TRUE(WaitUntil([&] { return WindowSized(program->pid(), kNoticeWidth, kNoticeHeight).has_value() &&
+                                     WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight).has_value(); }, 10s))
+      << "the main window or the notice did not come back";
+  EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); }))
+      << desktop_.Capture("xprop -root _NET_CLIENT_LIST_STACKING");
+  EXPECT_TRUE(WaitUntil([&] { return OffTheTaskList(notice->id); })) << desktop_.Capture("xprop -id " + notice->id);
+
+  // What the pointer reaches at "不再提示" is the notice's link.
+  desktop_.Run("xdotool mousemove --window " + notice->id + " 200 115 click 1");
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") !=
+                                     std::string::npos; }, 10s))
+      << "不再提示 was not reachable";
+}
+
+// Where nothing composites, the callout's clear rows above its body let the
+// main window show through: the screen there is the same with the notice
+// mapped and with it taken away. Only the pointer, near x = 64, covers it.
+TEST_F(PopupsTest, NoticeWithoutCompositorShowsTheWindowBelowAboveItsBody) {
+  Machine({"identity/desktop-i7-4c8t", "cpu/amd-zen2", "gpu/nouveau_desktop"});
+  auto program = Start();
+  SamplingMainWindow(program->pid());
+  std::optional<Geometry> notice;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
+      << "no notice";
+  const QRect clearRows(notice->x, notice->y, kNoticeWidth, 18);
+  QImage withNotice;
+  ASSERT_TRUE(WaitUntil([&] {
+    withNotice = PhotographScreen(QRect(notice->x, notice->y, kNoticeWidth, kNoticeHeight));
+    return !withNotice.isNull() && Count(withNotice, QRect(40, 30, 208, 70), Dark) > 300;
+  }, 10s)) << "the notice text never showed";
+  withNotice.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/notice_without_compositor.png"));
+
+  ASSERT_TRUE(desktop_.Run("xdotool windowunmap --sync " + notice->id));
+  QImage below, previous;
+  ASSERT_TRUE(WaitUntil([&] {
+    previous = below;
+    below = PhotographScreen(clearRows);
+    return !below.isNull() && below == previous;
+  }, 10s)) << "the main window did not settle";
+
+  int same = 0, compared = 0;
+  for (int y = 0; y < clearRows.height(); ++y) {
+    for (int x = 0; x < clearRows.width(); ++x) {
+      if (x >= 44 && x < 86) continue;  // the pointer
+      ++compared;
+      same += withNotice.pixel(x, y) == below.pixel(x, y);
+    }
+  }
+  EXPECT_GT(same, compared * 95 / 100) << same << " of " << compared << " pixels show the window below";
 }
 
 // No graphics card at all: the tip, once; cancelled, it stays away.

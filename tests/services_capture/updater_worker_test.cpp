@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <thread>
 
+#include "model/user_texts.h"
 #include "services/http_fetch_linux.h"
 #include "services/updater_folder_linux.h"
 #include "services/updater_location_linux.h"
@@ -362,6 +366,32 @@ TEST_F(UpdaterWorkerTest, ABuildWithoutAKeyNeitherFetchesNorStarts) {
   EXPECT_EQ(Run(config), UpdaterOutcome::kNotVerified);
   EXPECT_TRUE(server.Requests().empty());
   EXPECT_FALSE(Launched());
+}
+
+// The button's worker in such a build says why nothing happens, in one line;
+// a build with a key says nothing there.
+TEST_F(UpdaterWorkerTest, TheButtonWithoutAKeySaysSoInOneLine) {
+  DescribeServedUpdater();
+  UpdateServer server(ServerFile(""));
+  ASSERT_TRUE(server.running());
+  const auto reported = [&](const UpdaterConfig& config) {
+    std::FILE* report = std::tmpfile();
+    EXPECT_NE(report, nullptr);
+    if (!report) return std::string();
+    RunUpdaterWorker(config, program_, LaunchStep::kUpdateCheck, stop_, report);
+    std::rewind(report);
+    std::string text;
+    for (int c; (c = std::fgetc(report)) != EOF;) text += char(c);
+    std::fclose(report);
+    return text;
+  };
+  UpdaterConfig keyless = Config(server);
+  keyless.publicKey.reset();
+
+  EXPECT_EQ(reported(keyless), kUpdaterWithoutKeyText);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(std::count(kUpdaterWithoutKeyText, kUpdaterWithoutKeyText + std::strlen(kUpdaterWithoutKeyText), '\n'), 1);
+  EXPECT_EQ(reported(Config(server)), "");
 }
 
 TEST_F(UpdaterWorkerTest, AServerThatNeverAnswersEndsTheWorkerAtItsBound) {

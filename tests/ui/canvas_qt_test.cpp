@@ -3,10 +3,13 @@
 #include "ui/canvas_qt.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include "model/user_texts.h"
 #include "tests/ui/qt_test_app.h"
+#include "ui/draw_label.h"
 #include "ui/main_window_pictures.h"
 #include "ui/picture_set_qt.h"
 
@@ -130,6 +133,42 @@ TEST(MainWindowPicturesTest, EveryPictureExistsAtBothScales) {
     EXPECT_EQ(twice->devicePixelRatio(), 2.0) << p.id;
   }
 }
+
+class TitleBesideTheTab : public ::testing::TestWithParam<int> {};
+
+// The painted title and the tab behind the check boxes leave clear columns
+// between them, at either scale, so the title does not run into the tab.
+TEST_P(TitleBesideTheTab, TitleEndsClearOfTheTab) {
+  const int ratio = GetParam();
+  QImage title(kMainWindowWidth * ratio, 40 * ratio, QImage::Format_ARGB32_Premultiplied);
+  title.setDevicePixelRatio(ratio);
+  title.fill(Qt::transparent);
+  {
+    QPainter painter(&title);
+    QtCanvas canvas(painter, Resources());
+    DrawLabel(canvas, 25, 8, 220, 20, kMainWindowBanner, kOpaqueWhite, TextAlign::kLeft);
+  }
+  const auto inked = [](const QImage& image, int x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qAlpha(image.pixel(x, y)) > 0) return true;
+    }
+    return false;
+  };
+  int titleEnd = title.width() - 1;
+  while (titleEnd > 0 && !inked(title, titleEnd)) --titleEnd;
+  const QImage* tab = Pictures().Find(pictures::kTitleBanner, ratio);
+  ASSERT_NE(tab, nullptr);
+  int tabLeft = 0;
+  while (tabLeft < tab->width() && !inked(*tab, tabLeft)) ++tabLeft;
+  const int clearColumns = 167 * ratio + tabLeft - titleEnd - 1;
+  EXPECT_GE(clearColumns, 3 * ratio) << "title ends at device column " << titleEnd << ", tab starts at "
+                                     << 167 * ratio + tabLeft;
+  // The tab still holds the first check box, which starts at x 205.
+  EXPECT_LT(167 * ratio + tabLeft, 205 * ratio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, TitleBesideTheTab, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "x"; });
 
 // The degree lines of the graph background sit on the rows the history
 // uses for 100, 75, 50, 25 and 0 degrees (y = 299 - 2 x value).

@@ -2,6 +2,7 @@
 // 1x and 2x, the notice's links (one of them writing the settings file) and
 // the graphics tip's buttons.
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,15 @@ class NoticeTest : public PopupWindowsTest {
     mainWindow_.move(100, 100);
     mainWindow_.show();
   }
+  // The notice comes back once the main window is on the screen again.
+  void ShowMainWindowAgain() {
+    mainWindow_.hide();
+    mainWindow_.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!mainWindow_.windowHandle()->isExposed() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
   QWidget mainWindow_;
 };
 
@@ -208,7 +219,7 @@ TEST_F(NoticeTest, FollowsTheMainWindowAndShowsAndHidesWithIt) {
   EXPECT_EQ(notice.pos(), QPoint(494, 270));
   mainWindow_.hide();
   EXPECT_FALSE(notice.isVisible());
-  mainWindow_.show();
+  ShowMainWindowAgain();
   EXPECT_TRUE(notice.isVisible());
   notice.Create(true);  // once per run: a second call changes nothing
   EXPECT_EQ(notice.pos(), QPoint(494, 270));
@@ -218,8 +229,7 @@ TEST_F(NoticeTest, HiddenMainWindowLeavesItHiddenUntilShown) {
   NoticePopupQt notice(mainWindow_, {});
   notice.Create(false);
   EXPECT_FALSE(notice.isVisible());
-  mainWindow_.hide();
-  mainWindow_.show();
+  ShowMainWindowAgain();
   EXPECT_TRUE(notice.isVisible());
 }
 
@@ -251,8 +261,7 @@ TEST_P(NoticeLinks, ClickDoesWhatTheLinkSays) {
   const bool storedOff = file.find("<Notice Show=\"false\"") != std::string::npos;
   EXPECT_EQ(storedOff, c.turnsOff) << file;
   // A closed notice stays closed when the main window comes back.
-  mainWindow_.hide();
-  mainWindow_.show();
+  ShowMainWindowAgain();
   EXPECT_EQ(notice.isVisible(), !c.closes);
   notice.Show(true);  // as the main window's command does
   EXPECT_EQ(notice.isVisible(), !c.closes);

@@ -5,10 +5,14 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
+#include <set>
+#include <vector>
 
 #include "ui/tray_strip_qt.h"
 
@@ -46,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"DiskHot", {2, 80.0f, "硬盘:80℃"}, {"80", "硬盘", Opaque(kColours.hardDiskColor.Rgb()), kTrayBarHot, 80}},
         FaceCase{"BoardRounds", {3, 49.6f, "主板:50℃"}, {"50", "主板", Opaque(kColours.motherBoardColor.Rgb()), kTrayBarNormal, 49}},
         FaceCase{"CpuUsageBelowItsThreshold", {4, 80.0f, "CPU:80%"}, {"80", "CPU%", 0xFFFFFFFF, kTrayBarWarm, 80}},
-        FaceCase{"MemoryFull", {5, 100.0f, "内存:100%"}, {"100", "内存", 0xFFFFFFFF, kTrayBarHot, 100}}),
+        FaceCase{"MemoryFull", {5, 100.0f, "内存:100%"}, {"100", "内存", kTrayMemoryColour, kTrayBarHot, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A tray names its item by the tooltip's title: the program's name, with the
@@ -91,10 +95,10 @@ TEST_P(TrayIconPicture, DigitsFillTheIconInTheLevelColour) {
   const QImage image = PaintTrayIcon(hot, size);
   ASSERT_EQ(image.size(), QSize(size, size));
   const QColor red(0xFA, 0x2C, 0x00);
-  // The digits span most of the width (a third under the kind label from 32
+  // The digits span most of the width (a third under the kind label from 40
   // pixels up); the bar runs 87 % along the bottom.
   const int bar = std::max(2, size / 8);
-  EXPECT_GT(ColumnsWith(image, red, 0, size - bar - 2), size >= 32 ? size / 3 : size / 2) << "digits at " << size;
+  EXPECT_GT(ColumnsWith(image, red, 0, size - bar - 2), size >= 40 ? size / 3 : size / 2) << "digits at " << size;
   EXPECT_NEAR(ColumnsWith(image, red, size - bar - 1, size - 1), (size - 2) * 87 / 100, 1);
   // Crisp: a good share of the digit pixels are fully lit, not blurred.
   int full = 0, lit = 0;
@@ -112,6 +116,110 @@ TEST_P(TrayIconPicture, DigitsFillTheIconInTheLevelColour) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TrayIconPicture, ::testing::Values(16, 22, 24, 32, 48),
                          [](const auto& info) { return "Size" + std::to_string(info.param); });
+
+// The digit rows of a small icon: between the kind's top line and the bar.
+QRect DigitRows(int size) { return QRect(0, 1, size, size - std::max(2, size / 8) - 3); }
+
+bool Lit(QColor p) { return p.red() > 120 || p.green() > 120 || p.blue() > 120; }
+
+// Runs of columns holding a lit pixel in r: one per digit when no two touch.
+int ColumnRuns(const QImage& image, QRect r) {
+  int runs = 0;
+  bool inRun = false;
+  for (int x = r.left(); x <= r.right(); ++x) {
+    bool lit = false;
+    for (int y = r.top(); y <= r.bottom() && !lit; ++y) lit = Lit(image.pixelColor(x, y));
+    runs += lit && !inRun;
+    inRun = lit;
+  }
+  return runs;
+}
+
+class TraySmallIcon : public TrayIconPicture {};
+
+// Below 20 pixels the digits are the pixel font's: every pixel either the
+// digit's colour or the tile, three of them ("100") inside the icon, and
+// each of the ten digits its own shape.
+TEST_P(TraySmallIcon, PixelDigitsAreSharpApartAndDistinct) {
+  const int size = GetParam();
+  for (const char* digits : {"7", "45", "88", "100"}) {
+    const QImage image = PaintTrayIcon({digits, "CPU%", 0xFFFFFFFF, kTrayBarNormal, 45}, size);
+    const QRect rows = DigitRows(size);
+    EXPECT_FALSE(Lit(image.pixelColor(0, 5)) || Lit(image.pixelColor(size - 1, 5))) << digits << " runs off the icon";
+    int soft = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+      for (int x = 0; x < size; ++x) {
+        const QColor p = image.pixelColor(x, y);
+        soft += Lit(p) != (p.red() == 255 && p.green() == 255 && p.blue() == 255) || (!Lit(p) && p.red() > 40);
+      }
+    }
+    EXPECT_EQ(soft, 0) << digits << " at " << size << " has blurred pixels";
+  }
+  std::set<std::vector<QRgb>> shapes;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const QImage image = PaintTrayIcon({std::string(1, digit), "CPU", 0xFFFFFFFF, kTrayBarNormal, 0}, size);
+    std::vector<QRgb> pixels;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) pixels.push_back(image.pixel(x, y));
+    }
+    shapes.insert(pixels);
+  }
+  EXPECT_EQ(shapes.size(), 10u) << "two digits look the same at " << size;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TraySmallIcon, ::testing::Values(16, 18),
+                         [](const auto& info) { return "Size" + std::to_string(info.param); });
+
+class TrayDigitsApart : public TrayIconPicture {};
+
+// At every size a tray asks for, no digit runs into the next.
+TEST_P(TrayDigitsApart, EveryDigitStandsAlone) {
+  const int size = GetParam();
+  for (const char* digits : {"7", "45", "88", "100", "111"}) {
+    const QImage image = PaintTrayIcon({digits, "CPU", 0xFFFFFFFF, kTrayBarNormal, 45}, size);
+    const int labelRows = size >= 40 ? size / 4 + 1 : 1;
+    const QRect rows(0, labelRows, size, size - std::max(2, size / 8) - 2 - labelRows);
+    EXPECT_EQ(ColumnRuns(image, rows), int(std::strlen(digits))) << digits << " at " << size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TrayDigitsApart, ::testing::Values(16, 18, 22, 24, 32, 44, 48, 64),
+                         [](const auto& info) { return "Size" + std::to_string(info.param); });
+
+// CPU usage and memory, both without a colour setting, differ in the small
+// icon's top line.
+TEST_F(TrayIconPicture, MemoryAndCpuUsageHaveTheirOwnTopLine) {
+  const Settings settings = Thresholds();
+  const QImage usage = PaintTrayIcon(TrayIconFaceFor({4, 40.0f, "CPU:40%"}, settings), 16);
+  const QImage memory = PaintTrayIcon(TrayIconFaceFor({5, 40.0f, "内存:40%"}, settings), 16);
+  const QColor a = usage.pixelColor(8, 0), b = memory.pixelColor(8, 0);
+  EXPECT_GT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 80)
+      << a.name().toStdString() << " against " << b.name().toStdString();
+}
+
+// The icons as a tray shows them at 16, 22, 24 and 32 pixels on screens of
+// scale 1 and 2, each magnified by whole pixels to about 128, side by side
+// for a person to look at: one row per reading.
+TEST_F(TrayIconPicture, ScreenshotOfEverySizeAndScale) {
+  const Settings settings = Thresholds();
+  const RotationShown readings[] = {{0, 45.0f, ""}, {1, 67.0f, ""}, {2, 88.0f, ""}, {3, 31.0f, ""},
+                                    {4, 100.0f, ""}, {5, 58.0f, ""}, {5, 9.0f, ""}};
+  const int sizes[] = {16, 22, 24, 32, 44, 48, 64};  // 16 ... 32 at scale 1, then doubled
+  constexpr int kCell = 136;
+  QImage sheet(int(std::size(sizes)) * kCell, int(std::size(readings)) * kCell, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(200, 200, 200));
+  QPainter p(&sheet);
+  for (size_t row = 0; row < std::size(readings); ++row) {
+    for (size_t column = 0; column < std::size(sizes); ++column) {
+      const int size = sizes[column], zoom = std::max(1, 128 / size);
+      const QImage icon = PaintTrayIcon(TrayIconFaceFor(readings[row], settings), size);
+      ASSERT_EQ(icon.size(), QSize(size, size));
+      p.drawImage(QRect(int(column) * kCell, int(row) * kCell, size * zoom, size * zoom), icon);
+    }
+  }
+  p.end();
+  EXPECT_TRUE(sheet.save(QStringLiteral(CALDERA_BUILD_DIR "/tray_icons.png")));
+}
 
 }  // namespace
 }  // namespace caldera

@@ -1,6 +1,6 @@
-// Draws every picture of the main window and the pop-ups, at 1x and 2x, into PNG files named
-// by resource id ("236.png", "236@2x.png"), and writes the Qt resource list
-// that embeds them. Run by the build: main_window_pictures_generator OUTDIR
+// Draws every picture of the main window, the pop-ups, the strip and the tray
+// icon, at 1x and 2x, into PNG files named by resource id ("236.png",
+// "236@2x.png"), and writes the Qt resource list that embeds them. Run by the build: main_window_pictures_generator OUTDIR
 //
 // Everything is drawn in window pixels with the painter scaled for 2x, so
 // both scales share one description. Straight lines are filled rectangles on
@@ -24,9 +24,12 @@
 #include "model/user_texts.h"
 #include "tools/picture_generator/popup_pictures_drawing.h"
 #include "tools/picture_generator/render_picture.h"
+#include "tools/picture_generator/strip_pictures_drawing.h"
+#include "tools/picture_generator/tray_digits_drawing.h"
 #include "ui/float_window_pictures.h"
 #include "ui/main_window_pictures.h"
 #include "ui/popup_pictures.h"
+#include "ui/tray_icon_pictures.h"
 
 namespace {
 
@@ -129,9 +132,10 @@ void DrawFace(QPainter& p) {
 }
 
 // A tab hanging from the top edge behind the check boxes. Its left part stays
-// clear: the window title runs into it.
+// clear, and its left edge keeps a few pixels from the end of the window
+// title painted beside it.
 void DrawTitleBanner(QPainter& p) {
-  constexpr qreal left = 30, w = 325, h = 39;
+  constexpr qreal left = 35, w = 325, h = 39;
   QPainterPath tab;
   tab.moveTo(left, 0);
   tab.lineTo(w, 0);
@@ -457,62 +461,6 @@ QImage DrawPicture(int id, int width, int height, int scale) {
   return caldera::generator::DrawPopupPicture(id, width, height, scale);
 }
 
-// ---- Floating strip ----
-
-// The strip's body: an outer edge, a one-pixel inner line, the fill, and
-// softened corner pixels.
-void StripBackground(QPainter& p, QColor fill, QColor inner, QColor edge, QColor corner) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.fillRect(QRectF(0, 0, 168, 23), edge);
-  p.fillRect(QRectF(1, 1, 166, 21), inner);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(QRectF(2, 2, 164, 19), fill);
-  for (const QPointF c : {QPointF(0, 0), QPointF(167, 0), QPointF(0, 22), QPointF(167, 22)}) {
-    p.fillRect(QRectF(c, QSizeF(1, 1)), corner);
-  }
-}
-
-// A level bar: a one-pixel transparent margin, an outline, a vertical gradient.
-void StripBar(QPainter& p, QColor outline, QColor top, QColor bottom) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.fillRect(QRectF(1, 1, 166, 21), outline);
-  QLinearGradient fill(0, 2, 0, 21);
-  fill.setColorAt(0, top);
-  fill.setColorAt(1, bottom);
-  p.fillRect(QRectF(2, 2, 164, 19), fill);
-}
-
-// A padlock's T: a two-row bar and the two centre columns below it.
-void LockGlyph(QPainter& p, QColor colour) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.fillRect(QRectF(0, 0, 8, 2), colour);
-  p.fillRect(QRectF(3, 2, 2, 6), colour);
-}
-
-QImage DrawFloatPicture(int id, int width, int height, int scale) {
-  const auto render = [&](const Draw& draw) { return Render(width, height, scale, draw); };
-  switch (id) {
-    case kStripDark:
-      return render([](QPainter& p) {
-        StripBackground(p, QColor(0, 0, 0, 0xCC), QColor(0x3D, 0x3D, 0x3D, 0xD6), QColor(0, 0, 0), QColor(0, 0, 0, 0x72));
-      });
-    case kStripLight:
-      return render([](QPainter& p) {
-        StripBackground(p, QColor(255, 255, 255, 0xCC), QColor(255, 255, 255, 0xE6), QColor(8, 8, 8, 0xFD),
-                        QColor(0x60, 0x60, 0x60, 0x70));
-      });
-    case kStripBarNormal:
-      return render([](QPainter& p) { StripBar(p, QColor(0xA3, 0xE7, 0x00), QColor(0x94, 0xD2, 0x00), QColor(0x7D, 0xB1, 0x00)); });
-    case kStripBarWarm:
-      return render([](QPainter& p) { StripBar(p, QColor(0xFF, 0xA0, 0x0D), QColor(0xFA, 0x98, 0x00), QColor(0xDD, 0x85, 0x00)); });
-    case kStripBarHot:
-      return render([](QPainter& p) { StripBar(p, QColor(0xFF, 0x38, 0x0D), QColor(0xFA, 0x2C, 0x00), QColor(0xDD, 0x25, 0x00)); });
-    case kLockOnLight: return render([](QPainter& p) { LockGlyph(p, QColor(0, 0, 0, 0x4D)); });
-    case kLockOnDark: return render([](QPainter& p) { LockGlyph(p, QColor(255, 255, 255, 0x4D)); });
-  }
-  return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -545,7 +493,10 @@ int main(int argc, char** argv) {
     if (!write(picture.id, picture.width, picture.height, DrawPicture)) return 1;
   }
   for (const Picture& picture : kFloatWindowPictures) {
-    if (!write(picture.id, picture.width, picture.height, DrawFloatPicture)) return 1;
+    if (!write(picture.id, picture.width, picture.height, caldera::generator::DrawStripPicture)) return 1;
+  }
+  for (const Picture& picture : kTrayIconPictures) {
+    if (!write(picture.id, picture.width, picture.height, caldera::generator::DrawTrayDigitsPicture)) return 1;
   }
   list += QStringLiteral("</qresource>\n</RCC>\n");
 
