@@ -34,6 +34,8 @@ class AlarmService final : public IAlarmService {
   ISoundPlayer& player_;
   IAlarmNotifier* notifier_;
   bool latched_ = false;
+  // The latch was set while a temperature was over: the sound was started.
+  bool temperatureLatched_ = false;
 };
 
 // The sound path as played: the built-in sound's display name stands for the
