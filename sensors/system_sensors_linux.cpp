@@ -66,9 +66,9 @@ bool SystemSensors::ReadDiskTemperatures(DiskTable& disks) {
   return disks_->ReadDiskTemperatures(disks, lastRaw);
 }
 
-std::vector<double> SystemSensors::ReadDiskTemperatureFallback() {
-  std::vector<double> readings;
-  for (const auto& reading : disks_->ReadDiskTemperatureHwmon()) readings.push_back(reading.celsius);
+std::vector<DiskFallbackReading> SystemSensors::ReadDiskTemperatureFallback() {
+  std::vector<DiskFallbackReading> readings;
+  for (const auto& reading : disks_->ReadDiskTemperatureHwmon()) readings.push_back({reading.celsius, reading.spared});
   return readings;
 }
 

@@ -10,6 +10,14 @@
 
 namespace caldera {
 
+// One disk's temperature from the kernel's drive sensors.
+struct DiskFallbackReading {
+  double celsius = 0;  // 0 or less: none
+  // A sensor read at most once per half hour to spare the drive, not read
+  // this time: the disk is there and its record stands.
+  bool spared = false;
+};
+
 class IDiscoverySources {
  public:
   virtual ~IDiscoverySources() = default;
@@ -24,8 +32,8 @@ class IDiscoverySources {
   // attribute at all, so the caller tries the fallback.
   virtual bool ReadDiskTemperatures(DiskTable& disks) = 0;
   // The kernel's drive sensors, asked when no SMART data could be read: one
-  // temperature per table index (0 or less: none), for as many disks as it knows.
-  virtual std::vector<double> ReadDiskTemperatureFallback() = 0;
+  // reading per table index, for as many disks as it knows.
+  virtual std::vector<DiskFallbackReading> ReadDiskTemperatureFallback() = 0;
 
   // Finds the board's monitor chip once; true when a driver was found.
   virtual bool DetectBoardChip() = 0;
