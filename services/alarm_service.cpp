@@ -21,7 +21,7 @@ void AlarmService::UpdateAlarmSound() {
   if (settings_.openVoice && TemperatureOverLimit(records_, settings_.mostTemp)) {
     player_.PlayLoop(path);
   } else {
-    player_.Stop();
+    player_.StopLoop();
   }
 }
 
@@ -34,7 +34,7 @@ void AlarmService::OnAlarmState(bool on) {
   if (!on) {
     latched_ = false;
     temperatureLatched_ = false;
-    player_.Stop();
+    player_.StopLoop();
     return;
   }
   const bool temperatureOver = TemperatureOverLimit(records_, settings_.mostTemp);

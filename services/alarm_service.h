@@ -21,7 +21,8 @@ class AlarmService final : public IAlarmService {
   void Audition(const std::string& path) override;
 
   // Starts the loop from its beginning when the alarm is on and a
-  // temperature is at its warning level; otherwise stops the sound.
+  // temperature is at its warning level; otherwise stops the loop (an
+  // audition plays on to its end).
   void UpdateAlarmSound();
 
   bool latched() const { return latched_; }

@@ -31,7 +31,8 @@ class RecordingPlayer : public ISoundPlayer {
   Calls calls;
   void PlayLoop(const std::string& file) override { calls.push_back("loop " + Name(file)); }
   void PlayOnce(const std::string& file) override { calls.push_back("once " + Name(file)); }
-  void Stop() override { calls.push_back("stop"); }
+  void Stop() override { calls.push_back("stop all"); }
+  void StopLoop() override { calls.push_back("stop"); }
 
  private:
   static std::string Name(const std::string& file) { return file.empty() ? "built-in" : file; }
@@ -129,7 +130,8 @@ TEST_F(AlarmServiceTest, AuditionPlaysOnceEvenWhenDisabledAndTakesTheDefaultName
   alarm.Audition("/home/u/bell.wav");
   alarm.Audition(kDefaultAlarmLabel);
   alarm.Audition("");
-  EXPECT_EQ(player_.calls, (Calls{"stop", "once /home/u/bell.wav", "stop", "once built-in", "stop", "once built-in"}));
+  EXPECT_EQ(player_.calls, (Calls{"stop all", "once /home/u/bell.wav", "stop all", "once built-in", "stop all",
+                                  "once built-in"}));
 }
 
 TEST_F(AlarmServiceTest, ChosenFileLoopsAndTheDefaultNameMeansTheBuiltInSound) {
