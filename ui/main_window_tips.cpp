@@ -102,8 +102,13 @@ std::string DiskTipText(const SensorRecords& records) {
   for (int i = 0; i < count; ++i) {
     const std::string name = i < static_cast<int>(names.size()) ? names[i] : std::string();
     const float current = disks.current[i].get();
-    text += current > 0 ? Format(kTipDiskFormat, name.c_str(), disks.powerOnHours[i].get(), double(current))
-                        : Format(kTipDiskUnreadFormat, name.c_str());
+    if (current <= 0) {
+      text += Format(kTipDiskUnreadFormat, name.c_str());
+    } else if (disks.powerOnHoursRead[i]) {
+      text += Format(kTipDiskFormat, name.c_str(), disks.powerOnHours[i].get(), double(current));
+    } else {
+      text += Format(kTipDiskNoHoursFormat, name.c_str(), double(current));
+    }
   }
   return text;
 }

@@ -191,7 +191,10 @@ bool SmartReader::ReadDiskTemperatures(DiskTable& table, int& lastRaw) {
       UpdateStat(DiskFields(table, int(d)), float(t), true);
       stored = true;
     }
-    if (reading.hasPowerOnHours) table.powerOnHours[d] = reading.powerOnHours;
+    if (reading.hasPowerOnHours) {
+      table.powerOnHours[d] = reading.powerOnHours;
+      table.powerOnHoursRead[d] = true;
+    }
   }
   return stored || anySmartData;
 }

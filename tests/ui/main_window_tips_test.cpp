@@ -88,12 +88,25 @@ const TextCase kOtherCases[] = {
        r.disks.setNames({"Samsung SSD 860", "WDC WD10EZEX", "USB Stick"});
        r.disks.current[0] = 35.5f;
        r.disks.powerOnHours[0] = 12034;
+       r.disks.powerOnHoursRead[0] = true;
        r.disks.current[1] = 0;
        r.disks.current[2] = 41;
        r.disks.powerOnHours[2] = 7;
+       r.disks.powerOnHoursRead[2] = true;
      },
      DiskTipText,
      "Samsung SSD 860 使用时间: 12034小时  当前温度: 36℃\nWDC WD10EZEX 未获取到温度\nUSB Stick 使用时间: 7小时  当前温度: 41℃\n"},
+    // Without root the kernel's drive sensors give the temperature but no hours.
+    {"DiskHoursUnreadAreLeftOut",
+     [](SensorRecords& r) {
+       r.disks.diskCount = 2;
+       r.disks.setNames({"希捷 ST2000DM008(2000GB)", "Samsung SSD 970"});
+       r.disks.current[0] = 36;
+       r.disks.current[1] = 42;
+       r.disks.powerOnHours[1] = 0;
+       r.disks.powerOnHoursRead[1] = true;  // a new disk: zero hours read
+     },
+     DiskTipText, "希捷 ST2000DM008(2000GB) 当前温度: 36℃\nSamsung SSD 970 使用时间: 0小时  当前温度: 42℃\n"},
     {"DiskCountBeyondNamesStaysSafe",
      [](SensorRecords& r) {
        r.disks.diskCount = 2;
@@ -123,6 +136,7 @@ TEST(DiskTipTest, TenDisksGiveTenLines) {
     names.push_back("A rather long disk model name number " + std::to_string(i));
     records.disks.current[i] = 30.0f + float(i);
     records.disks.powerOnHours[i] = 100000 + i;
+    records.disks.powerOnHoursRead[i] = true;
   }
   records.disks.setNames(names);
   const std::string text = DiskTipText(records);
