@@ -25,28 +25,37 @@ struct DiskPass {
   bool AnySpared() const { return std::find(spared.begin(), spared.end(), true) != spared.end(); }
 };
 
-// The fallback readings in range, by table index.
+// The fallback readings in range, by table index; each stored one notes
+// whether it came from a paced sensor, and when.
 template <typename Apply>
-DiskPass ForEachFallbackReading(IDiscoverySources& sources, Apply apply) {
+DiskPass ForEachFallbackReading(DiskTable& disks, IDiscoverySources& sources, Apply apply) {
   const std::vector<DiskFallbackReading> readings = sources.ReadDiskTemperatureFallback();
   DiskPass pass;
   for (std::size_t i = 0; i < readings.size() && i < std::size_t(kMaxDisks); ++i) {
     pass.spared[i] = readings[i].spared;
     if (!DiskInRange(readings[i].celsius)) continue;
     apply(int(i), float(readings[i].celsius));
+    disks.pacedReadAtMs[i] = readings[i].pacedReadAtMs;
     pass.read = true;
   }
   return pass;
 }
 
+// SMART gives every disk's value live.
+bool ReadSmart(DiskTable& disks, IDiscoverySources& sources) {
+  if (!sources.ReadDiskTemperatures(disks)) return false;
+  for (auto& readAt : disks.pacedReadAtMs) readAt = 0;
+  return true;
+}
+
 // SMART first; the kernel's drive sensors only when no disk answered at all.
 DiskPass ReadDisksWithFallback(DiskTable& disks, IDiscoverySources& sources) {
-  if (sources.ReadDiskTemperatures(disks)) {
+  if (ReadSmart(disks, sources)) {
     DiskPass smart;
     smart.read = true;
     return smart;
   }
-  return ForEachFallbackReading(sources, [&](int i, float t) {
+  return ForEachFallbackReading(disks, sources, [&](int i, float t) {
     disks.current[i] = t;
     disks.minimum[i] = t;
     disks.maximum[i] = t;
@@ -158,8 +167,8 @@ void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& s
 
 void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {
   DiskTable& disks = records.disks;
-  if (!sources.ReadDiskTemperatures(disks)) {
-    ForEachFallbackReading(sources, [&](int i, float t) { UpdateStat(DiskFields(disks, i), t, true); });
+  if (!ReadSmart(disks, sources)) {
+    ForEachFallbackReading(disks, sources, [&](int i, float t) { UpdateStat(DiskFields(disks, i), t, true); });
   }
   const double b = ReadBoard(sources);
   if (!BoardInRange(b)) return;

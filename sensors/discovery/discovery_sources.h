@@ -2,6 +2,7 @@
 // The sources discovery, the board-and-disk loop and the rescan read from,
 // besides the fast readers of ISensorReaders. Each returns "no reading" as a
 // value of 0 or less and leaves its outputs unchanged when nothing was read.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct DiskFallbackReading {
   // A sensor read at most once per half hour to spare the drive, not read
   // this time: the disk is there and its record stands.
   bool spared = false;
+  // A sensor read at most once per half hour: when this reading was taken,
+  // steady-clock milliseconds; 0 for one read every pass.
+  int64_t pacedReadAtMs = 0;
 };
 
 class IDiscoverySources {

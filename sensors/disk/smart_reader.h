@@ -44,6 +44,9 @@ struct DiskSensorReading {
   // The sensor is read at most once per kUncheckedDriveSensorInterval and
   // this pass was not its turn: no reading, but the disk is there.
   bool spared = false;
+  // A sensor read at most once per interval: when this reading was taken
+  // (the reader's clock); the clock's epoch for a sensor read every pass.
+  std::chrono::steady_clock::time_point pacedReadAt{};
 };
 
 class SmartReader {
@@ -93,10 +96,10 @@ class SmartReader {
   // model, else the kernel name; with the maker translations and brand prefix.
   std::string ReadDiskModelName(const BlockDisk& disk, const DiskProbe& probe);
   static std::string ReadDiskSizeText(const BlockDisk& disk);
-  enum class SensorTurn { kRead, kSpared, kLeftAlone };
+  enum class SensorTurn { kRead, kPacedRead, kSpared, kLeftAlone };
   // Whether the drive's own sensor may be read in this pass (takes a turn
-  // of an unchecked drive): kSpared when an unchecked drive's turn has not
-  // come, kLeftAlone for a drive asleep.
+  // of an unchecked drive): kPacedRead when an unchecked drive's turn has
+  // come, kSpared when it has not, kLeftAlone for a drive asleep.
   SensorTurn DriveSensorTurn(const DiskSmartEntry& entry);
 
   SystemRoot root_;

@@ -211,10 +211,10 @@ SmartReader::SensorTurn SmartReader::DriveSensorTurn(const DiskSmartEntry& entry
   if (entry.disk.transport != DiskTransport::kAta || entry.probe.powerModeKnown) return SensorTurn::kRead;
   const auto now = clock_();
   auto [last, first] = uncheckedReads_.try_emplace(DiskKey(entry.disk), now);
-  if (first) return SensorTurn::kRead;
+  if (first) return SensorTurn::kPacedRead;
   if (now - last->second < kUncheckedDriveSensorInterval) return SensorTurn::kSpared;
   last->second = now;
-  return SensorTurn::kRead;
+  return SensorTurn::kPacedRead;
 }
 
 std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
@@ -231,10 +231,11 @@ std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
     if (driver == nullptr) continue;
     const SensorTurn turn = DriveSensorTurn(disks_[d]);
     readings[d].spared = turn == SensorTurn::kSpared;
-    if (turn != SensorTurn::kRead) continue;
+    if (turn != SensorTurn::kRead && turn != SensorTurn::kPacedRead) continue;
     const HwmonDevice& device = DriveSensors::Read(*sensor);
     if (device.temperatures.empty()) continue;
-    readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source), false};
+    const auto readAt = turn == SensorTurn::kPacedRead ? clock_() : std::chrono::steady_clock::time_point{};
+    readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source), false, readAt};
   }
   return readings;
 }

@@ -363,6 +363,9 @@ TEST_P(RescanOfSparedDrives, KeepADiskWhoseSensorIsPausedAndDropAMissingOne) {
   DiscoverSensors(records, run, sensors, readers);
   ASSERT_TRUE(records.flags.diskValid);
   ASSERT_FLOAT_EQ(records.disks.current[0], 36);
+  // sda's value is from its paced sensor, read now; the NVMe disk's is live.
+  EXPECT_EQ(records.disks.pacedReadAtMs[0].get(), 3600 * 1000);
+  EXPECT_EQ(records.disks.pacedReadAtMs[2].get(), 0);
   const int kinds = records.flags.sensorKindCount;
   now += std::chrono::seconds(10);
   SampleBoardAndDisks(records, sensors);  // the loop's pass: sda is spared
