@@ -71,10 +71,12 @@ void SamplingScheduler::SampleCpu() {
   auto& cores = records_.cores;
   if (cores.empty()) return;
   if (cores.size() == 1 || records_.cpuVendor.get() == "AuthenticAMD") {
-    // One package reading: AMD reports per package, so only core 0 follows it.
+    // One package reading: AMD reports per package, so every core record
+    // follows it (the panel, the curve, the statistics and the alarm take
+    // the hottest core).
     double t = 0;
     readers_.ReadCpuTemperature(0, t);
-    AcceptCoreReading(*cores[0], t);
+    for (auto& core : cores) AcceptCoreReading(*core, t);
     return;
   }
   readers_.SampleCoreTemperatures(int(cores.size()), [&](int core, double t) {

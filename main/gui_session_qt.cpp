@@ -110,11 +110,8 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
     scheduler_.OnMemCleanReschedule();
     return int64_t{0};
   });
-  // The sibling strip tells where it docked; the settings dialog asks for a re-clamp.
-  dispatcher_.Register(UM_SET_DOCK_SIDE, [this](const ChannelMessage& m) {
-    surfaces_.floatWindow->SetDockSide(int(m.lParam));
-    return int64_t{0};
-  });
+  // The sibling strip's docking side is ProgramMessages' (sides 0-4 only);
+  // the settings dialog asks for a re-clamp.
   dispatcher_.Register(UM_FLOAT_RECLAMP, [this](const ChannelMessage&) {
     surfaces_.floatWindow->Reclamp();
     return int64_t{0};

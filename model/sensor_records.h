@@ -46,6 +46,10 @@ struct DiskTable {
   Relaxed<float> current[kMaxDisks], maximum[kMaxDisks], minimum[kMaxDisks], average[kMaxDisks];
   Relaxed<int32_t> count[kMaxDisks];
   Relaxed<int32_t> powerOnHours[kMaxDisks];
+  Relaxed<bool> powerOnHoursRead[kMaxDisks];  // a disk's SMART data gave its hours
+  // Where the value comes from a drive sensor read at most once per half
+  // hour: when it was read, steady-clock milliseconds; 0 for a live value.
+  Relaxed<int64_t> pacedReadAtMs[kMaxDisks];
 
   // Model names, exactly one per enumerated disk, replaced as a whole.
   std::vector<std::string> names() const { std::lock_guard lock(namesMutex_); return names_; }

@@ -25,9 +25,13 @@ inline constexpr const char* kTipGraphicsOneUnreadFormat = "%s\n未获取到温�
 inline constexpr const char* kTipGraphicsManyFormat =
     "%s\n当前温度： %.0f℃\n备注：独显与集显共存时系统会自动切换显卡, 温控会自动获取独显的温度";
 inline constexpr const char* kTipGraphicsManyUnreadFormat = "%s\n备注：集成显卡不能获取温度\n";
-// Per disk: name, power-on hours, current; or name only without a reading.
-inline constexpr const char* kTipDiskFormat = "%s 使用时间: %d小时  当前温度: %.0f℃\n";
-inline constexpr const char* kTipDiskUnreadFormat = "%s 未获取到温度\n";
+// Per disk: name, power-on hours, current; name and current where the hours
+// could not be read; or name only without a reading. A value from a drive
+// sensor read once per half hour gets its age in minutes before the line end.
+inline constexpr const char* kTipDiskFormat = "%s 使用时间: %d小时  当前温度: %.0f℃";
+inline constexpr const char* kTipDiskNoHoursFormat = "%s 当前温度: %.0f℃";
+inline constexpr const char* kTipDiskReadingAgeFormat = "  读取于 %d 分钟前";
+inline constexpr const char* kTipDiskUnreadFormat = "%s 未获取到温度";
 inline constexpr const char* kTipBoardFormat = "%s 主板\n当前温度: %.0f℃\n";  // description, current
 // Load, total, available, in use (MiB).
 inline constexpr const char* kTipMemoryFormat =

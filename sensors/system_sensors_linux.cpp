@@ -1,5 +1,7 @@
 #include "sensors/system_sensors_linux.h"
 
+#include <chrono>
+
 #include "sensors/cpu/tjmax.h"
 #include "sensors/identity/board_name.h"
 #include "sensors/identity/processor_name.h"
@@ -66,9 +68,13 @@ bool SystemSensors::ReadDiskTemperatures(DiskTable& disks) {
   return disks_->ReadDiskTemperatures(disks, lastRaw);
 }
 
-std::vector<double> SystemSensors::ReadDiskTemperatureFallback() {
-  std::vector<double> readings;
-  for (const auto& reading : disks_->ReadDiskTemperatureHwmon()) readings.push_back(reading.celsius);
+std::vector<DiskFallbackReading> SystemSensors::ReadDiskTemperatureFallback() {
+  std::vector<DiskFallbackReading> readings;
+  for (const auto& reading : disks_->ReadDiskTemperatureHwmon()) {
+    const auto since = reading.pacedReadAt.time_since_epoch();
+    readings.push_back({reading.celsius, reading.spared,
+                        std::chrono::duration_cast<std::chrono::milliseconds>(since).count()});
+  }
   return readings;
 }
 

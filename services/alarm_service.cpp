@@ -17,21 +17,26 @@ void AlarmService::UpdateAlarmSound() {
   if (settings_.openVoice && TemperatureOverLimit(records_, settings_.mostTemp)) {
     player_.PlayLoop(path);
   } else {
-    player_.Stop();
+    player_.StopLoop();
   }
 }
 
-// While latched, further over-limit reports change nothing: the sound, or
-// the silence when only the memory load was over, stays as it is.
+// While latched, further over-limit reports do not restart the sound. A
+// latch set while only the memory load was over started none, so a
+// temperature that reaches its limit later still starts it. The readings
+// decide, not the player: a sound just asked for may not be playing yet.
 void AlarmService::OnAlarmState(bool on) {
   if (!settings_.openVoice) return;
   if (!on) {
     latched_ = false;
-    player_.Stop();
+    temperatureLatched_ = false;
+    player_.StopLoop();
     return;
   }
-  if (latched_) return;
+  const bool temperatureOver = TemperatureOverLimit(records_, settings_.mostTemp);
+  if (latched_ && (temperatureLatched_ || !temperatureOver)) return;
   latched_ = true;
+  temperatureLatched_ = temperatureOver;
   UpdateAlarmSound();
   if (notifier_) notifier_->Notify(kAlarmNoticeSummary, DescribeReadingsOverLimit(records_, settings_));
 }
@@ -40,6 +45,7 @@ void AlarmService::OnAlarmState(bool on) {
 // serves the switch and the settings dialog alike.
 void AlarmService::Reset() {
   latched_ = false;
+  temperatureLatched_ = false;
   UpdateAlarmSound();
 }
 

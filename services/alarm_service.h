@@ -21,7 +21,8 @@ class AlarmService final : public IAlarmService {
   void Audition(const std::string& path) override;
 
   // Starts the loop from its beginning when the alarm is on and a
-  // temperature is at its warning level; otherwise stops the sound.
+  // temperature is at its warning level; otherwise stops the loop (an
+  // audition plays on to its end).
   void UpdateAlarmSound();
 
   bool latched() const { return latched_; }
@@ -35,6 +36,8 @@ class AlarmService final : public IAlarmService {
   ISoundPlayer& player_;
   IAlarmNotifier* notifier_;
   bool latched_ = false;
+  // The latch was set while a temperature was over: the sound was started.
+  bool temperatureLatched_ = false;
 };
 
 }  // namespace caldera

@@ -15,6 +15,8 @@ class ISoundPlayer {
   virtual void PlayOnce(const std::string& file) = 0;
   // Silences whatever plays.
   virtual void Stop() = 0;
+  // Silences the loop only: a sound played once plays on to its end.
+  virtual void StopLoop() = 0;
 };
 
 }  // namespace caldera

@@ -22,7 +22,14 @@ void SoundPlayerQt::PlayOnce(const std::string& file) { Play(file, false); }
 
 void SoundPlayerQt::Stop() {
   wanted_ = false;
+  looping_ = false;
   if (effect_) effect_->stop();
+}
+
+// The alarm and the audition share the one effect: what the alarm stops is
+// its loop, never an audition that plays once.
+void SoundPlayerQt::StopLoop() {
+  if (looping_) Stop();
 }
 
 // Each call starts the sound from its beginning. QSoundEffect starts a
@@ -30,6 +37,7 @@ void SoundPlayerQt::Stop() {
 void SoundPlayerQt::Play(const std::string& file, bool loop) {
   Stop();
   wanted_ = true;
+  looping_ = loop;
   if (!effect_) effect_ = std::make_unique<QSoundEffect>();
   const QUrl source = SourceFor(file);
   if (source != source_) {

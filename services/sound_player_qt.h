@@ -23,6 +23,7 @@ class SoundPlayerQt final : public ISoundPlayer {
   void PlayLoop(const std::string& file) override;
   void PlayOnce(const std::string& file) override;
   void Stop() override;
+  void StopLoop() override;
 
   // Whether a sound is meant to be playing now (for tests and the window).
   bool Playing() const { return wanted_; }
@@ -35,6 +36,7 @@ class SoundPlayerQt final : public ISoundPlayer {
   std::unique_ptr<QSoundEffect> effect_;
   QUrl source_;
   bool wanted_ = false;
+  bool looping_ = false;  // the sound asked for last repeats
 };
 
 }  // namespace caldera

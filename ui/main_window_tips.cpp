@@ -33,6 +33,7 @@ std::string Format(const char* format, ...) {
 bool InReadingRange(float t) { return t > 0 && t < 150; }
 
 std::string MemoryTip(const SensorRecords& records) { return MemoryTipText(records.memory.snapshot()); }
+std::string DiskTipNow(const SensorRecords& records) { return DiskTipText(records); }
 
 struct TipArea {
   Area area;
@@ -50,7 +51,7 @@ constexpr std::array<TipArea, 11> kTipAreas{{
     {Area::kRescanButton, kTipRescan, nullptr},
     {Area::kCpuPanel, nullptr, CpuTipText},
     {Area::kGraphicsPanel, nullptr, GraphicsTipText},
-    {Area::kDiskPanel, nullptr, DiskTipText},
+    {Area::kDiskPanel, nullptr, DiskTipNow},
     {Area::kBoardPanel, nullptr, BoardTipText},
     {Area::kMemoryColumn, nullptr, MemoryTip},
 }};
@@ -94,7 +95,15 @@ std::string GraphicsTipText(const SensorRecords& records) {
               : Format(kTipGraphicsManyUnreadFormat, description.c_str());
 }
 
-std::string DiskTipText(const SensorRecords& records) {
+// Whole minutes since a paced reading was taken; none for a live value.
+std::optional<int> ReadingAgeMinutes(const DiskTable& disks, int i, std::chrono::steady_clock::time_point now) {
+  const int64_t readAtMs = disks.pacedReadAtMs[i];
+  if (readAtMs <= 0) return std::nullopt;
+  const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  return static_cast<int>(std::clamp<int64_t>((nowMs - readAtMs) / 60000, 0, 999999));
+}
+
+std::string DiskTipText(const SensorRecords& records, std::chrono::steady_clock::time_point now) {
   const DiskTable& disks = records.disks;
   const std::vector<std::string> names = disks.names();
   const int count = std::clamp(disks.diskCount.get(), 0, kMaxDisks);
@@ -102,10 +111,21 @@ std::string DiskTipText(const SensorRecords& records) {
   for (int i = 0; i < count; ++i) {
     const std::string name = i < static_cast<int>(names.size()) ? names[i] : std::string();
     const float current = disks.current[i].get();
-    text += current > 0 ? Format(kTipDiskFormat, name.c_str(), disks.powerOnHours[i].get(), double(current))
-                        : Format(kTipDiskUnreadFormat, name.c_str());
+    if (current <= 0) {
+      text += Format(kTipDiskUnreadFormat, name.c_str());
+    } else {
+      text += disks.powerOnHoursRead[i]
+                  ? Format(kTipDiskFormat, name.c_str(), disks.powerOnHours[i].get(), double(current))
+                  : Format(kTipDiskNoHoursFormat, name.c_str(), double(current));
+      if (const std::optional<int> age = ReadingAgeMinutes(disks, i, now)) text += Format(kTipDiskReadingAgeFormat, *age);
+    }
+    text += '\n';
   }
   return text;
+}
+
+std::string DiskTipText(const SensorRecords& records) {
+  return DiskTipText(records, std::chrono::steady_clock::now());
 }
 
 std::string BoardTipText(const SensorRecords& records) {

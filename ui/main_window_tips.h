@@ -1,6 +1,7 @@
 #pragma once
 // The tooltips of the main window: which area shows a tip, over which tool
 // rectangle, and the texts with the per-device details from the records.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,8 @@ std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowPlaces& pla
 // The panel and column texts, one line per core, adapter note or disk.
 std::string CpuTipText(const SensorRecords& records);
 std::string GraphicsTipText(const SensorRecords& records);
+// now: the steady clock, against which a paced disk reading's age is told.
+std::string DiskTipText(const SensorRecords& records, std::chrono::steady_clock::time_point now);
 std::string DiskTipText(const SensorRecords& records);
 std::string BoardTipText(const SensorRecords& records);
 std::string MemoryTipText(const MemoryStatus& memory);

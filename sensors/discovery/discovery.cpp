@@ -1,5 +1,8 @@
 #include "sensors/discovery/discovery.h"
 
+#include <algorithm>
+#include <array>
+
 #include "sensors/reading_ranges.h"
 
 namespace caldera {
@@ -14,32 +17,55 @@ double ReadBoard(IDiscoverySources& sources) {
   return b;
 }
 
-// The fallback readings in range, by table index.
+// What one disk pass obtained: a temperature (or any SMART data), and
+// which disks were spared a read of their drive sensor.
+struct DiskPass {
+  bool read = false;
+  std::array<bool, kMaxDisks> spared{};
+  bool AnySpared() const { return std::find(spared.begin(), spared.end(), true) != spared.end(); }
+};
+
+// The fallback readings in range, by table index; each stored one notes
+// whether it came from a paced sensor, and when.
 template <typename Apply>
-bool ForEachFallbackReading(IDiscoverySources& sources, Apply apply) {
-  const std::vector<double> readings = sources.ReadDiskTemperatureFallback();
-  bool any = false;
+DiskPass ForEachFallbackReading(DiskTable& disks, IDiscoverySources& sources, Apply apply) {
+  const std::vector<DiskFallbackReading> readings = sources.ReadDiskTemperatureFallback();
+  DiskPass pass;
   for (std::size_t i = 0; i < readings.size() && i < std::size_t(kMaxDisks); ++i) {
-    if (!DiskInRange(readings[i])) continue;
-    apply(int(i), float(readings[i]));
-    any = true;
+    pass.spared[i] = readings[i].spared;
+    if (!DiskInRange(readings[i].celsius)) continue;
+    apply(int(i), float(readings[i].celsius));
+    disks.pacedReadAtMs[i] = readings[i].pacedReadAtMs;
+    pass.read = true;
   }
-  return any;
+  return pass;
+}
+
+// SMART gives every disk's value live.
+bool ReadSmart(DiskTable& disks, IDiscoverySources& sources) {
+  if (!sources.ReadDiskTemperatures(disks)) return false;
+  for (auto& readAt : disks.pacedReadAtMs) readAt = 0;
+  return true;
 }
 
 // SMART first; the kernel's drive sensors only when no disk answered at all.
-// Returns whether a disk temperature (or any SMART data) was obtained.
-bool ReadDisksWithFallback(DiskTable& disks, IDiscoverySources& sources) {
-  if (sources.ReadDiskTemperatures(disks)) return true;
-  return ForEachFallbackReading(sources, [&](int i, float t) {
+DiskPass ReadDisksWithFallback(DiskTable& disks, IDiscoverySources& sources) {
+  if (ReadSmart(disks, sources)) {
+    DiskPass smart;
+    smart.read = true;
+    return smart;
+  }
+  return ForEachFallbackReading(disks, sources, [&](int i, float t) {
     disks.current[i] = t;
     disks.minimum[i] = t;
     disks.maximum[i] = t;
   });
 }
 
-void ResetDiskAverages(DiskTable& disks) {
+// A disk spared a read keeps its whole record.
+void ResetDiskAverages(DiskTable& disks, const DiskPass& pass) {
   for (int i = 0; i < kMaxDisks; ++i) {
+    if (pass.spared[std::size_t(i)]) continue;
     disks.average[i] = disks.current[i].get();
     disks.count[i] = 1;
   }
@@ -121,8 +147,9 @@ void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& s
     CountKind(records);
   }
 
-  records.flags.diskValid = ReadDisksWithFallback(records.disks, sources);
-  ResetDiskAverages(records.disks);
+  const DiskPass disks = ReadDisksWithFallback(records.disks, sources);
+  records.flags.diskValid = disks.read;
+  ResetDiskAverages(records.disks, disks);
   if (records.flags.diskValid) CountKind(records);
 
   DiscoverBoard(records, sources);
@@ -140,8 +167,8 @@ void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& s
 
 void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {
   DiskTable& disks = records.disks;
-  if (!sources.ReadDiskTemperatures(disks)) {
-    ForEachFallbackReading(sources, [&](int i, float t) { UpdateStat(DiskFields(disks, i), t, true); });
+  if (!ReadSmart(disks, sources)) {
+    ForEachFallbackReading(disks, sources, [&](int i, float t) { UpdateStat(DiskFields(disks, i), t, true); });
   }
   const double b = ReadBoard(sources);
   if (!BoardInRange(b)) return;
@@ -167,9 +194,12 @@ void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& so
     if (!gpuWasValid) CountKind(records);
   }
 
+  // A drive sensor inside its half-hour pause gives nothing now; the disk
+  // it spared is not missing, so a valid disk reading stays valid.
   const bool diskWasValid = records.flags.diskValid;
-  records.flags.diskValid = ReadDisksWithFallback(records.disks, sources);
-  ResetDiskAverages(records.disks);
+  const DiskPass disks = ReadDisksWithFallback(records.disks, sources);
+  records.flags.diskValid = disks.read || (diskWasValid && disks.AnySpared());
+  ResetDiskAverages(records.disks, disks);
   if (!diskWasValid && records.flags.diskValid) CountKind(records);
 }
 

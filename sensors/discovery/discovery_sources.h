@@ -2,6 +2,7 @@
 // The sources discovery, the board-and-disk loop and the rescan read from,
 // besides the fast readers of ISensorReaders. Each returns "no reading" as a
 // value of 0 or less and leaves its outputs unchanged when nothing was read.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,17 @@
 #include "sensors/cpu/cpu_identity.h"
 
 namespace caldera {
+
+// One disk's temperature from the kernel's drive sensors.
+struct DiskFallbackReading {
+  double celsius = 0;  // 0 or less: none
+  // A sensor read at most once per half hour to spare the drive, not read
+  // this time: the disk is there and its record stands.
+  bool spared = false;
+  // A sensor read at most once per half hour: when this reading was taken,
+  // steady-clock milliseconds; 0 for one read every pass.
+  int64_t pacedReadAtMs = 0;
+};
 
 class IDiscoverySources {
  public:
@@ -24,8 +36,8 @@ class IDiscoverySources {
   // attribute at all, so the caller tries the fallback.
   virtual bool ReadDiskTemperatures(DiskTable& disks) = 0;
   // The kernel's drive sensors, asked when no SMART data could be read: one
-  // temperature per table index (0 or less: none), for as many disks as it knows.
-  virtual std::vector<double> ReadDiskTemperatureFallback() = 0;
+  // reading per table index, for as many disks as it knows.
+  virtual std::vector<DiskFallbackReading> ReadDiskTemperatureFallback() = 0;
 
   // Finds the board's monitor chip once; true when a driver was found.
   virtual bool DetectBoardChip() = 0;

@@ -41,6 +41,12 @@ struct DiskSensorReading {
   double celsius = 0;   // 0 when the disk has no sensor
   int powerOnHours = 0; // the kernel sensors give none
   std::string source;   // "hwmon:drivetemp", "hwmon:nvme"; empty without a sensor
+  // The sensor is read at most once per kUncheckedDriveSensorInterval and
+  // this pass was not its turn: no reading, but the disk is there.
+  bool spared = false;
+  // A sensor read at most once per interval: when this reading was taken
+  // (the reader's clock); the clock's epoch for a sensor read every pass.
+  std::chrono::steady_clock::time_point pacedReadAt{};
 };
 
 class SmartReader {
@@ -70,7 +76,8 @@ class SmartReader {
   // disks beyond them get none. Only those sensors are read, each resolved
   // once per call. A disk the latest pass found in standby or
   // runtime-suspended gets no reading; an ATA disk whose power mode could
-  // not be asked is read at most once per kUncheckedDriveSensorInterval.
+  // not be asked is read at most once per kUncheckedDriveSensorInterval
+  // (spared in the passes between).
   std::vector<DiskSensorReading> ReadDiskTemperatureHwmon();
 
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -89,9 +96,11 @@ class SmartReader {
   // model, else the kernel name; with the maker translations and brand prefix.
   std::string ReadDiskModelName(const BlockDisk& disk, const DiskProbe& probe);
   static std::string ReadDiskSizeText(const BlockDisk& disk);
+  enum class SensorTurn { kRead, kPacedRead, kSpared, kLeftAlone };
   // Whether the drive's own sensor may be read in this pass (takes a turn
-  // of an unchecked drive).
-  bool MayReadDriveSensor(const DiskSmartEntry& entry);
+  // of an unchecked drive): kPacedRead when an unchecked drive's turn has
+  // come, kSpared when it has not, kLeftAlone for a drive asleep.
+  SensorTurn DriveSensorTurn(const DiskSmartEntry& entry);
 
   SystemRoot root_;
   std::unique_ptr<IDiskDeviceOpener> opener_;

@@ -191,27 +191,30 @@ bool SmartReader::ReadDiskTemperatures(DiskTable& table, int& lastRaw) {
       UpdateStat(DiskFields(table, int(d)), float(t), true);
       stored = true;
     }
-    if (reading.hasPowerOnHours) table.powerOnHours[d] = reading.powerOnHours;
+    if (reading.hasPowerOnHours) {
+      table.powerOnHours[d] = reading.powerOnHours;
+      table.powerOnHoursRead[d] = true;
+    }
   }
   return stored || anySmartData;
 }
 
-bool SmartReader::MayReadDriveSensor(const DiskSmartEntry& entry) {
+SmartReader::SensorTurn SmartReader::DriveSensorTurn(const DiskSmartEntry& entry) {
   switch (entry.probe.status) {
     case DiskProbeStatus::kStandby:    // drivetemp asks the drive itself: one found spun down stays asleep
     case DiskProbeStatus::kSuspended:  // any request would resume it
-      return false;
+      return SensorTurn::kLeftAlone;
     default: break;
   }
   // An ATA drive whose power mode could not be asked (no raw access) may be
   // in standby; its drivetemp input is read once per interval only.
-  if (entry.disk.transport != DiskTransport::kAta || entry.probe.powerModeKnown) return true;
+  if (entry.disk.transport != DiskTransport::kAta || entry.probe.powerModeKnown) return SensorTurn::kRead;
   const auto now = clock_();
   auto [last, first] = uncheckedReads_.try_emplace(DiskKey(entry.disk), now);
-  if (first) return true;
-  if (now - last->second < kUncheckedDriveSensorInterval) return false;
+  if (first) return SensorTurn::kPacedRead;
+  if (now - last->second < kUncheckedDriveSensorInterval) return SensorTurn::kSpared;
   last->second = now;
-  return true;
+  return SensorTurn::kPacedRead;
 }
 
 std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
@@ -225,10 +228,14 @@ std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
     DriveSensors::Sensor* sensor = sensors.For(disks_[d].disk);
     if (sensor == nullptr) continue;
     const SensorDriver* driver = DriverOf(sensor->device);
-    if (driver == nullptr || !MayReadDriveSensor(disks_[d])) continue;
+    if (driver == nullptr) continue;
+    const SensorTurn turn = DriveSensorTurn(disks_[d]);
+    readings[d].spared = turn == SensorTurn::kSpared;
+    if (turn != SensorTurn::kRead && turn != SensorTurn::kPacedRead) continue;
     const HwmonDevice& device = DriveSensors::Read(*sensor);
     if (device.temperatures.empty()) continue;
-    readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source)};
+    const auto readAt = turn == SensorTurn::kPacedRead ? clock_() : std::chrono::steady_clock::time_point{};
+    readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source), false, readAt};
   }
   return readings;
 }

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "services/alarm_readings.h"
 #include "tests/support/recording_surfaces.h"
+#include "tests/ui/recording_canvas.h"
+#include "ui/main_window_colours.h"
+#include "ui/render_main_window.h"
+#include "ui/statistics_lines.h"
 
 namespace caldera {
 namespace {
@@ -119,14 +124,86 @@ TEST_F(SpikeFilter, PassRepeatsPreviousCoreWhenReadFails) {
   EXPECT_FLOAT_EQ(Core(2), 90.0f);  // 48 degrees away: dropped
 }
 
-TEST_F(SpikeFilter, AmdReadsOnceIntoCoreZeroOnly) {
+// What the user sees of the CPU after some timer 1 ticks: every core record,
+// the panel's value, the newest history point, the statistics line's
+// figures and the alarm decision.
+struct CpuCase {
+  const char* name;
+  const char* vendor;
+  std::vector<float> start;    // the discovery value of each core
+  std::vector<double> reads;   // read in order: one per tick on AMD and one core, one per core otherwise
+  int ticks;
+  std::vector<float> wantCores;
+  const char* wantPanel;
+  StatisticsFigures wantStatistics;
+  bool wantAlarm;
+};
+
+void PrintTo(const CpuCase& row, std::ostream* out) { *out << row.name; }
+
+class CpuFollowsReadings : public SchedulerFixture, public ::testing::WithParamInterface<CpuCase> {
+ protected:
+  std::string PanelValue() {
+    testing::RecordingCanvas canvas;
+    const MainWindowHover hover;
+    RenderMainWindow(canvas, {records, settings, run, hover, false});
+    for (const auto& call : canvas.Of(testing::CallKind::kText)) {
+      if (call.colour == main_window_colours::kPanelValue) return call.text;
+    }
+    return {};
+  }
+};
+
+TEST_P(CpuFollowsReadings, PanelCurveStatisticsAndAlarm) {
+  const CpuCase& c = GetParam();
+  records.cpuVendor.set(c.vendor);
+  for (float t : c.start) AddCores({t});
+  records.flags.cpuValid = true;
+  run.discoveryDone = true;
+  settings.mostTemp = 90;
+  readers.cpu.assign(c.reads.begin(), c.reads.end());
+  for (int i = 0; i < c.ticks; ++i) scheduler.OnTimer(kTimerCpu);
+  scheduler.OnTimer(kTimerHistory);
+
+  std::vector<float> cores;
+  for (std::size_t i = 0; i < records.cores.size(); ++i) cores.push_back(Core(int(i)));
+  EXPECT_EQ(cores, c.wantCores);
+  EXPECT_EQ(PanelValue(), c.wantPanel);
+  ASSERT_EQ(records.history.size(), 1u);
+  EXPECT_EQ(records.history.back().cpu, int32_t(*std::max_element(c.wantCores.begin(), c.wantCores.end())));
+  const StatisticsFigures figures = CpuStatistics(records);
+  EXPECT_FLOAT_EQ(figures.maximum, c.wantStatistics.maximum);
+  EXPECT_FLOAT_EQ(figures.minimum, c.wantStatistics.minimum);
+  EXPECT_FLOAT_EQ(figures.average, c.wantStatistics.average);
+  EXPECT_EQ(Alarms(), std::vector<bool>{c.wantAlarm});
+  EXPECT_EQ(TemperatureOverLimit(records, settings.mostTemp), c.wantAlarm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CpuFollowsReadings,
+    ::testing::Values(
+        // The package cools below its start-up value: one read per tick, into every core.
+        CpuCase{"amd_package_cools_below_start", "AuthenticAMD", {58, 58, 58, 58}, {50, 43}, 2,
+                {43, 43, 43, 43}, "43℃", {58, 43, (58 + 50 + 43) / 3.0f}, false},
+        CpuCase{"amd_package_cools_out_of_alarm", "AuthenticAMD", {95, 95}, {85}, 1, {85, 85}, "85℃",
+                {95, 85, 90}, false},
+        CpuCase{"amd_package_heats_into_alarm", "AuthenticAMD", {80, 80, 80}, {91}, 1, {91, 91, 91}, "91℃",
+                {91, 80, 85.5f}, true},
+        CpuCase{"amd_spike_dropped_in_every_core", "AuthenticAMD", {50, 50}, {70}, 1, {50, 50}, "50℃",
+                {50, 50, 50}, false},
+        CpuCase{"single_core", "GenuineIntel", {50}, {44}, 1, {44}, "44℃", {50, 44, 47}, false},
+        // Intel reads each core: each record follows its own reading; the
+        // statistics take the highest minimum, and the average no lower.
+        CpuCase{"intel_cores_read_their_own", "GenuineIntel", {50, 60}, {45, 62}, 1, {45, 62}, "62℃",
+                {62, 60, 60}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpikeFilter, AmdReadsThePackageOnce) {
   records.cpuVendor.set("AuthenticAMD");
-  AddCores({50, 50});
+  AddCores({50, 50, 50, 50});
   readers.cpu = {55.0};
   scheduler.OnTimer(kTimerCpu);
   EXPECT_EQ(readers.calls, (std::vector<std::string>{"single0"}));
-  EXPECT_FLOAT_EQ(Core(0), 55.0f);
-  EXPECT_FLOAT_EQ(Core(1), 50.0f);
 }
 
 TEST_F(SpikeFilter, FailedReadOfZeroIsDroppedUnlessRecordIsLow) {

@@ -108,6 +108,25 @@ TEST_F(GuiSessionTest, AlarmMessagesReachTheAlarm) {
   EXPECT_EQ(alarmCalls, expected);
 }
 
+// The sibling strip's docking side: 0 to 4 are taken, anything else is
+// ignored and the side stays; every message is answered with 0.
+TEST_F(GuiSessionTest, DockSideMessageTakesOnlyTheFiveSides) {
+  GuiSession& session = Session();
+  session.floatWindow().Create(false);
+  struct Row {
+    int64_t lParam;
+    int wantSide;
+  };
+  for (const Row row : {Row{2, 2}, Row{9, 2}, Row{-1, 2}, Row{4, 4}, Row{5, 4}, Row{int64_t(1) << 33, 4},
+                        Row{0, 0}}) {
+    ChannelMessage message;
+    message.number = UM_SET_DOCK_SIDE;
+    message.lParam = row.lParam;
+    EXPECT_EQ(session.HandleMessage(message), 0) << row.lParam;
+    EXPECT_EQ(session.floatWindow().dockSide(), row.wantSide) << row.lParam;
+  }
+}
+
 TEST_F(GuiSessionTest, CleanupRescheduleReArmsTheTimedCleanup) {
   settings_.memManagerType = 1;
   settings_.memManagerTime = 7;

@@ -8,6 +8,7 @@
 #include "service_test_support.h"
 #include "services/alarm_service.h"
 #include "services/sound_player_qt.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
@@ -71,6 +72,68 @@ TEST_F(AlarmPlaybackTest, AuditionPlaysOnceAndEnds) {
   // About two seconds of sound, then it ends by itself.
   EXPECT_TRUE(StaysSilent());
 }
+
+// A loud square wave, PCM, one channel, 8,000 samples per second, 8 bits.
+void WriteSquareWave(const std::string& path, double seconds) {
+  const uint32_t samples = uint32_t(seconds * 8000);
+  std::ofstream out(path, std::ios::binary);
+  const auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
+  const auto u16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
+  out << "RIFF";
+  u32(36 + samples);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);     // PCM
+  u16(1);     // one channel
+  u32(8000);  // samples per second
+  u32(8000);  // bytes per second
+  u16(1);     // block
+  u16(8);     // bits per sample
+  out << "data";
+  u32(samples);
+  for (uint32_t i = 0; i < samples; ++i) out.put(char((i / 10) % 2 ? 228 : 28));  // 400 Hz
+}
+
+// What the two-second tick and the controls may do while an audition plays:
+// each stops the alarm's loop, none the audition.
+struct AfterAudition {
+  const char* name;
+  void (*step)(AlarmService& alarm, Settings& settings);
+};
+
+void PrintTo(const AfterAudition& row, std::ostream* out) { *out << row.name; }
+
+class AuditionPlaysToItsEnd : public AlarmPlaybackTest, public ::testing::WithParamInterface<AfterAudition> {};
+
+TEST_P(AuditionPlaysToItsEnd, ThroughTheTicksThatFollow) {
+  constexpr double kSoundSeconds = 3.0;
+  testing::TempFolder dir;
+  const std::string sound = dir.File("bell.wav");
+  WriteSquareWave(sound, kSoundSeconds);
+  SoundPlayerQt player;
+  AlarmService alarm(settings_, records_, player);
+  records_.cores[0]->current = 50.0f;
+  alarm.Audition(sound);
+  ASSERT_TRUE(HearsSound(10s));
+  GetParam().step(alarm, settings_);
+  SpinUntil([] { return false; }, 1000ms);
+  GetParam().step(alarm, settings_);
+  EXPECT_TRUE(StaysSilent());
+  EXPECT_GE(recorder_->LoudSpanSeconds(), kSoundSeconds - 0.3) << "the audition was cut off";
+  EXPECT_LT(recorder_->LoudSpanSeconds(), 2 * kSoundSeconds) << "the audition played more than once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AuditionPlaysToItsEnd,
+    ::testing::Values(
+        AfterAudition{"under_limit_report", [](AlarmService& alarm, Settings&) { alarm.OnAlarmState(false); }},
+        AfterAudition{"memory_only_report", [](AlarmService& alarm, Settings&) { alarm.OnAlarmState(true); }},
+        AfterAudition{"switch_turned_off",
+                      [](AlarmService& alarm, Settings& settings) {
+                        settings.openVoice = false;
+                        alarm.Reset();
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmPlaybackTest, FileThatIsNoSoundGivesSilence) {
   testing::TempFolder dir;

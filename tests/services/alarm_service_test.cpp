@@ -31,7 +31,8 @@ class RecordingPlayer : public ISoundPlayer {
   Calls calls;
   void PlayLoop(const std::string& file) override { calls.push_back("loop " + Name(file)); }
   void PlayOnce(const std::string& file) override { calls.push_back("once " + Name(file)); }
-  void Stop() override { calls.push_back("stop"); }
+  void Stop() override { calls.push_back("stop all"); }
+  void StopLoop() override { calls.push_back("stop"); }
 
  private:
   static std::string Name(const std::string& file) { return file.empty() ? "built-in" : file; }
@@ -78,15 +79,39 @@ TEST_F(AlarmServiceTest, TwoOverLimitReportsStartTheSoundOnceUnderLimitStopsItTh
   EXPECT_EQ(player_.calls, (Calls{"loop built-in", "stop", "loop built-in"}));
 }
 
-TEST_F(AlarmServiceTest, MemoryAloneLatchesButPlaysNothingAndLaterReportsDoNotCallAgain) {
+// Successive over-limit reports (the memory load is over all the while)
+// with the temperature of each: what the player is asked to do.
+struct LatchCase {
+  const char* name;
+  std::vector<bool> hotAtReport;
+  Calls want;
+};
+
+void PrintTo(const LatchCase& row, std::ostream* out) { *out << row.name; }
+
+class LatchTest : public AlarmServiceTest, public ::testing::WithParamInterface<LatchCase> {};
+
+TEST_P(LatchTest, ATemperatureOverItsLimitStartsTheSoundOnce) {
   AlarmService& alarm = Alarm();
-  Cool();
-  alarm.OnAlarmState(true);
-  EXPECT_EQ(player_.calls, (Calls{"stop"}));
-  Hot();  // the latch holds: a temperature rising now changes nothing until it is cleared
-  alarm.OnAlarmState(true);
-  EXPECT_EQ(player_.calls, (Calls{"stop"}));
+  records_.memory.load = 95;
+  for (const bool hot : GetParam().hotAtReport) {
+    records_.cores[1]->current = hot ? 95.0f : 50.0f;
+    alarm.OnAlarmState(true);
+  }
+  EXPECT_EQ(player_.calls, GetParam().want);
+  EXPECT_TRUE(alarm.latched());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, LatchTest,
+    ::testing::Values(LatchCase{"memory_alone_plays_nothing", {false, false, false}, {"stop"}},
+                      LatchCase{"memory_first_then_a_hot_core_sounds", {false, true}, {"stop", "loop built-in"}},
+                      LatchCase{"a_sounding_alarm_is_not_restarted", {false, true, true, true},
+                                {"stop", "loop built-in"}},
+                      LatchCase{"hot_from_the_start_sounds_once", {true, true}, {"loop built-in"}},
+                      LatchCase{"cooling_while_memory_stays_over_changes_nothing", {true, false, true},
+                                {"loop built-in"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmServiceTest, DisabledAlarmIgnoresReportsAndPlaysNothing) {
   settings_.openVoice = false;
@@ -105,7 +130,8 @@ TEST_F(AlarmServiceTest, AuditionPlaysOnceEvenWhenDisabledAndTakesTheDefaultName
   alarm.Audition("/home/u/bell.wav");
   alarm.Audition(kDefaultAlarmLabel);
   alarm.Audition("");
-  EXPECT_EQ(player_.calls, (Calls{"stop", "once /home/u/bell.wav", "stop", "once built-in", "stop", "once built-in"}));
+  EXPECT_EQ(player_.calls, (Calls{"stop all", "once /home/u/bell.wav", "stop all", "once built-in", "stop all",
+                                  "once built-in"}));
 }
 
 TEST_F(AlarmServiceTest, ChosenFileLoopsAndTheDefaultNameMeansTheBuiltInSound) {

@@ -42,6 +42,7 @@ class NullPlayer : public ISoundPlayer {
   void PlayLoop(const std::string&) override {}
   void PlayOnce(const std::string&) override {}
   void Stop() override {}
+  void StopLoop() override {}
 };
 
 class DesktopNoticeTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,9 +163,17 @@ class SinkRecorder {
       const bool sample = std::abs(int(uint8_t(c)) - 128) >= kAudible;
       loud = loud || sample;
       quietRun_ = sample ? 0 : quietRun_ + 1;
+      if (sample) {
+        if (!firstLoud_) firstLoud_ = recorded_;
+        lastLoud_ = recorded_;
+      }
+      ++recorded_;
     }
     return loud;
   }
+
+  // Recorded seconds from the first loud sample to the last one so far.
+  double LoudSpanSeconds() const { return firstLoud_ ? double(lastLoud_ - *firstLoud_ + 1) / kSecond : 0.0; }
 
   // Waits until something loud arrives.
   bool HearsSound(std::chrono::milliseconds limit) {
@@ -186,6 +195,9 @@ class SinkRecorder {
   ChildProcess parec_;
   size_t consumed_ = 0;
   size_t quietRun_ = 0;
+  size_t recorded_ = 0;  // samples scanned
+  std::optional<size_t> firstLoud_;
+  size_t lastLoud_ = 0;
 };
 
 // A dbus-daemon of our own, made the session bus of this process. Must come

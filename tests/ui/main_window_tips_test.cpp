@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 
@@ -81,6 +82,11 @@ const TextCase kGraphicsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Graphics, TipTextTest, ::testing::ValuesIn(kGraphicsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+constexpr int64_t kNowMs = 10 * 3600 * 1000;
+std::string DiskTip(const SensorRecords& records) {
+  return DiskTipText(records, std::chrono::steady_clock::time_point(std::chrono::milliseconds(kNowMs)));
+}
+
 const TextCase kOtherCases[] = {
     {"DisksOneLineEachInOrder",
      [](SensorRecords& r) {
@@ -88,19 +94,47 @@ const TextCase kOtherCases[] = {
        r.disks.setNames({"Samsung SSD 860", "WDC WD10EZEX", "USB Stick"});
        r.disks.current[0] = 35.5f;
        r.disks.powerOnHours[0] = 12034;
+       r.disks.powerOnHoursRead[0] = true;
        r.disks.current[1] = 0;
        r.disks.current[2] = 41;
        r.disks.powerOnHours[2] = 7;
+       r.disks.powerOnHoursRead[2] = true;
      },
-     DiskTipText,
+     DiskTip,
      "Samsung SSD 860 使用时间: 12034小时  当前温度: 36℃\nWDC WD10EZEX 未获取到温度\nUSB Stick 使用时间: 7小时  当前温度: 41℃\n"},
+    // Without root the kernel's drive sensors give the temperature but no hours.
+    {"DiskHoursUnreadAreLeftOut",
+     [](SensorRecords& r) {
+       r.disks.diskCount = 2;
+       r.disks.setNames({"希捷 ST2000DM008(2000GB)", "Samsung SSD 970"});
+       r.disks.current[0] = 36;
+       r.disks.current[1] = 42;
+       r.disks.powerOnHours[1] = 0;
+       r.disks.powerOnHoursRead[1] = true;  // a new disk: zero hours read
+     },
+     DiskTip, "希捷 ST2000DM008(2000GB) 当前温度: 36℃\nSamsung SSD 970 使用时间: 0小时  当前温度: 42℃\n"},
+    // The drivetemp input of a drive that cannot be asked whether it sleeps
+    // is read once per half hour: its value says how old it is.
+    {"PacedDiskReadingSaysItsAge",
+     [](SensorRecords& r) {
+       r.disks.diskCount = 3;
+       r.disks.setNames({"希捷 ST2000DM008(2000GB)", "Samsung SSD 970", "WDC WD10EZEX"});
+       r.disks.current[0] = 36;
+       r.disks.pacedReadAtMs[0] = kNowMs - (17 * 60 + 30) * 1000;
+       r.disks.current[1] = 42;
+       r.disks.current[2] = 33;
+       r.disks.pacedReadAtMs[2] = kNowMs - 5000;
+     },
+     DiskTip,
+     "希捷 ST2000DM008(2000GB) 当前温度: 36℃  读取于 17 分钟前\nSamsung SSD 970 当前温度: 42℃\n"
+     "WDC WD10EZEX 当前温度: 33℃  读取于 0 分钟前\n"},
     {"DiskCountBeyondNamesStaysSafe",
      [](SensorRecords& r) {
        r.disks.diskCount = 2;
        r.disks.setNames({"Only One"});
      },
-     DiskTipText, "Only One 未获取到温度\n 未获取到温度\n"},
-    {"NoDisks", [](SensorRecords&) {}, DiskTipText, ""},
+     DiskTip, "Only One 未获取到温度\n 未获取到温度\n"},
+    {"NoDisks", [](SensorRecords&) {}, DiskTip, ""},
     {"Board",
      [](SensorRecords& r) {
        r.boardDescription.set("ASUS PRIME B450M");
@@ -123,6 +157,7 @@ TEST(DiskTipTest, TenDisksGiveTenLines) {
     names.push_back("A rather long disk model name number " + std::to_string(i));
     records.disks.current[i] = 30.0f + float(i);
     records.disks.powerOnHours[i] = 100000 + i;
+    records.disks.powerOnHoursRead[i] = true;
   }
   records.disks.setNames(names);
   const std::string text = DiskTipText(records);

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
 
 #include "app/sampling_scheduler.h"
 #include "sensors/gpu/gpu_sensors.h"
+#include "sensors/system_sensors_linux.h"
+#include "tests/sensors/identity/temp_tree.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -37,9 +40,11 @@ struct FakeSources : IDiscoverySources {
     if (smartTemperature > 0) UpdateStat(DiskFields(disks, 0), smartTemperature, true);
     return true;
   }
-  std::vector<double> ReadDiskTemperatureFallback() override {
+  std::vector<DiskFallbackReading> ReadDiskTemperatureFallback() override {
     ++fallbackCalls;
-    return fallback;
+    std::vector<DiskFallbackReading> readings;
+    for (double t : fallback) readings.push_back({t, false});
+    return readings;
   }
   bool DetectBoardChip() override { return chip != 0; }
   double ReadBoardTemperature() override { return chip; }
@@ -312,6 +317,75 @@ TEST_F(DiscoveryTest, RescanBesideTheGraphicsTimerSharesNoPlainState) {
   EXPECT_EQ(run.gpuSource, kGpuSourceNvidia);
   EXPECT_FLOAT_EQ(records.gpu.current, 70);
 }
+
+// The recorded desktop's disks for a user without raw access: its SATA
+// drives cannot be asked whether they are spun down, so their drivetemp
+// inputs are read once per half hour; the NVMe sensors on every pass.
+struct RescanCase {
+  const char* name;
+  bool nvmeSensors;                   // false: a machine with SATA drives only
+  std::chrono::seconds rescanAfter;   // after the discovery's read
+  bool driveSensorsGone;              // the drivetemp sensors are gone by the rescan
+  bool wantValid;
+  float wantDisk0;
+};
+
+void PrintTo(const RescanCase& row, std::ostream* out) { *out << row.name; }
+
+class RescanOfSparedDrives : public ::testing::TestWithParam<RescanCase> {
+ protected:
+  RescanOfSparedDrives() {
+    std::filesystem::copy(CALDERA_FIXTURES "/disk/desktop", tree_.root().root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+  }
+
+  testing::TempTree tree_;
+};
+
+TEST_P(RescanOfSparedDrives, KeepADiskWhoseSensorIsPausedAndDropAMissingOne) {
+  const RescanCase& c = GetParam();
+  if (!c.nvmeSensors) {
+    tree_.Remove("/sys/class/hwmon/hwmon2");
+    tree_.Remove("/sys/class/hwmon/hwmon3");
+  }
+  SensorRecords records;
+  RunState run;
+  FakeReaders readers;
+  SystemSensors sensors(tree_.root(), records, nullptr);
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  sensors.disks().SetClock([&now] { return now; });
+
+  DiscoverSensors(records, run, sensors, readers);
+  ASSERT_TRUE(records.flags.diskValid);
+  ASSERT_FLOAT_EQ(records.disks.current[0], 36);
+  // sda's value is from its paced sensor, read now; the NVMe disk's is live.
+  EXPECT_EQ(records.disks.pacedReadAtMs[0].get(), 3600 * 1000);
+  EXPECT_EQ(records.disks.pacedReadAtMs[2].get(), 0);
+  const int kinds = records.flags.sensorKindCount;
+  now += std::chrono::seconds(10);
+  SampleBoardAndDisks(records, sensors);  // the loop's pass: sda is spared
+  tree_.Write("/sys/class/hwmon/hwmon1/temp1_input", "39000\n");
+  if (c.driveSensorsGone) {
+    tree_.Remove("/sys/class/hwmon/hwmon1");
+    tree_.Remove("/sys/class/hwmon/hwmon4");
+  }
+  now += c.rescanAfter;
+  RescanHardware(records, run, sensors, readers);
+
+  EXPECT_EQ(records.flags.diskValid.get(), c.wantValid);
+  EXPECT_FLOAT_EQ(records.disks.current[0], c.wantDisk0);
+  EXPECT_EQ(records.disks.diskCount.get(), 5);
+  EXPECT_EQ(records.flags.sensorKindCount.get(), kinds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, RescanOfSparedDrives,
+    ::testing::Values(
+        RescanCase{"sata_only_inside_the_pause_keeps_its_disk", false, std::chrono::seconds(20), false, true, 36},
+        RescanCase{"sata_only_after_the_pause_reads_anew", false, kUncheckedDriveSensorInterval, false, true, 39},
+        RescanCase{"sata_only_sensors_gone_leaves_no_disk", false, std::chrono::seconds(20), true, false, 36},
+        RescanCase{"nvme_beside_inside_the_pause", true, std::chrono::seconds(20), false, true, 36}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace caldera

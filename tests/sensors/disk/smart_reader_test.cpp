@@ -105,6 +105,8 @@ TEST_F(DesktopDisks, NamesEveryDiskAndFoldsTheReadableOnes) {
   EXPECT_EQ(table_.powerOnHours[2], 5321);
   EXPECT_EQ(table_.current[3], 0.0f);
   EXPECT_EQ(lastRaw_, 44);
+  EXPECT_TRUE(table_.powerOnHoursRead[0] && table_.powerOnHoursRead[2]);
+  EXPECT_FALSE(table_.powerOnHoursRead[1] || table_.powerOnHoursRead[4]);  // asleep; no SMART transport
 }
 
 TEST_F(DesktopDisks, SendsTheSmartSequenceAndNothingButThePowerCheckToASleepingDisk) {
