@@ -106,7 +106,7 @@ int RunGui(int argc, char** argv) {
   const std::unique_ptr<SystemSensors> built = BuildSystemSensors(records, ShowThrough(messageBox));
   SystemSensors& sensors = *built;
   LinuxLifecycleServices services(run, settings, records, sensors, folder, userName, ShowThrough(messageBox));
-  SoundPlayerQt player;
+  SoundPlayerQt player(&messageBox);
   DesktopNotifierQt alarmNotice;
   AlarmService alarm(settings, records, player, AlarmNoticeWanted() ? &alarmNotice : nullptr);
   IMainWindowSurface* mainWindow = nullptr;  // the session makes it below
