@@ -43,8 +43,9 @@ constexpr const char* kHelpText =
     "  CALDERA_ALARM_NOTIFY   1: also show a desktop notice when the alarm goes off\n"
     "\n"
     "Memory cleanup (内存整理) asks the kernel to page out the private memory of\n"
-    "every process. Other users' processes, and without CAP_SYS_NICE every process\n"
-    "but this one, are left alone; without swap only file-backed pages can go.\n";
+    "the processes of the user the program runs as, only. Other users' processes\n"
+    "(also when run as root), and without CAP_SYS_NICE every process but this one,\n"
+    "are left alone; without swap only file-backed pages can go.\n";
 
 int PrintSensorReport(bool json) {
   SensorRecords records;
