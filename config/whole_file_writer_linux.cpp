@@ -20,14 +20,17 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// What is at the target now: 0 when nothing or a regular file (then old holds
-// its status), otherwise the refusal.
-int CheckTarget(int folderFd, const std::string& name, struct stat& old, bool& exists) {
+// What is at the target now: 0 when it may be replaced (then exists says
+// whether old holds the status of a regular file there), otherwise the
+// refusal.
+int CheckTarget(int folderFd, const std::string& name, bool replaceSpecial, struct stat& old, bool& exists) {
   exists = ::fstatat(folderFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists) return errno == ENOENT ? 0 : errno;
   if (S_ISREG(old.st_mode)) return 0;
-  if (S_ISLNK(old.st_mode)) return ELOOP;
-  return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+  if (S_ISDIR(old.st_mode)) return EISDIR;
+  exists = false;  // nothing of it is kept, not even its mode
+  if (replaceSpecial) return 0;
+  return S_ISLNK(old.st_mode) ? ELOOP : EINVAL;
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -73,7 +76,9 @@ int ReplaceWholeFileAt(int folderFd, const std::string& name, std::string_view b
   if (rules.ownFolderOnly && folder.st_uid != ::geteuid()) return EPERM;
   struct stat old {};
   bool exists = false;
-  if (const int refusal = CheckTarget(folderFd, name, old, exists); refusal != 0) return refusal;
+  if (const int refusal = CheckTarget(folderFd, name, rules.replaceSpecial, old, exists); refusal != 0) {
+    return refusal;
+  }
   std::string temporary;
   const int fd = CreateTemporary(folderFd, name, rules.newFileMode, temporary);
   if (fd < 0) return errno;

@@ -18,6 +18,10 @@ struct WholeFileRules {
   unsigned newFileMode = 0644;
   // The folder must belong to this user.
   bool ownFolderOnly = false;
+  // For the program's own files: a link, FIFO or device at the target is
+  // replaced by the new file (renamed over, never opened or followed)
+  // instead of refused. A folder is refused all the same.
+  bool replaceSpecial = false;
 };
 
 // The temporary files' names: "<name>.tmp-<pid>-XXXXXX", so a cleanup can
@@ -26,7 +30,8 @@ inline constexpr char kWholeFileTemporaryInfix[] = ".tmp-";
 inline constexpr size_t kWholeFileTemporarySuffixLength = 6;
 
 // 0 on success, otherwise the errno of the step that failed: ELOOP for a
-// link, EISDIR for a folder, EINVAL for any other file that is not regular,
+// link, EISDIR for a folder, EINVAL for any other file that is not regular
+// (unless replaceSpecial),
 // EFBIG for bytes over the bound, EPERM for a folder that is not the user's.
 int ReplaceWholeFile(const std::string& path, std::string_view bytes, const WholeFileRules& rules = {});
 

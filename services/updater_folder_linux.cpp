@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/folder_path.h"
+#include "config/whole_file_writer_linux.h"
 
 namespace caldera {
 namespace {
@@ -222,15 +223,10 @@ bool PendingFile::Commit(const std::string& name, unsigned mode) {
 }
 
 bool WriteFileInto(const FolderHandle& folder, const std::string& name, const std::string& bytes, unsigned mode) {
-  PendingFile file(folder);
-  if (!file.valid()) return false;
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<size_t>(written);
-  }
-  return file.Commit(name, mode);
+  WholeFileRules rules;
+  rules.newFileMode = mode;
+  rules.replaceSpecial = true;  // the updater's own files: whatever is there is replaced, never followed
+  return ReplaceWholeFileAt(folder.fd(), name, bytes, rules) == 0;
 }
 
 bool ReadOwnFile(const FolderHandle& folder, const std::string& name, size_t maxBytes, std::string& bytes) {

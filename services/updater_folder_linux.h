@@ -81,7 +81,8 @@ class PendingFile {
   std::string name_;
 };
 
-// Writes bytes to name through a PendingFile.
+// Writes bytes to name through the whole-file writer (mode for a new file,
+// after the umask); whatever is at name that is not a folder is replaced.
 bool WriteFileInto(const FolderHandle& folder, const std::string& name, const std::string& bytes, unsigned mode);
 
 // Reads at most maxBytes of the regular file at name, which must belong to
