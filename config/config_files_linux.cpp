@@ -13,14 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include "config/whole_file_writer_linux.h"
+
 namespace caldera {
 namespace {
 
-constexpr char kTemporaryInfix[] = ".tmp-";
-constexpr size_t kTemporarySuffixLength = 6;  // the XXXXXX of mkostemp
+// The whole-file writer's temporary names, which the cleanup recognises.
+constexpr const char* kTemporaryInfix = kWholeFileTemporaryInfix;
+constexpr size_t kTemporarySuffixLength = kWholeFileTemporarySuffixLength;
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kNewFolderMode = 0755;
 constexpr size_t kMaxCopyBytes = size_t{64} << 20;
+constexpr size_t kMaxWholeFileBytes = kMaxCopyBytes;
 constexpr int kMaxLinkHops = 40;
 // A writer holds the lock for one small write; one that holds it far longer is
 // hung, and waiting for it would freeze the window.
@@ -45,21 +49,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-// The permissions the new file gets: the old file's, with the owner's write bit
-// restored (a read-only settings file is still updated).
-mode_t ReplacementMode(const std::string& path) {
-  struct stat old {};
-  if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return kNewFileMode;
-  return (old.st_mode & 07777) | S_IWUSR | S_IRUSR;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Temporary names carry the writer's process id, so a cleanup can tell a
@@ -196,23 +185,14 @@ FileContents LinuxConfigFiles::ReadFile(const std::string& linkOrPath, size_t ma
 
 bool LinuxConfigFiles::WriteFileAtomic(const std::string& linkOrPath, const std::string& bytes) const {
   const std::string path = Resolve(linkOrPath).path;
-  const std::string folder = FolderOf(path);
-  if (!MakeFolders(folder)) return false;
-  std::string temp = TemporaryPattern(path);
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    // A folder that takes no new files may still hold a file the user may write.
-    return (errno == EACCES || errno == EPERM) && WriteInPlace(path, bytes);
-  }
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, ReplacementMode(path)) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+  if (!MakeFolders(FolderOf(path))) return false;
+  WholeFileRules rules;
+  rules.maxBytes = kMaxWholeFileBytes;
+  rules.newFileMode = kNewFileMode;
+  rules.replaceSpecial = true;  // the program's own file: an untrusted link is replaced, never written through
+  const int error = ReplaceWholeFile(path, bytes, rules);
+  // A folder that takes no new files may still hold a file the user may write.
+  return error == 0 || ((error == EACCES || error == EPERM) && WriteInPlace(path, bytes));
 }
 
 bool LinuxConfigFiles::KeepCopy(const std::string& linkOrPath) const {

@@ -48,8 +48,9 @@ constexpr const char* kHelpText =
     "key it fetches and starts nothing and writes one line to stderr.\n"
     "\n"
     "Memory cleanup (内存整理) asks the kernel to page out the private memory of\n"
-    "every process. Other users' processes, and without CAP_SYS_NICE every process\n"
-    "but this one, are left alone; without swap only file-backed pages can go.\n";
+    "the processes of the user the program runs as, only. Other users' processes\n"
+    "(also when run as root), and without CAP_SYS_NICE every process but this one,\n"
+    "are left alone; without swap only file-backed pages can go.\n";
 
 int PrintSensorReport(bool json) {
   SensorRecords records;

@@ -18,6 +18,13 @@ volatile sig_atomic_t signalWriteFd = -1;
 
 void OnExitSignal(int signal) {
   const int savedErrno = errno;
+  // The exit has begun: any further exit signal ends the process at once,
+  // so no hang in the exit path can outlive a logout. sigaction is
+  // async-signal-safe.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  for (const int exitSignal : kExitSignals) sigaction(exitSignal, &fallback, nullptr);
   const unsigned char byte = static_cast<unsigned char>(signal);
   // A full pipe already holds a pending exit; the byte may be dropped.
   [[maybe_unused]] const ssize_t written = write(signalWriteFd, &byte, 1);

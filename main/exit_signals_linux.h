@@ -2,7 +2,8 @@
 // SIGTERM (a session logout), SIGINT and SIGHUP turned into readable bytes on
 // a pipe, so that the event loop, not the signal handler, ends the program
 // through its normal exit order. One instance at a time; while it lives, the
-// signals no longer end the process by themselves.
+// first of the signals no longer ends the process by itself, and any later
+// one ends it at once (their default action), however the exit is stuck.
 namespace caldera {
 
 class ExitSignalPipe {

@@ -110,7 +110,7 @@ int RunGui(int argc, char** argv) {
   SettingsWriter settingsWriter(settings);
   LinuxLifecycleServices services(run, settings, settingsWriter, records, sensors, folder, userName,
                                   ShowThrough(messageBox));
-  SoundPlayerQt player;
+  SoundPlayerQt player(&messageBox);
   DesktopNotifierQt alarmNotice;
   AlarmService alarm(settings, records, player, AlarmNoticeWanted() ? &alarmNotice : nullptr);
   IMainWindowSurface* mainWindow = nullptr;  // the session makes it below

@@ -163,6 +163,11 @@ inline constexpr ControlText kSettingsDialogTexts[] = {
 
 // Alarm sound. kDefaultAlarmLabel above stands for the built-in sound
 // wherever a sound path is used.
+// A chosen sound file that is not a playable WAV file (missing, not a file,
+// too large, not PCM WAVE data): the alarm uses the built-in sound instead,
+// the audition plays nothing. The path is the stored one.
+inline constexpr const char* kAlarmSoundUnusableFormat = "报警音文件%s无法播放，报警时将使用默认警戒音";
+inline constexpr const char* kAlarmSoundUnusableCaption = "Kestrel温控";
 // The desktop notice when the alarm goes off (off unless CALDERA_ALARM_NOTIFY=1).
 inline constexpr const char* kAlarmNoticeSummary = "Kestrel温度监测: 已达到警戒值";
 inline constexpr const char* kAlarmNoticeTemperatureFormat = "%s温度 %.0f ℃, 警戒值 %d ℃";

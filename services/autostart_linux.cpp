@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "config/config_files_linux.h"
 #include "services/autostart_entry.h"
 
 namespace caldera {
@@ -42,6 +43,10 @@ bool XdgAutostart::SetRegistered(bool on) {
   if (storeChoice_) storeChoice_(on);
   if (entryPath_.empty() || programPath_.empty()) return false;
   if (on) {
+    // Only into a folder of the user's own that nobody else may write: the
+    // entry decides what runs at the next logon.
+    const std::string folder = entryPath_.substr(0, entryPath_.find_last_of('/'));
+    if (!MakeFolders(folder) || !IsPrivateFolder(folder, ::geteuid())) return false;
     files_.WriteFileAtomic(entryPath_, FormatAutostartEntry(programPath_));
   } else if (unlink(entryPath_.c_str()) != 0 && errno != ENOENT) {
     return false;

@@ -8,6 +8,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string_view>
@@ -91,6 +92,28 @@ bool AdviseRanges(int pidfd, const std::vector<AddressRange>& ranges, uint64_t& 
   return anyAccepted;
 }
 
+// Whether every user id of the process (real, effective, saved, file
+// system; the "Uid:" line of its status) is the user this program runs as.
+// A process that cannot be read counts as another user's.
+bool RunsAsThisUser(const std::string& status) {
+  const size_t line = status.find("\nUid:");
+  if (line == std::string::npos) return false;
+  const std::string_view fields = std::string_view(status).substr(line + 5, status.find('\n', line + 1) - line - 5);
+  const uid_t user = getuid();
+  int seen = 0;
+  for (size_t at = 0; at < fields.size();) {
+    at = fields.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) break;
+    const size_t end = std::min(fields.find_first_of(" \t", at), fields.size());
+    unsigned long id = 0;
+    const auto [stop, error] = std::from_chars(fields.data() + at, fields.data() + end, id);
+    if (error != std::errc() || stop != fields.data() + end || id != user) return false;
+    ++seen;
+    at = end;
+  }
+  return seen == 4;
+}
+
 bool PageOutSelf(const std::string& procRoot, uint64_t& bytes) {
   const std::vector<AddressRange> ranges = PrivateWritableRanges(ReadWhole(procRoot + "/self/maps"));
   bool any = false;
@@ -111,8 +134,10 @@ bool PageOutProcess(const std::string& procRoot, int pid, uint64_t& bytes) {
   // fails instead of reaching the newcomer.
   const Fd pidfd(int(syscall(SYS_pidfd_open, pid, 0u)));
   if (pidfd.get() < 0) return false;
-  const std::vector<AddressRange> ranges =
-      PrivateWritableRanges(ReadWhole(procRoot + "/" + std::to_string(pid) + "/maps"));
+  // Read after the pidfd is held: a reused id then fails the advice below.
+  const std::string folder = procRoot + "/" + std::to_string(pid);
+  if (!RunsAsThisUser(ReadWhole(folder + "/status"))) return false;
+  const std::vector<AddressRange> ranges = PrivateWritableRanges(ReadWhole(folder + "/maps"));
   if (ranges.empty()) return false;
   return AdviseRanges(pidfd.get(), ranges, bytes);
 }

@@ -14,12 +14,28 @@
 #include <cerrno>
 
 #include "model/user_texts.h"
-#include "services/whole_file_linux.h"
+#include "config/whole_file_writer_linux.h"
 
 namespace caldera {
 namespace {
 
 constexpr int kJpegQuality = 100;
+// Far above any picture of the main window's size; a bound all the same.
+constexpr size_t kMaxJpegBytes = size_t{32} << 20;
+
+// Encodes and writes on a saver thread; 0 or the system's error number.
+int EncodeAndWrite(const QImage& picture, const std::string& path) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(kJpegQuality);
+  if (!writer.write(picture)) return EIO;
+  WholeFileRules rules;
+  rules.maxBytes = kMaxJpegBytes;
+  rules.newFileMode = 0666;  // as any new file of the user's, after the umask
+  return ReplaceWholeFile(path, std::string_view(jpeg.constData(), static_cast<size_t>(jpeg.size())), rules);
+}
 
 QImage GrabScreenArea(const QRect& area) {
   QScreen* screen = QGuiApplication::screenAt(area.topLeft());
@@ -64,14 +80,16 @@ std::string ScreenshotDesktopQt::AskSavePath(const std::string& defaultName) {
   return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
-int ScreenshotDesktopQt::SaveAsJpeg(const std::string& path) {
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(kJpegQuality);
-  if (!writer.write(picture_)) return EIO;
-  return WriteWholeFile(path.c_str(), std::string_view(jpeg.constData(), static_cast<size_t>(jpeg.size())));
+ScreenshotDesktopQt::~ScreenshotDesktopQt() {
+  for (std::thread& saver : savers_) saver.join();
+}
+
+void ScreenshotDesktopQt::SaveAsJpeg(const std::string& path, std::function<void(int error)> done) {
+  // The picture is shared, not copied; Capture replaces it, never changes it.
+  savers_.emplace_back([this, picture = picture_, path, done = std::move(done)]() mutable {
+    const int error = EncodeAndWrite(picture, path);
+    QMetaObject::invokeMethod(&reports_, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
+  });
 }
 
 void ScreenshotDesktopQt::OpenWithDesktop(const std::string& path) {

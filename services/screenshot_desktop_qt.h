@@ -4,8 +4,12 @@
 // (Wayland); the clipboard, the save dialog, the JPEG encoder and the
 // desktop's opener.
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QWidget>
+
+#include <thread>
+#include <vector>
 
 #include "services/screenshot_service.h"
 
@@ -18,12 +22,16 @@ class ScreenshotDesktopQt final : public IScreenshotDesktop {
  public:
   // The main window must outlive this object.
   explicit ScreenshotDesktopQt(QWidget& mainWindow) : window_(mainWindow) {}
+  // Waits for the saves still being written; their reports are dropped.
+  ~ScreenshotDesktopQt() override;
+  ScreenshotDesktopQt(const ScreenshotDesktopQt&) = delete;
+  ScreenshotDesktopQt& operator=(const ScreenshotDesktopQt&) = delete;
 
   bool Capture() override;
   void CopyToClipboard() override;
   ClockTime LocalTime() override;
   std::string AskSavePath(const std::string& defaultName) override;
-  int SaveAsJpeg(const std::string& path) override;
+  void SaveAsJpeg(const std::string& path, std::function<void(int error)> done) override;
   void OpenWithDesktop(const std::string& path) override;
 
   const QImage& picture() const { return picture_; }
@@ -33,6 +41,10 @@ class ScreenshotDesktopQt final : public IScreenshotDesktop {
   QWidget& window_;
   QImage picture_;
   bool fromScreen_ = false;
+  // Lives on the UI thread; the savers' reports are queued to it, so those
+  // still pending when it goes are never delivered.
+  QObject reports_;
+  std::vector<std::thread> savers_;
 };
 
 }  // namespace caldera

@@ -18,7 +18,11 @@ void ScreenshotService::CaptureMainWindow() {
   desktop_.CopyToClipboard();
   const std::string path = desktop_.AskSavePath(DefaultScreenshotFileName(desktop_.LocalTime()));
   if (path.empty()) return;
-  if (const int error = desktop_.SaveAsJpeg(path); error != 0) {
+  desktop_.SaveAsJpeg(path, [this, path](int error) { ReportSave(path, error); });
+}
+
+void ScreenshotService::ReportSave(const std::string& path, int error) {
+  if (error != 0) {
     messages_.Show(ScreenshotSaveFailedText(path, error), kScreenshotSaveFailedCaption, MessageIcon::kInformation);
     return;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The camera button: the main window's picture as the screen shows it goes to
 // the clipboard, then the user may save it as JPEG and open the saved file.
-// Runs on the UI thread; the desktop side does the capture and the dialogs.
+// Runs on the UI thread; the desktop side does the capture and the dialogs,
+// and writes the file off the UI thread.
+#include <functional>
 #include <string>
 
 #include "app/service_interfaces.h"
@@ -24,8 +26,10 @@ class IScreenshotDesktop {
   // path, or empty when the user cancels.
   virtual std::string AskSavePath(const std::string& defaultName) = 0;
   // Writes the picture as JPEG at quality 100 to exactly that path, whatever
-  // its extension; 0 on success, otherwise the system's error number.
-  virtual int SaveAsJpeg(const std::string& path) = 0;
+  // its extension, replacing a regular file whole and refusing anything else
+  // there; without waiting on the path. done is then called on the UI thread
+  // with 0 on success, otherwise the system's error number.
+  virtual void SaveAsJpeg(const std::string& path, std::function<void(int error)> done) = 0;
   // Opens the file with the program the desktop associates with it.
   virtual void OpenWithDesktop(const std::string& path) = 0;
 };
@@ -37,6 +41,8 @@ class ScreenshotService final : public IScreenshotService {
   void CaptureMainWindow() override;
 
  private:
+  void ReportSave(const std::string& path, int error);
+
   IScreenshotDesktop& desktop_;
   IMessageBox& messages_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Plays WAV sounds for the alarm. An empty file name is the built-in sound.
 // UI thread only; every call returns at once. A file that cannot be played
-// gives no sound and no message.
+// loops the built-in sound instead and is reported; played once, it is
+// reported and nothing sounds.
 #include <string>
 
 namespace caldera {

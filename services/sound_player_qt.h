@@ -1,14 +1,24 @@
 #pragma once
 // The alarm's sound player over Qt Multimedia's QSoundEffect: PCM WAV files
-// and the built-in sound (":/wave/284.wav"). A file it cannot decode stays
-// silent. QMediaPlayer is not used for the rest: with Qt 6.4's GStreamer
-// back end, making its audio output can block the UI thread for good.
+// and the built-in sound (":/wave/284.wav"). QMediaPlayer is not used for
+// the rest: with Qt 6.4's GStreamer back end, making its audio output can
+// block the UI thread for good.
+// The user's file is read once through ReadAlarmSoundFile and QSoundEffect
+// plays a private copy of the checked bytes, never the user's path (which
+// could be a FIFO or change meanwhile). A file that cannot be played makes
+// the alarm use the built-in sound, with one line on stderr and one message
+// per run; the audition of such a file shows the message and plays nothing.
 // UI thread only.
+#include <QObject>
 #include <QSoundEffect>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
+#include "model/user_message.h"
+#include "services/sound_file_linux.h"
 #include "services/sound_player.h"
 
 namespace caldera {
@@ -17,7 +27,8 @@ inline constexpr const char* kBuiltInAlarmSoundUrl = "qrc:/wave/284.wav";
 
 class SoundPlayerQt final : public ISoundPlayer {
  public:
-  SoundPlayerQt();
+  // messages: where an unusable file is reported; none: stderr only.
+  explicit SoundPlayerQt(IMessageBox* messages = nullptr);
   ~SoundPlayerQt() override;
 
   void PlayLoop(const std::string& file) override;
@@ -27,16 +38,30 @@ class SoundPlayerQt final : public ISoundPlayer {
 
   // Whether a sound is meant to be playing now (for tests and the window).
   bool Playing() const { return wanted_; }
+  // What QSoundEffect was last given (for tests).
+  QUrl source() const { return source_; }
 
  private:
   void Play(const std::string& file, bool loop);
+  // The private copy's address, or empty when file cannot be played.
+  QUrl CheckedCopy(const std::string& file, SoundFileProblem& problem);
+  void Start(const QUrl& source, bool loop);
+  void OnStatusChanged();
+  void Report(const std::string& file, const char* reason, bool always);
 
+  IMessageBox* messages_;
   // Made at the first sound: until then the program does not touch the
   // audio system, which costs start-up time and may not be there at all.
   std::unique_ptr<QSoundEffect> effect_;
   QUrl source_;
+  std::unique_ptr<QTemporaryFile> copy_;
+  std::string copiedFrom_;
+  bool loop_ = false;
   bool wanted_ = false;
-  bool looping_ = false;  // the sound asked for last repeats
+  bool reported_ = false;
+  // Lives on the UI thread; the message is queued to it, so it is never
+  // shown from inside the caller's timer tick.
+  QObject reports_;
 };
 
 }  // namespace caldera

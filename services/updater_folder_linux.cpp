@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/folder_path.h"
+#include "config/whole_file_writer_linux.h"
 
 namespace caldera {
 namespace {
@@ -24,18 +25,31 @@ constexpr auto kLockPollInterval = std::chrono::milliseconds(100);
 
 bool TrustedOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
+// Nobody but a trusted owner can add, remove or rename entries: the folder is
+// not writable by group or others, or it is sticky (then others can touch
+// their own entries only).
+bool TrustedFolder(const struct stat& st) {
+  const bool othersMayWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return S_ISDIR(st.st_mode) && TrustedOwner(st.st_uid) && (!othersMayWrite || (st.st_mode & S_ISVTX) != 0);
+}
+
+// A file only this user can change.
+bool OwnUnsharedFile(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::deque<std::string> SplitPath(const std::string& path) {
   const std::vector<std::string> parts = PathParts(path);
   return {parts.begin(), parts.end()};
 }
 
 // Opens a folder below dirFd (or dirFd's parent for "..") without following
-// a link, and keeps it only when it is a folder of a trusted owner.
+// a link, and keeps it only when it is a trusted folder.
 int OpenTrustedFolderAt(int dirFd, const char* name) {
   const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || !TrustedOwner(st.st_uid)) {
+  if (::fstat(fd, &st) != 0 || !TrustedFolder(st)) {
     ::close(fd);
     return -1;
   }
@@ -209,30 +223,21 @@ bool PendingFile::Commit(const std::string& name, unsigned mode) {
 }
 
 bool WriteFileInto(const FolderHandle& folder, const std::string& name, const std::string& bytes, unsigned mode) {
-  PendingFile file(folder);
-  if (!file.valid()) return false;
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<size_t>(written);
-  }
-  return file.Commit(name, mode);
+  WholeFileRules rules;
+  rules.newFileMode = mode;
+  rules.replaceSpecial = true;  // the updater's own files: whatever is there is replaced, never followed
+  return ReplaceWholeFileAt(folder.fd(), name, bytes, rules) == 0;
 }
 
-int OpenAndRead(const FolderHandle& folder, const std::string& name, size_t maxBytes, std::string& bytes) {
-  struct stat link {};
-  if (::fstatat(folder.fd(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  const bool isLink = S_ISLNK(link.st_mode);
-  if (isLink && !TrustedOwner(link.st_uid)) return -1;
-  const int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_CLOEXEC | (isLink ? 0 : O_NOFOLLOW));
-  if (fd < 0) return -1;
+bool ReadOwnFile(const FolderHandle& folder, const std::string& name, size_t maxBytes, std::string& bytes) {
+  // Non-blocking, so a FIFO put there cannot hold the worker in open.
+  const int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadUpTo(fd, maxBytes, bytes)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  const bool ok = ::fstat(fd, &st) == 0 && OwnUnsharedFile(st) && static_cast<size_t>(st.st_size) <= maxBytes &&
+                  ReadUpTo(fd, maxBytes, bytes);
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace caldera

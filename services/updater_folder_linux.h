@@ -26,10 +26,10 @@ class FolderHandle {
 };
 
 // Opens an absolute folder path. Every folder on the way must belong to this
-// user or to root, and a symbolic link on the way is followed only when it
-// belongs to this user or to root (so another user's link can never lead
-// there). Invalid when the path is not absolute, not such a folder, or not
-// reachable that way.
+// user or to root and be writable by nobody else unless it is sticky, and a
+// symbolic link on the way is followed only when it belongs to this user or
+// to root (so another user's link can never lead there). Invalid when the
+// path is not absolute, not such a folder, or not reachable that way.
 FolderHandle OpenOwnFolder(const std::string& path);
 
 // What is at a name in the folder, without following a link.
@@ -81,12 +81,13 @@ class PendingFile {
   std::string name_;
 };
 
-// Writes bytes to name through a PendingFile.
+// Writes bytes to name through the whole-file writer (mode for a new file,
+// after the umask); whatever is at name that is not a folder is replaced.
 bool WriteFileInto(const FolderHandle& folder, const std::string& name, const std::string& bytes, unsigned mode);
 
-// Opens a regular file at name for reading (a link only when it belongs to
-// this user or to root) and reads at most maxBytes; -1 when that fails. The
-// descriptor stays open for the caller (close-on-exec set).
-int OpenAndRead(const FolderHandle& folder, const std::string& name, size_t maxBytes, std::string& bytes);
+// Reads at most maxBytes of the regular file at name, which must belong to
+// this user and be writable by nobody else; a link is not followed. False
+// when it is not such a file or is larger.
+bool ReadOwnFile(const FolderHandle& folder, const std::string& name, size_t maxBytes, std::string& bytes);
 
 }  // namespace caldera

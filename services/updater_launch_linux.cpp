@@ -1,5 +1,7 @@
 #include "services/updater_launch_linux.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,7 +9,43 @@
 
 extern char** environ;
 
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
+
 namespace caldera {
+namespace {
+
+constexpr unsigned kAllSeals = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL;
+
+int CreateExecutableMemoryFile() {
+  // Kernels that restrict executable memory files want MFD_EXEC; older ones
+  // do not know the flag and refuse it.
+  const int fd = ::memfd_create("ksup", MFD_ALLOW_SEALING | MFD_CLOEXEC | MFD_EXEC);
+  if (fd >= 0 || errno != EINVAL) return fd;
+  return ::memfd_create("ksup", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// A memory file holding bytes that nobody can change any more; -1 on failure.
+int SealedCopy(const std::string& bytes) {
+  const int fd = CreateExecutableMemoryFile();
+  if (fd < 0) return -1;
+  if (!WriteAll(fd, bytes) || ::fcntl(fd, F_ADD_SEALS, kAllSeals) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 bool StartFromDescriptor(int fd, const std::string& programName, const std::vector<std::string>& arguments) {
   // Everything the child needs is prepared before fork: between fork and
@@ -27,7 +65,8 @@ bool StartFromDescriptor(int fd, const std::string& programName, const std::vect
     if (updater == 0) {
       ::setsid();
       // A duplicate without close-on-exec, so an interpreted updater's
-      // interpreter can open the script through /dev/fd.
+      // interpreter can open the script through /dev/fd. The original keeps
+      // close-on-exec, so no other program this process starts inherits it.
       const int execFd = ::dup(fd);
       if (execFd >= 0) ::fexecve(execFd, argv.data(), environ);
       ::_exit(127);
@@ -39,6 +78,17 @@ bool StartFromDescriptor(int fd, const std::string& programName, const std::vect
     if (errno != EINTR) return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool StartVerifiedBytes(const std::string& bytes, const std::string& programName,
+                        const std::vector<std::string>& arguments) {
+  const int fd = SealedCopy(bytes);
+  if (fd < 0) return false;
+  const bool started = StartFromDescriptor(fd, programName, arguments);
+  ::close(fd);
+  return started;
 }
 
 }  // namespace caldera

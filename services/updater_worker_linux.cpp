@@ -1,7 +1,5 @@
 #include "services/updater_worker_linux.h"
 
-#include <unistd.h>
-
 #include <ctime>
 #include <thread>
 
@@ -62,18 +60,15 @@ bool WaitForEntry(const FolderHandle& folder, std::chrono::milliseconds bound, c
 UpdaterOutcome LaunchIfSigned(const UpdaterConfig& config, const FolderHandle& folder, const std::string& programFolder,
                               LaunchStep step) {
   std::string updater;
-  const int fd = OpenAndRead(folder, kUpdaterFileName, config.limits.maxUpdaterBytes, updater);
-  if (fd < 0) return UpdaterOutcome::kNoUpdater;
+  if (!ReadOwnFile(folder, kUpdaterFileName, config.limits.maxUpdaterBytes, updater)) return UpdaterOutcome::kNoUpdater;
   std::string signature;
-  const int signatureFd = OpenAndRead(folder, kUpdaterSignatureFileName, kMaxSignatureFileBytes, signature);
-  if (signatureFd >= 0) ::close(signatureFd);
-  UpdaterOutcome outcome = UpdaterOutcome::kNotVerified;
-  if (signatureFd >= 0 && UpdaterSignatureValid(updater, signature, *config.publicKey)) {
-    StartFromDescriptor(fd, programFolder + kUpdaterFileName, LaunchArguments(step));
-    outcome = UpdaterOutcome::kStarted;
+  if (!ReadOwnFile(folder, kUpdaterSignatureFileName, kMaxSignatureFileBytes, signature) ||
+      !UpdaterSignatureValid(updater, signature, *config.publicKey)) {
+    return UpdaterOutcome::kNotVerified;
   }
-  ::close(fd);
-  return outcome;
+  // What runs is the copy that was checked, never the file again.
+  StartVerifiedBytes(updater, programFolder + kUpdaterFileName, LaunchArguments(step));
+  return UpdaterOutcome::kStarted;
 }
 
 }  // namespace

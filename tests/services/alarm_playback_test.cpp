@@ -1,14 +1,23 @@
 // The alarm on a real sound server: a private PulseAudio with a null sink.
 // While the alarm is latched the sink receives the sound; after the stop it
-// is silent; a file that cannot be played gives silence and no message.
+// is silent; a file that cannot be played gives the built-in sound and one
+// message, and its audition gives the message and silence.
+#include <QFile>
+
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "service_test_support.h"
 #include "services/alarm_service.h"
 #include "services/sound_player_qt.h"
 #include "tests/support/temp_folder.h"
+#include "services/wave_check.h"
+#include "tests/support/recording_surfaces.h"
 
 namespace caldera {
 namespace {
@@ -135,19 +144,133 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AlarmPlaybackTest, FileThatIsNoSoundGivesSilence) {
-  testing::TempFolder dir;
-  const std::string bogus = dir.File("not-a-sound.wav");
-  std::ofstream(bogus) << "this is text, not a RIFF file\n";
-  SoundPlayerQt player;
-  settings_.alarmFilePath = bogus;
+QByteArray BuiltInWave() {
+  QFile file(":/wave/284.wav");
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sound files the alarm cannot use, each made in its own folder.
+struct UnusableSoundCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+void PrintTo(const UnusableSoundCase& row, std::ostream* out) { *out << row.name; }
+
+class UnusableSoundTest : public AlarmPlaybackTest, public ::testing::WithParamInterface<UnusableSoundCase> {
+ protected:
+  void SetUp() override {
+    AlarmPlaybackTest::SetUp();
+    if (IsSkipped()) return;
+    GetParam().make(path_);
+  }
+  // Waits for the queued message boxes.
+  size_t MessagesAfterEvents() {
+    SpinUntil([] { return false; }, 300ms);
+    return log_.size();
+  }
+  testing::TempFolder dir_;
+  std::string path_ = dir_.File("alarm.wav");
+  testing::CallLog log_;
+  testing::RecordingMessageBox messages_{log_};
+};
+
+TEST_P(UnusableSoundTest, TheAlarmSoundsTheBuiltInSoundAndSaysSoOnce) {
+  SoundPlayerQt player(&messages_);
+  settings_.alarmFilePath = path_;
   AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
+
   alarm.OnAlarmState(true);
-  EXPECT_TRUE(recorder_->FallsSilent(6s));
-  EXPECT_FALSE(HearsSound(3s));
+  EXPECT_TRUE(HearsSound(10s)) << "an alarm that is set must sound";
+  EXPECT_EQ(player.source(), QUrl(QString::fromLatin1(kBuiltInAlarmSoundUrl)));
+  alarm.OnAlarmState(false);
+  alarm.OnAlarmState(true);  // the next alarm of the same run says nothing more
+  ASSERT_EQ(MessagesAfterEvents(), 1u);
+  EXPECT_EQ(log_[0], "ShowMessage 报警音文件" + path_ + "无法播放，报警时将使用默认警戒音 | Kestrel温控");
   alarm.OnAlarmState(false);
 }
+
+TEST_P(UnusableSoundTest, TheAuditionShowsTheMessageAndPlaysNothing) {
+  SoundPlayerQt player(&messages_);
+  AlarmService alarm(settings_, records_, player);
+
+  alarm.Audition(path_);
+
+  EXPECT_EQ(MessagesAfterEvents(), 1u);
+  EXPECT_FALSE(player.Playing());
+  EXPECT_FALSE(HearsSound(2s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableSoundTest,
+    ::testing::Values(
+        UnusableSoundCase{"Text", [](const std::string& p) { std::ofstream(p) << "this is text, not a RIFF file\n"; }},
+        UnusableSoundCase{"Missing", [](const std::string&) {}},
+        UnusableSoundCase{"Folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        UnusableSoundCase{"Fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }},
+        UnusableSoundCase{"TwoGibibytes",
+                          [](const std::string& p) {
+                            const QByteArray wave = BuiltInWave();
+                            std::ofstream(p, std::ios::binary).write(wave.constData(), wave.size());
+                            std::filesystem::resize_file(p, uintmax_t{2} << 30);  // sparse: no disk is used
+                          }},
+        UnusableSoundCase{"CutShortHeader",
+                          [](const std::string& p) {
+                            std::ofstream(p, std::ios::binary).write(BuiltInWave().constData(), 30);
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AlarmPlaybackTest, AGoodFileIsPlayedFromAPrivateCopyOfItsBytes) {
+  testing::TempFolder dir;
+  const std::string path = dir.File("mine.wav");
+  const QByteArray wave = BuiltInWave();
+  std::ofstream(path, std::ios::binary).write(wave.constData(), wave.size());
+  SoundPlayerQt player;
+  settings_.alarmFilePath = path;
+  AlarmService alarm(settings_, records_, player);
+  records_.cores[0]->current = 97.0f;
+
+  alarm.OnAlarmState(true);
+  ASSERT_TRUE(HearsSound(10s));
+
+  const QString copy = player.source().toLocalFile();
+  EXPECT_NE(copy, QString::fromStdString(path));
+  QFile copied(copy);
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), wave);
+  EXPECT_EQ(copied.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
+  alarm.OnAlarmState(false);
+}
+
+struct WaveCase {
+  const char* name;
+  std::function<std::string(std::string)> change;  // applied to the built-in sound
+  bool playable;
+};
+void PrintTo(const WaveCase& row, std::ostream* out) { *out << row.name; }
+
+class WaveCheckTest : public ::testing::TestWithParam<WaveCase> {};
+
+TEST_P(WaveCheckTest, TakesPcmWaveDataOnly) {
+  testing::ServiceTestEnvironment::Get();
+  const QByteArray wave = BuiltInWave();
+  ASSERT_FALSE(wave.isEmpty());
+  EXPECT_EQ(IsPlayableWave(GetParam().change(wave.toStdString())), GetParam().playable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waves, WaveCheckTest,
+    ::testing::Values(WaveCase{"BuiltIn", [](std::string w) { return w; }, true},
+                      WaveCase{"NotRiff", [](std::string w) { return w.replace(0, 4, "RIFX"); }, false},
+                      WaveCase{"CompressedFormat", [](std::string w) { return w.replace(20, 1, "\x55"); }, false},
+                      WaveCase{"NoChannels", [](std::string w) { return w.replace(22, 1, std::string(1, '\0')); },
+                               false},
+                      WaveCase{"FormatChunkPastTheEnd", [](std::string w) { return w.substr(0, 24); }, false},
+                      WaveCase{"DataChunkLongerThanTheFile", [](std::string w) { return w.substr(0, w.size() - 2); },
+                               false},
+                      WaveCase{"Empty", [](std::string) { return std::string(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace caldera

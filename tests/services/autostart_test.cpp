@@ -156,6 +156,42 @@ TEST(XdgAutostart, WithoutAFolderToWriteInItReportsOffAndStillStoresTheChoice) {
   EXPECT_EQ(f.stored, (std::vector<bool>{true}));
 }
 
+// The entry decides what runs at the next logon: it is written only into an
+// autostart folder of the user's that nobody else may write to.
+struct FolderRow {
+  const char* name;
+  std::filesystem::perms mode;
+  bool anotherOwner;
+};
+void PrintTo(const FolderRow& row, std::ostream* out) { *out << row.name; }
+
+class AutostartFolderTest : public ::testing::TestWithParam<FolderRow> {};
+
+TEST_P(AutostartFolderTest, AFolderOthersCanChangeGetsNoEntry) {
+  if (GetParam().anotherOwner && ::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  AutostartFixture f;
+  const std::string folder = std::filesystem::path(f.entryPath).parent_path();
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, GetParam().mode);
+  if (GetParam().anotherOwner) {
+    ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+  }
+  XdgAutostart autostart = f.Make("/opt/caldera/caldera");
+
+  EXPECT_FALSE(autostart.SetRegistered(true));
+
+  EXPECT_FALSE(std::filesystem::exists(f.entryPath));
+  EXPECT_EQ(f.stored, (std::vector<bool>{true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, AutostartFolderTest,
+    ::testing::Values(FolderRow{"WritableByAll", std::filesystem::perms::all, false},
+                      FolderRow{"WritableByTheGroup",
+                                std::filesystem::perms::owner_all | std::filesystem::perms::group_all, false},
+                      FolderRow{"OfAnotherUser", std::filesystem::perms::owner_all, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The written Exec line, split the way a desktop splits it, runs the program
 // at its real path with spaces and gets "/tray".
 TEST(XdgAutostart, ExecLineStartsTheProgramAtAPathWithSpaces) {

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "tests/support/temp_folder.h"
 #include "service_test_support.h"
 #include "services/clipboard_qt.h"
 #include "services/memory_cleaner.h"
@@ -188,6 +190,69 @@ TEST_P(PageOutTest, ChildHoldingTwoHundredMegabytesHasALowerRssAfterTheWalk) {
 INSTANTIATE_TEST_SUITE_P(Memory, PageOutTest,
                          ::testing::Values(HolderRow{"FileBackedPrivate", false}, HolderRow{"Anonymous", true}),
                          [](const ::testing::TestParamInfo<HolderRow>& info) { return std::string(info.param.name); });
+
+// A /proc of one real process whose status claims the given user ids; its
+// maps are the process's real ones.
+class ProcWithStatus {
+ public:
+  ProcWithStatus(pid_t pid, const std::string& uids) {
+    const std::string folder = dir_.File(std::to_string(pid));
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink("/proc/" + std::to_string(pid) + "/maps", folder + "/maps");
+    std::ofstream(folder + "/status") << "Name:\tholder\nUmask:\t0022\nUid:\t" << uids << "\nGid:\t0\t0\t0\t0\n";
+    std::filesystem::create_directory_symlink("/proc/self", dir_.File("self"));
+  }
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  testing::TempFolder dir_;
+};
+
+struct OwnerRow {
+  const char* name;
+  std::function<std::string()> uids;
+  bool pagedOut;
+};
+void PrintTo(const OwnerRow& row, std::ostream* out) { *out << row.name; }
+
+std::string Uids(uid_t real, uid_t effective, uid_t saved, uid_t fs) {
+  return std::to_string(real) + "\t" + std::to_string(effective) + "\t" + std::to_string(saved) + "\t" +
+         std::to_string(fs);
+}
+
+class PageOutOwnerTest : public ::testing::TestWithParam<OwnerRow> {};
+
+TEST_P(PageOutOwnerTest, OnlyProcessesOfThisUserArePagedOut) {
+  testing::TempFolder dir;
+  MemoryHolder holder(false, dir.File("held"));
+  ASSERT_TRUE(holder.ok());
+  const uint64_t before = RssBytes(holder.pid());
+  ASSERT_GT(before, kChildBytes * 9 / 10);
+  std::atomic<bool> stop{false};
+
+  const PageOutTally tally = PageOutProcesses(ProcWithStatus(holder.pid(), GetParam().uids()).path(), stop);
+
+  const uint64_t after = RssBytes(holder.pid());
+  if (GetParam().pagedOut) {
+    if (tally.advised < 2) GTEST_SKIP() << "this user may not advise other processes (needs CAP_SYS_NICE)";
+    EXPECT_LT(after, before - kChildBytes / 2);
+  } else {
+    EXPECT_EQ(tally.advised, 1) << "this process only";
+    EXPECT_GT(after, before - kChildBytes / 10) << "RSS " << before / kMiB << " MiB -> " << after / kMiB << " MiB";
+  }
+}
+
+const uid_t kOther = 65534;
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, PageOutOwnerTest,
+    ::testing::Values(
+        OwnerRow{"ThisUser", [] { return Uids(getuid(), getuid(), getuid(), getuid()); }, true},
+        OwnerRow{"AnotherUser", [] { return Uids(kOther, kOther, kOther, kOther); }, false},
+        OwnerRow{"SetUidToAnother", [] { return Uids(getuid(), kOther, kOther, kOther); }, false},
+        OwnerRow{"SavedIdOfAnother", [] { return Uids(getuid(), getuid(), kOther, getuid()); }, false},
+        OwnerRow{"NoUidLine", [] { return std::string(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The program's own process needs no privilege: a private mapping of a file
 // it has read leaves its RSS after the walk.

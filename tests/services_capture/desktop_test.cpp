@@ -7,6 +7,8 @@
 #include "services/update_menu_qt.h"
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "main/gui_session_qt.h"
 #include "model/user_texts.h"
@@ -204,6 +208,7 @@ TEST_F(DesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnderTheTypedNa
   driver.start(50);
 
   service.CaptureMainWindow();
+  EXPECT_TRUE(SpinUntil([&] { return !question.isEmpty(); })) << "the save reports when the file is written";
   driver.stop();
 
   EXPECT_TRUE(desktop.pictureFromScreen());
@@ -275,6 +280,104 @@ TEST_F(DesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelSavesNothin
   ASSERT_EQ(clipboard.size(), QSize(kMainWindowWidth, kMainWindowHeight));
   EXPECT_TRUE(Near(clipboard.pixel(probe), rendered.pixelColor(probe)));
   EXPECT_FALSE(fs::exists(opener_->File("opened")));
+}
+
+// Saving the picture over a path that is not a plain file of the user's, or
+// where the disk takes no more bytes: the window never waits on the path,
+// nothing is written through a link, and an old file is never lost.
+struct HostileTargetCase {
+  const char* name;
+  std::function<void(const std::string& path, const std::string& bystander)> plant;
+  bool fullDisk = false;
+};
+void PrintTo(const HostileTargetCase& row, std::ostream* out) { *out << row.name; }
+
+class ScreenshotTargetTest : public DesktopTest, public ::testing::WithParamInterface<HostileTargetCase> {
+ protected:
+  // The save's error number once it has reported.
+  static int SaveAndWait(ScreenshotDesktopQt& desktop, const std::string& path) {
+    std::optional<int> result;
+    desktop.SaveAsJpeg(path, [&](int error) { result = error; });
+    EXPECT_TRUE(SpinUntil([&] { return result.has_value(); })) << "the save never reported";
+    return result.value_or(-1);
+  }
+};
+
+const std::string kOldContents = "an older picture the user keeps";
+
+TEST_P(ScreenshotTargetTest, IsRefusedOrReplacedWholeAndNothingElseChanges) {
+  SolidWindow main(kMainColour, QRect(100, 120, kMainWindowWidth, kMainWindowHeight));
+  main.show();
+  ASSERT_TRUE(SpinUntil([&] { return main.isVisible(); }));
+  ScreenshotDesktopQt desktop(main);
+  ASSERT_TRUE(desktop.Capture());
+  const std::string path = temp_.File("shot.jpg");
+  const std::string bystander = temp_.File("bystander");
+  std::ofstream(bystander) << kOldContents;
+  GetParam().plant(path, bystander);
+
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  rlimit limit{}, saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  if (GetParam().fullDisk) {
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    limit = saved;
+    limit.rlim_cur = 4096;  // the disk is full after 4 KiB: less than the picture, more than the old file
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  const int error = SaveAndWait(desktop, path);
+  if (GetParam().fullDisk) {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+  }
+
+  EXPECT_NE(error, 0);
+  std::ifstream kept(bystander);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), kOldContents);
+  for (const auto& entry : fs::directory_iterator(temp_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ScreenshotTargetTest,
+    ::testing::Values(
+        HostileTargetCase{"Fifo", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); }},
+        HostileTargetCase{"LinkToAnotherFile",
+                          [](const std::string& path, const std::string& bystander) {
+                            fs::create_symlink(bystander, path);
+                          }},
+        HostileTargetCase{"Folder", [](const std::string& path, const std::string&) { fs::create_directory(path); }},
+        HostileTargetCase{"OldFileOnAFullDisk",
+                          [](const std::string& path, const std::string& bystander) {
+                            fs::rename(bystander, path);
+                            fs::create_hard_link(path, bystander);  // the old file, seen through a second name
+                          },
+                          true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, ASaveOverAnOldFileReplacesItWholeAndKeepsItsMode) {
+  SolidWindow main(kMainColour, QRect(100, 120, kMainWindowWidth, kMainWindowHeight));
+  main.show();
+  ASSERT_TRUE(SpinUntil([&] { return main.isVisible(); }));
+  ScreenshotDesktopQt desktop(main);
+  ASSERT_TRUE(desktop.Capture());
+  const std::string path = temp_.File("shot.jpg");
+  std::ofstream(path) << kOldContents;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  std::optional<int> result;
+  desktop.SaveAsJpeg(path, [&](int error) { result = error; });
+  ASSERT_TRUE(SpinUntil([&] { return result.has_value(); }));
+
+  EXPECT_EQ(*result, 0);
+  std::ifstream saved(path, std::ios::binary);
+  EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(saved), {})), "JPEG")
+                .size(),
+            QSize(kMainWindowWidth, kMainWindowHeight));
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 struct MenuKeyCase {

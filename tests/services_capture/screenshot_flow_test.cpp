@@ -28,10 +28,12 @@ class ScriptedDesktop : public IScreenshotDesktop {
     log_.push_back("AskSavePath " + defaultName);
     return chosenPath;
   }
-  int SaveAsJpeg(const std::string& path) override {
+  // The report comes later, as from the saver thread.
+  void SaveAsJpeg(const std::string& path, std::function<void(int)> done) override {
     log_.push_back("SaveAsJpeg " + path);
-    return saveError;
+    pendingReport = [done, error = saveError] { done(error); };
   }
+  std::function<void()> pendingReport;
   void OpenWithDesktop(const std::string& path) override { log_.push_back("Open " + path); }
 
  private:
@@ -44,6 +46,11 @@ class ScreenshotFlowTest : public ::testing::Test {
   ScriptedDesktop desktop_{log_};
   testing::RecordingMessageBox messages_{log_};
   ScreenshotService service_{desktop_, messages_};
+
+  void CaptureAndFinishSave() {
+    service_.CaptureMainWindow();
+    if (desktop_.pendingReport) desktop_.pendingReport();
+  }
 };
 
 const std::string kAskSaved = "AskYesNo 图像已保存, 您要打开进行查阅吗？\n\r(您也可以按住 Ctrl+V 进行粘贴喔) | 温控屏幕截图";
@@ -51,14 +58,22 @@ const std::string kAskSaved = "AskYesNo 图像已保存, 您要打开进行查�
 TEST_F(ScreenshotFlowTest, SavedAndOpenedOnYes) {
   desktop_.chosenPath = "/home/u/shot";
   messages_.answerYes = true;
-  service_.CaptureMainWindow();
+  CaptureAndFinishSave();
   EXPECT_EQ(log_, (CallLog{"Capture", "CopyToClipboard", "AskSavePath Kestrel温控截图09-05-07.jpg",
                            "SaveAsJpeg /home/u/shot", kAskSaved, "Open /home/u/shot"}));
 }
 
 TEST_F(ScreenshotFlowTest, SavedButNotOpenedOnNo) {
   desktop_.chosenPath = "/home/u/shot.jpg";
+  CaptureAndFinishSave();
+  EXPECT_EQ(log_.back(), kAskSaved);
+}
+
+TEST_F(ScreenshotFlowTest, TheClickReturnsBeforeTheFileIsWrittenAndReportsWhenItIs) {
+  desktop_.chosenPath = "/home/u/shot";
   service_.CaptureMainWindow();
+  EXPECT_EQ(log_.back(), "SaveAsJpeg /home/u/shot") << "no message before the saver reports";
+  desktop_.pendingReport();
   EXPECT_EQ(log_.back(), kAskSaved);
 }
 
@@ -70,7 +85,7 @@ TEST_F(ScreenshotFlowTest, CancelledDialogKeepsThePictureOnTheClipboardOnly) {
 TEST_F(ScreenshotFlowTest, AFailedSaveNamesThePathAndTheSystemsErrorNumber) {
   desktop_.chosenPath = "/readonly/shot.jpg";
   desktop_.saveError = 13;
-  service_.CaptureMainWindow();
+  CaptureAndFinishSave();
   EXPECT_EQ(log_.back(), "ShowMessage 保存图像/readonly/shot.jpg失败！错误代码=13 | Kestrel温控");
 }
 

@@ -3,7 +3,10 @@
 #include "services/updater_worker_linux.h"
 
 #include <sodium.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -527,6 +530,126 @@ TEST_F(UpdaterWorkerTest, AFolderReachedThroughAnotherUsersLinkIsRefused) {
   fs::create_directories(foreign + "/inside");
   ASSERT_EQ(::chown(foreign.c_str(), 4242, 4242), 0);
   EXPECT_FALSE(OpenOwnFolder(foreign + "/inside").valid()) << "another user's folder on the way";
+}
+
+// Another process rewrites the updater in place, over and over, switching
+// between the signed bytes and its own of the same length, while the worker
+// checks and starts it: only the bytes that were checked may ever run.
+TEST_F(UpdaterWorkerTest, AWriterRewritingTheUpdaterDuringLaunchesNeverGetsItsBytesRun) {
+  const std::string genuine = UpdaterScript();
+  std::string foreign = "#!/bin/sh\n: > \"" + launches_ + "/foreign.$$\"\nexit 0\n";
+  ASSERT_LT(foreign.size(), genuine.size());
+  foreign.append(genuine.size() - foreign.size() - 1, '#').push_back('\n');
+  const std::string signature = keys_.Sign(genuine);
+  PlaceUpdater(genuine, &signature);
+  const std::string path = ProgramFile(kUpdaterFileName);
+
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    for (unsigned round = 0;; ++round) {
+      const std::string& bytes = round % 2 ? genuine : foreign;
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), 0);
+        ::close(fd);
+      }
+    }
+  }
+  UpdaterConfig config;  // no server: the updater is there
+  config.publicKey = keys_.publicKey;
+  for (int launch = 0; launch < 100; ++launch) Run(config);
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+
+  // Every updater started leaves one record, its own or the foreign one.
+  size_t records = 0, foreignRuns = 0;
+  for (int i = 0; i < 200 && records < started_; ++i) {
+    std::this_thread::sleep_for(100ms);
+    records = foreignRuns = 0;
+    for (const auto& entry : fs::directory_iterator(launches_)) {
+      const std::string name = entry.path().filename().string();
+      records += name.rfind("start.", 0) == 0 || name.rfind("foreign.", 0) == 0 ? 1 : 0;
+      foreignRuns += name.rfind("foreign.", 0) == 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(started_.load(), 0u) << "some launches found the signed bytes";
+  EXPECT_EQ(foreignRuns, 0u) << "of " << started_ << " launches";
+  started_ = started_ - foreignRuns;
+}
+
+// Where the updater and its signature may be taken from: a folder nobody else
+// can change entries of, and files of this user that nobody else may write.
+struct PlacementCase {
+  const char* name;
+  fs::perms folderMode;
+  fs::perms updaterMode;
+  bool updaterIsLink;
+  bool starts;
+};
+void PrintTo(const PlacementCase& row, std::ostream* out) { *out << row.name; }
+
+class UpdaterPlacementTest : public UpdaterWorkerTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(UpdaterPlacementTest, OnlyAnUpdaterNoOneElseCanChangeIsStarted) {
+  const PlacementCase& c = GetParam();
+  const std::string signature = keys_.Sign(UpdaterScript());
+  const std::string real = temp_.File("real-ksup");
+  if (c.updaterIsLink) {
+    WriteFile(real, UpdaterScript(), c.updaterMode);
+    WriteFile(ProgramFile(kUpdaterSignatureFileName), signature);
+    fs::create_symlink(real, ProgramFile(kUpdaterFileName));
+  } else {
+    PlaceUpdater(UpdaterScript(), &signature);
+    fs::permissions(ProgramFile(kUpdaterFileName), c.updaterMode);
+  }
+  fs::permissions(program_, c.folderMode);
+  UpdaterConfig config;
+  config.publicKey = keys_.publicKey;
+
+  EXPECT_EQ(Run(config) == UpdaterOutcome::kStarted, c.starts);
+  if (c.starts) {
+    EXPECT_EQ(WaitForLaunchRecord(), "-caldera\n");
+  }
+  fs::permissions(program_, fs::perms::owner_all);
+}
+
+constexpr fs::perms kRwx = fs::perms::owner_all;
+constexpr fs::perms kSharedFolder = fs::perms::all;
+constexpr fs::perms kSticky = fs::perms::sticky_bit;
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, UpdaterPlacementTest,
+    ::testing::Values(
+        PlacementCase{"OwnPrivateFolder", kRwx, kRwx, false, true},
+        PlacementCase{"OwnStickySharedFolder", kSharedFolder | kSticky, kRwx, false, true},
+        PlacementCase{"OthersMayWriteTheFolder", kSharedFolder, kRwx, false, false},
+        PlacementCase{"GroupMayWriteTheFolder", kRwx | fs::perms::group_all, kRwx, false, false},
+        PlacementCase{"OthersMayWriteTheUpdater", kRwx, kRwx | fs::perms::others_write, false, false},
+        PlacementCase{"GroupMayWriteTheUpdater", kRwx, kRwx | fs::perms::group_write, false, false},
+        PlacementCase{"UpdaterIsALink", kRwx, kRwx, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdaterWorkerTest, AnUpdaterOrSignatureOfAnotherUserIsNeverStarted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string signature = keys_.Sign(UpdaterScript());
+  UpdaterConfig config;
+  config.publicKey = keys_.publicKey;
+  for (const char* owned : {kUpdaterFileName, kUpdaterSignatureFileName}) {
+    PlaceUpdater(UpdaterScript(), &signature);
+    ASSERT_EQ(::chown(ProgramFile(owned).c_str(), 4242, 4242), 0);
+    EXPECT_NE(Run(config), UpdaterOutcome::kStarted) << owned;
+    fs::remove(ProgramFile(kUpdaterFileName));
+    fs::remove(ProgramFile(kUpdaterSignatureFileName));
+  }
+  EXPECT_FALSE(Launched());
+}
+
+TEST_F(UpdaterWorkerTest, AFifoInPlaceOfTheUpdaterDoesNotHoldTheWorker) {
+  ASSERT_EQ(::mkfifo(ProgramFile(kUpdaterFileName).c_str(), 0600), 0);
+  UpdaterConfig config;
+  config.publicKey = keys_.publicKey;
+  EXPECT_EQ(Run(config), UpdaterOutcome::kNoUpdater);
 }
 
 TEST(ChooseUpdaterFolder, TheProgramFolderWhenItTakesFilesElseTheUsersDataFolder) {
