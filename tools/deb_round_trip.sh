@@ -16,6 +16,10 @@ echo "deb_round_trip: built $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "computed dependencies lack Qt: $depends"
+grep -qF 'fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei' <<<"$depends" ||
+  fail "dependencies lack a Chinese font: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qw 'qt6-wayland' <<<"$recommends" || fail "qt6-wayland is not recommended: $recommends"
 contents=$(dpkg-deb -c "$deb")
 grep -q './usr/bin/caldera$' <<<"$contents" || fail "package lacks /usr/bin/caldera"
 grep -q './usr/share/applications/com.velmora.Caldera.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
