@@ -84,7 +84,8 @@ inline constexpr const char* kNoTemperature = "未获取到温度";
 }  // namespace console_texts
 
 // Main window painting.
-inline constexpr const char* kMainWindowBanner = "Kestrel温度监测 1.79 - Velmora";
+// The banner's version is the build's major.minor (CALDERA_TITLE_VERSION, from CMake).
+inline constexpr const char* kMainWindowBanner = "Kestrel温度监测 " CALDERA_TITLE_VERSION " - Velmora";
 inline constexpr const char* kFetching = "正在获取...";
 inline constexpr const char* kNoSensors = "WOW,不给力的电脑, 温度探测不出。";
 inline constexpr const char* kRescan = "刷新";

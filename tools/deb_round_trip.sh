@@ -45,7 +45,8 @@ if dpkg-query -W -f='${Status}' caldera 2>/dev/null | grep -q 'install ok instal
   fail "a caldera package is installed already; not touching it"
 fi
 dpkg -i "$deb" >/dev/null
-/usr/bin/caldera --version | grep -q '^caldera ' || fail "installed program does not run"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(/usr/bin/caldera --version)" = "caldera $version" ] || fail "installed program does not run or is not $version"
 man -w caldera >/dev/null 2>&1 || [ -f /usr/share/man/man1/caldera.1.gz ] || [ -f /usr/share/man/man1/caldera.1 ] ||
   fail "man page not installed"
 dpkg --purge caldera >/dev/null

@@ -63,7 +63,13 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 grep -q '<developer_name>Velmora</developer_name>' "$root/share/metainfo/$id.metainfo.xml" ||
   fail "AppStream data lacks <developer_name>"
 
-"$root/bin/caldera" --version | grep -q '^caldera ' || fail "--version from bin/"
+version=$("$root/bin/caldera" --version | sed -n 's/^caldera //p')
+[ -n "$version" ] || fail "--version from bin/"
+# The AppStream release and the changelog's latest entry carry the program's version.
+grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
+  fail "AppStream release is not $version"
+zcat "$root/share/doc/caldera/changelog.gz" | head -1 | grep -qF "caldera ($version)" ||
+  fail "changelog's latest entry is not $version"
 
 # A start of the installed program writes its settings to $XDG_CONFIG_HOME,
 # even as root, who could write beside /usr/bin.
