@@ -52,7 +52,7 @@ std::string FormatConsoleReadings(const SensorRecords& records, const RunState& 
   if (!run.discoveryDone.get()) return std::string(kFetching) + '\n';
   std::string out;
   const SensorFlags& flags = records.flags;
-  if (flags.sensorKindCount.get() == 0) out += std::string(kNoSensors) + '\n';
+  if (!AnyTemperatureValid(flags)) out += std::string(kNoSensors) + '\n';
   if (flags.cpuValid.get()) AppendCpu(out, records);
   if (flags.gpuValid.get()) AppendLine(out, texts::kGpu, Degrees(records.gpu.current.get()), records.gpuDescription.get());
   if (flags.diskValid.get()) AppendDisks(out, records);

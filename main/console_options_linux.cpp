@@ -17,6 +17,9 @@
 namespace caldera {
 namespace {
 
+// As lm-sensors' `sensors` does when it finds nothing; 2 stays a bad option.
+constexpr int kExitNoTemperature = 1;
+
 constexpr const char* kHelpText =
     "用法: caldera [选项]\n"
     "Usage: caldera [options]\n"
@@ -25,7 +28,8 @@ constexpr const char* kHelpText =
     "  /tray                  start without the main window (autostart)\n"
     "  /tray /showflowwindow  as /tray, and show the floating window\n"
     "  -hide                  run hidden as a data provider\n"
-    "  --sensors              read every sensor once and print what was found\n"
+    "  --sensors              read every sensor once and print what was found;\n"
+    "                         exit code 1 when no temperature was read\n"
     "  --sensors --json       the same as JSON\n"
     "  --console              print the live readings every 2 s until interrupted\n"
     "  --feed [--count N]     print the running instance's sensor feed, one JSON\n"
@@ -61,7 +65,7 @@ int PrintSensorReport(bool json) {
   SensorReport report = CollectSensorReport(*sensors, records);
   for (const auto& message : messages) report.notes.push_back("message: " + message);
   std::fputs((json ? FormatReportJson(report) : FormatReportText(report)).c_str(), stdout);
-  return 0;
+  return HasTemperatureReading(report) ? 0 : kExitNoTemperature;
 }
 
 }  // namespace

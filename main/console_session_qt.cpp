@@ -18,6 +18,7 @@
 #include "main/console_view.h"
 #include "main/exit_signals_linux.h"
 #include "model/settings.h"
+#include "sensors/no_temperature_hint.h"
 #include "sensors/system_sensors_linux.h"
 #include "ui/timer_host_qt.h"
 #include "ui/ui_dispatcher_qt.h"
@@ -59,7 +60,8 @@ int RunConsoleView(int argc, char** argv) {
   const auto sensors = BuildSystemSensors(records, PrintSensorMessage);
   PrepareHardwareAccess(*sensors, run, records);
 
-  ConsoleView view(records, run, stdout, isatty(STDOUT_FILENO) == 1);
+  ConsoleView view(records, run, stdout, isatty(STDOUT_FILENO) == 1,
+                   FormatNoTemperatureHint(ReadMachineFacts(sensors->root())));
   Surfaces surfaces;
   surfaces.mainWindow = &view;
   surfaces.feed = &view;

@@ -6,8 +6,17 @@
 
 namespace caldera {
 
+bool ConsoleView::ShowsHint() const {
+  const bool nothingFound = run_.discoveryDone.get() && !AnyTemperatureValid(records_.flags);
+  return nothingFound && !noTemperatureHint_.empty() && (inPlace_ || !hintShown_);
+}
+
 void ConsoleView::Redraw() {
   std::string text = FormatConsoleReadings(records_, run_);
+  if (ShowsHint()) {
+    text += "\n" + noTemperatureHint_;
+    hintShown_ = true;
+  }
   if (inPlace_) {
     text.insert(0, "\x1b[H\x1b[2J");  // cursor home, clear the screen
   } else if (blocks_ > 0) {

@@ -4,6 +4,8 @@
 // (timer 8) prints the same records a subscriber would get, so the console
 // follows the windows' timers exactly.
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "app/service_interfaces.h"
 #include "app/surface_interfaces.h"
@@ -15,8 +17,11 @@ namespace caldera {
 class ConsoleView final : public IMainWindowSurface, public IFeedSender {
  public:
   // inPlace: out is a terminal, and each block replaces the one before.
-  ConsoleView(const SensorRecords& records, const RunState& run, std::FILE* out, bool inPlace)
-      : records_(records), run_(run), out_(out), inPlace_(inPlace) {}
+  // noTemperatureHint ends the blocks while discovery found no sensor: each
+  // block on a terminal, the first one into a pipe.
+  ConsoleView(const SensorRecords& records, const RunState& run, std::FILE* out, bool inPlace,
+              std::string noTemperatureHint = {})
+      : records_(records), run_(run), out_(out), inPlace_(inPlace), noTemperatureHint_(std::move(noTemperatureHint)) {}
 
   void Invalidate() override { Redraw(); }
   void SendSensorFeed() override { Redraw(); }
@@ -31,11 +36,14 @@ class ConsoleView final : public IMainWindowSurface, public IFeedSender {
 
  private:
   void Redraw();
+  bool ShowsHint() const;
 
   const SensorRecords& records_;
   const RunState& run_;
   std::FILE* out_;
   bool inPlace_;
+  std::string noTemperatureHint_;
+  bool hintShown_ = false;
   int blocks_ = 0;
 };
 

@@ -90,6 +90,11 @@ struct SensorFlags {
   Relaxed<int32_t> sensorKindCount;  // kinds found at discovery; sizes the detail pop-up
 };
 
+// A temperature kind was found; the count above also holds memory and usage.
+inline bool AnyTemperatureValid(const SensorFlags& flags) {
+  return flags.cpuValid.get() || flags.gpuValid.get() || flags.diskValid.get() || flags.boardValid.get();
+}
+
 // Everything the readers produce, owned by the main window for the whole run.
 struct SensorRecords {
   // Created once by discovery before the sampling timers start; never rebuilt.

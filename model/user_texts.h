@@ -91,8 +91,18 @@ inline constexpr const char* kMemory = "内存使用:";
 inline constexpr const char* kNoTemperature = "未获取到温度";
 }  // namespace console_texts
 
+// The hint that ends `--sensors` (and the console view) when no temperature
+// was read; the module list and the command lines follow the texts.
+inline constexpr const char* kNoTemperatureHintTitle = "提示：没有读到任何温度。";
+inline constexpr const char* kNoTemperatureHintVirtual = "这台机器是虚拟机，虚拟机通常不提供温度传感器。";
+inline constexpr const char* kNoTemperatureHintMaybeVirtual = "如果这是一台虚拟机，它通常不提供温度传感器。";
+inline constexpr const char* kNoTemperatureHintLoadModules = "请加载适合本机CPU、主板和硬盘的内核模块，然后再运行一次：";
+inline constexpr const char* kNoTemperatureHintMsr =
+    "CPU的内核驱动已加载却仍没有温度时，可以直接读取CPU的MSR寄存器，这需要root权限：";
+
 // Main window painting.
-inline constexpr const char* kMainWindowBanner = "Kestrel温度监测 1.79 - Velmora";
+// The banner's version is the build's major.minor (CALDERA_TITLE_VERSION, from CMake).
+inline constexpr const char* kMainWindowBanner = "Kestrel温度监测 " CALDERA_TITLE_VERSION " - Velmora";
 inline constexpr const char* kFetching = "正在获取...";
 inline constexpr const char* kNoSensors = "WOW,不给力的电脑, 温度探测不出。";
 inline constexpr const char* kRescan = "刷新";

@@ -12,7 +12,8 @@ class SystemSensors;
 // uses) with the range rules discovery applies: hardware access, the core
 // records with their TjMax, one CPU pass, graphics, disks, the board source,
 // then identity, usage and memory. records must be the ones sensors was
-// built over. Messages the parts raise go to sensors' message sink.
+// built over. Messages the parts raise go to sensors' message sink. Without
+// any temperature the report carries the hint for the machine.
 SensorReport CollectSensorReport(SystemSensors& sensors, SensorRecords& records);
 
 }  // namespace caldera

@@ -5,6 +5,7 @@
 #include "sensors/disk/disk_report.h"
 #include "sensors/gpu/gpu_report.h"
 #include "sensors/identity/identity_report.h"
+#include "sensors/no_temperature_hint.h"
 #include "sensors/superio/board_report.h"
 #include "sensors/system_sensors_linux.h"
 
@@ -26,6 +27,7 @@ SensorReport CollectSensorReport(SystemSensors& sensors, SensorRecords& records)
   });
   AppendIdentityReadings(report, sensors.root());
   sensors.ShutdownHardwareAccess();
+  if (!HasTemperatureReading(report)) report.hint = FormatNoTemperatureHint(ReadMachineFacts(sensors.root()));
   return report;
 }
 

@@ -1,5 +1,6 @@
 #include "sensors/sensor_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace caldera {
@@ -35,6 +36,11 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
+bool HasTemperatureReading(const SensorReport& report) {
+  return std::any_of(report.readings.begin(), report.readings.end(),
+                     [](const SensorReading& reading) { return reading.unit == kCelsiusUnit; });
+}
+
 std::string FormatReportText(const SensorReport& report) {
   std::string out;
   for (const auto& r : report.readings) {
@@ -42,6 +48,7 @@ std::string FormatReportText(const SensorReport& report) {
   }
   if (report.readings.empty()) out += "no sensors found\n";
   for (const auto& note : report.notes) out += "note: " + note + "\n";
+  if (!report.hint.empty()) out += "\n" + report.hint;
   return out;
 }
 
@@ -59,7 +66,9 @@ std::string FormatReportJson(const SensorReport& report) {
     out += i ? ",\n    " : "\n    ";
     out += JsonString(report.notes[i]);
   }
-  out += report.notes.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  out += report.notes.empty() ? "]" : "\n  ]";
+  if (!report.hint.empty()) out += ",\n  \"hint\": " + JsonString(report.hint);
+  out += "\n}\n";
   return out;
 }
 

@@ -132,6 +132,8 @@ std::optional<std::vector<std::string>> SplitExecValue(const std::string& value)
   return arguments;
 }
 
+// TryExec names the program itself, so a session skips the entry once the
+// program is gone (after a purge the user's entry stays behind).
 std::string FormatAutostartEntry(const std::string& programPath) {
   const std::string exec = QuoteExecArgument(programPath) + " " + QuoteExecArgument(kAutostartArgument);
   return std::string("[Desktop Entry]\n"
@@ -139,9 +141,13 @@ std::string FormatAutostartEntry(const std::string& programPath) {
                      "Name=") +
          EscapeString(kAutostartEntryName) +
          "\n"
+         "TryExec=" +
+         EscapeString(programPath) +
+         "\n"
          "Exec=" +
          EscapeString(exec) +
          "\n"
+         "Icon=" CALDERA_APP_ID "\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

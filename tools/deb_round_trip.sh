@@ -8,17 +8,34 @@ build=${1:-build/release}
 fail() { echo "deb_round_trip: $*" >&2; exit 1; }
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALDERA_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target caldera caldera_app_icon
-rm -f "$build"/caldera_*.deb
+cmake --build "$build" -j "$(nproc)" --target caldera caldera_app_icon caldera_compressed_docs
+rm -f "$build"/caldera_*.deb "$build"/caldera-dbgsym_*.ddeb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/caldera_*.deb)
 echo "deb_round_trip: built $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "computed dependencies lack Qt: $depends"
+grep -qF 'fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei' <<<"$depends" ||
+  fail "dependencies lack a Chinese font: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qw 'qt6-wayland' <<<"$recommends" || fail "qt6-wayland is not recommended: $recommends"
 contents=$(dpkg-deb -c "$deb")
 grep -q './usr/bin/caldera$' <<<"$contents" || fail "package lacks /usr/bin/caldera"
 grep -q './usr/share/applications/com.velmora.Caldera.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
+for f in usr/share/doc/caldera/copyright usr/share/doc/caldera/changelog.gz usr/share/man/man1/caldera.1.gz \
+         usr/share/doc/caldera/feed-protocol.md; do
+  grep -q "\./$f\$" <<<"$contents" || fail "package lacks /$f"
+done
+[ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ] || fail "package has no extended description"
+
+# The debug information lives in the companion package, under the binary's build id.
+ddeb=$(ls "$build"/caldera-dbgsym_*.ddeb 2>/dev/null) || fail "no caldera-dbgsym package beside $deb"
+dpkg-deb -c "$ddeb" | grep -q './usr/lib/debug/.build-id/.*\.debug$' || fail "$ddeb holds no debug file"
+
+command -v lintian >/dev/null || fail "lintian is missing (tools/setup.sh installs it)"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+echo "deb_round_trip: lintian reports no errors"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "deb_round_trip: not root, install and purge skipped"
@@ -28,7 +45,8 @@ if dpkg-query -W -f='${Status}' caldera 2>/dev/null | grep -q 'install ok instal
   fail "a caldera package is installed already; not touching it"
 fi
 dpkg -i "$deb" >/dev/null
-/usr/bin/caldera --version | grep -q '^caldera ' || fail "installed program does not run"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(/usr/bin/caldera --version)" = "caldera $version" ] || fail "installed program does not run or is not $version"
 man -w caldera >/dev/null 2>&1 || [ -f /usr/share/man/man1/caldera.1.gz ] || [ -f /usr/share/man/man1/caldera.1 ] ||
   fail "man page not installed"
 dpkg --purge caldera >/dev/null

@@ -12,7 +12,7 @@ packages=(
   fonts-noto-cjk pci.ids
   xvfb xauth xdotool openbox tint2 imagemagick x11-utils libxcb1-dev xclip
   weston  # a headless Wayland compositor for the Wayland start check
-  python3 openssl desktop-file-utils appstream groff-base man-db
+  python3 openssl desktop-file-utils appstream groff-base man-db lintian
   pulseaudio pulseaudio-utils dbus  # a private sound server with a null sink and a session bus for the service tests
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
 )

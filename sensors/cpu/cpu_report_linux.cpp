@@ -40,7 +40,7 @@ void AppendCpuReadings(SensorReport& report, CpuTemperatureReader& reader, Linux
   bool any = false;
   reader.SampleCoreSources(coreCount, [&](int core, double value, const std::string& source) {
     if (source.empty()) return;
-    report.readings.push_back({"cpu", "Core " + std::to_string(core), value, "°C", source});
+    report.readings.push_back({"cpu", "Core " + std::to_string(core), value, kCelsiusUnit, source});
     any = true;
   });
   if (!any) report.notes.push_back("cpu: no temperature source could be read");

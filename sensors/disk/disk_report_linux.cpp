@@ -31,7 +31,9 @@ std::string ProblemNote(const DiskSmartEntry& state) {
 
 void AppendSmartReadings(SensorReport& report, const DiskSmartEntry& state) {
   const DiskAttributeReading& r = state.probe.reading;
-  if (!r.temperatures.empty()) report.readings.push_back({kKind, Label(state), double(r.temperatures.back()), "°C", state.probe.source});
+  if (!r.temperatures.empty()) {
+    report.readings.push_back({kKind, Label(state), double(r.temperatures.back()), kCelsiusUnit, state.probe.source});
+  }
   if (r.hasPowerOnHours) report.readings.push_back({kKind, Label(state), double(r.powerOnHours), "h", state.probe.source});
 }
 
@@ -46,7 +48,7 @@ void AppendDiskReadings(SensorReport& report, SmartReader& reader) {
   for (std::size_t d = 0; d < disks.size(); ++d) {
     AppendSmartReadings(report, disks[d]);
     if (d < sensors.size() && DiskInRange(sensors[d].celsius)) {
-      report.readings.push_back({kKind, Label(disks[d]), sensors[d].celsius, "°C", sensors[d].source});
+      report.readings.push_back({kKind, Label(disks[d]), sensors[d].celsius, kCelsiusUnit, sensors[d].source});
     }
     if (const std::string note = ProblemNote(disks[d]); !note.empty()) report.notes.push_back(note);
   }

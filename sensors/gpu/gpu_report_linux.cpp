@@ -54,7 +54,7 @@ void AppendScan(SensorReport& report, const GpuTemperatureScan& scan, const std:
                              " °C is outside the graphics range");
       continue;
     }
-    report.readings.push_back({"gpu", label, reading.celsius, "°C", reading.source});
+    report.readings.push_back({"gpu", label, reading.celsius, kCelsiusUnit, reading.source});
   }
   report.notes.insert(report.notes.end(), scan.notes.begin(), scan.notes.end());
 }

@@ -67,7 +67,7 @@ void AppendBoardFallback(SensorReport& report, const SystemRoot& root) {
                            " °C, outside the board range 1-100");
     return;
   }
-  report.readings.push_back({"board", label, double(celsius), "°C", "thermal"});
+  report.readings.push_back({"board", label, double(celsius), kCelsiusUnit, "thermal"});
 }
 
 void AppendCpuUsage(SensorReport& report, const SystemRoot& root, std::chrono::milliseconds interval) {

@@ -9,7 +9,7 @@ void AppendBoardReadings(SensorReport& report, BoardSensor& sensor) {
   if (!sensor.hasSource()) return;
   const int board = sensor.ReadBoardTemperature();
   if (BoardInRange(board)) {
-    report.readings.push_back({"board", "Board", double(board), "°C", sensor.source()});
+    report.readings.push_back({"board", "Board", double(board), kCelsiusUnit, sensor.source()});
   } else {
     report.notes.push_back("board: " + sensor.source() + " gave no usable reading (" + std::to_string(board) + ")");
   }

@@ -58,5 +58,14 @@ TEST_F(ConsoleReadingsTest, KindsNotFoundAreLeftOutAndNothingFoundIsSaid) {
   EXPECT_EQ(FormatConsoleReadings(records, run), "WOW,不给力的电脑, 温度探测不出。\n内存使用: 31 %\n");
 }
 
+// Discovery counts memory and usage among the kinds it found; with no
+// temperature kind the console still says nothing was found.
+TEST_F(ConsoleReadingsTest, MemoryAndUsageAloneCountAsNothingFound) {
+  Discovered();
+  records.flags.sensorKindCount = 2;
+  records.memory.load = 31;
+  EXPECT_EQ(FormatConsoleReadings(records, run).rfind("WOW,不给力的电脑, 温度探测不出。\n", 0), 0u);
+}
+
 }  // namespace
 }  // namespace caldera

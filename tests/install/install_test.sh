@@ -27,7 +27,10 @@ expected=(
   bin/caldera
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
-  share/man/man1/caldera.1
+  share/man/man1/caldera.1.gz
+  share/doc/caldera/copyright
+  share/doc/caldera/changelog.gz
+  share/doc/caldera/feed-protocol.md
   share/caldera/caldera.ini
   share/icons/hicolor/scalable/apps/$id.svg
 )
@@ -48,10 +51,25 @@ grep -qx 'Exec=caldera' "$root/share/applications/$id.desktop" || fail "desktop 
 grep -qx 'Name=Kestrel温度监测' "$root/share/applications/$id.desktop" || fail "desktop entry name"
 appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >/dev/null || {
   appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >&2; fail "AppStream data is not valid"; }
-man -l "$root/share/man/man1/caldera.1" >/dev/null 2>&1 || MANWIDTH=80 groff -man -Tutf8 "$root/share/man/man1/caldera.1" >/dev/null ||
-  fail "man page does not render"
+gzip -t "$root/share/man/man1/caldera.1.gz" || fail "man page is not gzip data"
+zcat "$root/share/man/man1/caldera.1.gz" | MANWIDTH=80 groff -man -Tutf8 -ww -z 2>"$home/groff.log" &&
+  [ ! -s "$home/groff.log" ] || { cat "$home/groff.log" >&2; fail "man page does not render cleanly"; }
+zcat "$root/share/man/man1/caldera.1.gz" | grep -q 'share/doc/caldera/feed\\-protocol.md' ||
+  fail "man page does not point to the installed wire document"
+zcat "$root/share/doc/caldera/changelog.gz" | head -1 | grep -q '^caldera (' || fail "changelog is not a Debian changelog"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$root/share/doc/caldera/copyright" ||
+  fail "copyright file is not machine-readable"
+# Debian 12's appstream reads the developer from <developer_name>; newer ones from <developer>.
+grep -q '<developer_name>Velmora</developer_name>' "$root/share/metainfo/$id.metainfo.xml" ||
+  fail "AppStream data lacks <developer_name>"
 
-"$root/bin/caldera" --version | grep -q '^caldera ' || fail "--version from bin/"
+version=$("$root/bin/caldera" --version | sed -n 's/^caldera //p')
+[ -n "$version" ] || fail "--version from bin/"
+# The AppStream release and the changelog's latest entry carry the program's version.
+grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
+  fail "AppStream release is not $version"
+zcat "$root/share/doc/caldera/changelog.gz" | head -1 | grep -qF "caldera ($version)" ||
+  fail "changelog's latest entry is not $version"
 
 # A start of the installed program writes its settings to $XDG_CONFIG_HOME,
 # even as root, who could write beside /usr/bin.

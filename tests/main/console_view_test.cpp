@@ -58,5 +58,33 @@ TEST_F(ConsoleViewTest, TerminalBlocksReplaceTheScreen) {
   EXPECT_NE(text.find("\x1b[H\x1b[2J", 1), std::string::npos);
 }
 
+// Discovery found nothing: the hint ends the block, on a terminal every
+// time the screen is redrawn, into a pipe once.
+TEST_F(ConsoleViewTest, NoSensorEndsTheBlockWithTheHint) {
+  records_.flags.cpuValid = false;
+  records_.flags.sensorKindCount = 2;  // discovery counts memory and usage too
+  const std::string hint = "提示：没有读到任何温度。\n";
+  for (const bool terminal : {true, false}) {
+    ConsoleView view(records_, run_, out_, terminal, hint);
+    const std::size_t before = Written().size();
+    view.Invalidate();
+    view.SendSensorFeed();
+    const std::string text = Written().substr(before);
+    int hints = 0;
+    for (auto at = text.find(hint); at != std::string::npos; at = text.find(hint, at + 1)) ++hints;
+    EXPECT_EQ(hints, terminal ? 2 : 1) << text;
+    EXPECT_NE(text.find("WOW,不给力的电脑"), std::string::npos);
+  }
+}
+
+TEST_F(ConsoleViewTest, HintWaitsForDiscoveryAndStaysAwayWithASensor) {
+  ConsoleView view(records_, run_, out_, false, "提示\n");
+  view.Invalidate();  // the CPU core was found
+  run_.discoveryDone = false;
+  records_.flags.cpuValid = false;
+  view.Invalidate();  // still discovering
+  EXPECT_EQ(Written().find("提示"), std::string::npos) << Written();
+}
+
 }  // namespace
 }  // namespace caldera

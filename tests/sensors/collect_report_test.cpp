@@ -74,5 +74,23 @@ TEST(CollectSensorReport, FifosInTheTreeDoNotHangIt) {
   EXPECT_TRUE(HasNote(c.report, "processor: "));
 }
 
+// A recorded KVM guest has no temperature source at all: the report ends
+// with the hint; a machine with readings gets none.
+TEST(CollectSensorReport, NoTemperatureAnywhereEndsWithTheHint) {
+  const Collected guest = Collect(SystemRoot(CALDERA_FIXTURES "/identity/vm-15cpu"));
+  EXPECT_FALSE(HasTemperatureReading(guest.report));
+  EXPECT_FALSE(guest.report.readings.empty()) << "usage and memory are still read";
+  EXPECT_NE(guest.report.hint.find("这台机器是虚拟机"), std::string::npos) << guest.report.hint;
+  EXPECT_NE(guest.report.hint.find("sudo modprobe -a coretemp nct6775 drivetemp"), std::string::npos);
+  const std::string text = FormatReportText(guest.report);
+  EXPECT_TRUE(text.ends_with("\n" + guest.report.hint)) << text;
+  EXPECT_NE(FormatReportJson(guest.report).find("\"hint\": \"提示：没有读到任何温度。\\n"), std::string::npos);
+
+  const Collected intel = Collect(SystemRoot(CALDERA_FIXTURES "/cpu/intel-2socket"));
+  EXPECT_TRUE(HasTemperatureReading(intel.report));
+  EXPECT_TRUE(intel.report.hint.empty());
+  EXPECT_EQ(FormatReportJson(intel.report).find("\"hint\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace caldera

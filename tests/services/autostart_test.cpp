@@ -64,13 +64,15 @@ INSTANTIATE_TEST_SUITE_P(ProgramPaths, AutostartRoundTrip,
                                            PathRow{"Percent", "/100% sure/caldera"}, PathRow{"Chinese", "/温度/caldera"}),
                          [](const ::testing::TestParamInfo<PathRow>& info) { return std::string(info.param.name); });
 
-TEST(AutostartEntry, HasTheNameExecWithTrayAndTheGnomeSwitch) {
+TEST(AutostartEntry, HasTheNameTryExecExecWithTrayIconAndTheGnomeSwitch) {
   const std::string entry = FormatAutostartEntry("/opt/My Apps/caldera");
   EXPECT_EQ(entry,
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Kestrel温度监测\n"
+            "TryExec=/opt/My Apps/caldera\n"
             "Exec=\"/opt/My Apps/caldera\" /tray\n"
+            "Icon=com.velmora.Caldera\n"
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n");
 }
@@ -78,7 +80,8 @@ TEST(AutostartEntry, HasTheNameExecWithTrayAndTheGnomeSwitch) {
 struct QuoteRow {
   const char* name;
   const char* argument;
-  const char* exec;  // as it stands in the file
+  const char* exec;     // as it stands in the file
+  const char* tryExec;  // a plain string: only the string escapes apply
 };
 
 void PrintTo(const QuoteRow& row, std::ostream* out) { *out << row.name; }
@@ -88,21 +91,22 @@ class ExecQuoting : public ::testing::TestWithParam<QuoteRow> {};
 TEST_P(ExecQuoting, FollowsTheDesktopEntryRulesAndSplitsBack) {
   const QuoteRow& row = GetParam();
   const std::string entry = FormatAutostartEntry(row.argument);
-  EXPECT_NE(entry.find(std::string("Exec=") + row.exec + " /tray\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find(std::string("\nExec=") + row.exec + " /tray\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find(std::string("\nTryExec=") + row.tryExec + "\n"), std::string::npos) << entry;
   EXPECT_TRUE(EntryStartsProgram(entry, row.argument));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ExecQuoting,
-    ::testing::Values(QuoteRow{"Plain", "/usr/bin/caldera", "/usr/bin/caldera"},
-                      QuoteRow{"Space", "/a b/c", "\"/a b/c\""},
-                      QuoteRow{"DoubleQuote", "/a\"b", "\"/a\\\\\"b\""},
-                      QuoteRow{"Dollar", "/a$b", "\"/a\\\\$b\""},
-                      QuoteRow{"Backtick", "/a`b", "\"/a\\\\`b\""},
-                      QuoteRow{"Backslash", "/a\\b", "\"/a\\\\\\\\b\""},
-                      QuoteRow{"Percent", "/a%b", "/a%%b"},
-                      QuoteRow{"PercentInQuotes", "/a %b", "\"/a %%b\""},
-                      QuoteRow{"Semicolon", "/a;b", "\"/a;b\""}),
+    ::testing::Values(QuoteRow{"Plain", "/usr/bin/caldera", "/usr/bin/caldera", "/usr/bin/caldera"},
+                      QuoteRow{"Space", "/a b/c", "\"/a b/c\"", "/a b/c"},
+                      QuoteRow{"DoubleQuote", "/a\"b", "\"/a\\\\\"b\"", "/a\"b"},
+                      QuoteRow{"Dollar", "/a$b", "\"/a\\\\$b\"", "/a$b"},
+                      QuoteRow{"Backtick", "/a`b", "\"/a\\\\`b\"", "/a`b"},
+                      QuoteRow{"Backslash", "/a\\b", "\"/a\\\\\\\\b\"", "/a\\\\b"},
+                      QuoteRow{"Percent", "/a%b", "/a%%b", "/a%b"},
+                      QuoteRow{"PercentInQuotes", "/a %b", "\"/a %%b\"", "/a %b"},
+                      QuoteRow{"Semicolon", "/a;b", "\"/a;b\"", "/a;b"}),
     [](const ::testing::TestParamInfo<QuoteRow>& info) { return std::string(info.param.name); });
 
 struct EntryRow {
@@ -205,7 +209,7 @@ TEST(XdgAutostart, ExecLineStartsTheProgramAtAPathWithSpaces) {
   XdgAutostart autostart = f.Make(program);
   ASSERT_TRUE(autostart.SetRegistered(true));
   const std::string entry = f.Entry();
-  const auto start = entry.find("Exec=") + 5;
+  const auto start = entry.find("\nExec=") + 6;
   const auto arguments = SplitExecValue(entry.substr(start, entry.find('\n', start) - start));
   ASSERT_TRUE(arguments.has_value());
   ASSERT_EQ(arguments->size(), 2u);
