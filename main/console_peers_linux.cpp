@@ -41,28 +41,35 @@ bool PrintRecord(const SensorFeedValues& v) {
   return std::fflush(stdout) == 0;
 }
 
+// Why --feed stopped printing.
+enum class FeedEnd {
+  kCountReached,
+  kStopSignal,    // Ctrl-C or SIGTERM
+  kOutputClosed,  // the reader went away (`caldera --feed | head -1`)
+  kStreamEnded,   // the program closed the subscription, or it failed
+};
+
 // Prints records until count is reached, the output is closed, the stream
-// ends, or stopFd (when not -1) becomes readable. True unless the stream
-// ended first.
-bool PrintFeed(FeedClient& client, std::optional<uint64_t> count, int stopFd) {
+// ends, or stopFd (when not -1) becomes readable.
+FeedEnd PrintFeed(FeedClient& client, std::optional<uint64_t> count, int stopFd) {
   uint64_t printed = 0;
   std::vector<SensorFeedValues> records;
   while (!count || printed < *count) {
     pollfd fds[2] = {{client.fd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
     const int ready = poll(fds, stopFd >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return false;
-    if (stopFd >= 0 && fds[1].revents != 0) return true;
+    if (ready < 0) return FeedEnd::kStreamEnded;
+    if (stopFd >= 0 && fds[1].revents != 0) return FeedEnd::kStopSignal;
     records.clear();
     const FeedClient::Status status = client.ReadAvailable(records);
     for (const SensorFeedValues& record : records) {
       if (count && printed == *count) break;
-      if (!PrintRecord(record)) return true;
+      if (!PrintRecord(record)) return FeedEnd::kOutputClosed;
       ++printed;
     }
-    if (status != FeedClient::Status::kOpen && (!count || printed < *count)) return false;
+    if (status != FeedClient::Status::kOpen && (!count || printed < *count)) return FeedEnd::kStreamEnded;
   }
-  return true;
+  return FeedEnd::kCountReached;
 }
 
 }  // namespace
@@ -79,13 +86,18 @@ int RunFeed(std::optional<uint64_t> count) {
     std::fputs(kNoRunningInstanceText, stderr);
     return 1;
   }
-  const bool stopped = PrintFeed(client, count, exitSignals.installed() ? exitSignals.readFd() : -1);
+  const FeedEnd end = PrintFeed(client, count, exitSignals.installed() ? exitSignals.readFd() : -1);
+  if (end == FeedEnd::kStreamEnded) {
+    // The program closed the stream: a newer subscriber replaced this one,
+    // or the instance ended. A cancel now would end the newer feed, and
+    // with it a hidden provider, so none is sent.
+    std::fputs(kFeedEndedText, stderr);
+    return 1;
+  }
   // Ending the subscription also ends an instance that runs only as a data
   // provider, as the suite's own subscribers do.
   CancelFeed(*path, kPeerTimeout);
-  if (stopped) return 0;
-  std::fputs(kFeedEndedText, stderr);
-  return 1;
+  return 0;
 }
 
 int RunMessage(uint32_t number, int64_t lParam) {

@@ -75,13 +75,13 @@ class FeedProgramTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
     ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
   }
-  std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
+  std::unique_ptr<Program> Start(const std::vector<std::string>& args, const std::string& stdoutPath = "/dev/null") {
     return std::make_unique<Program>(args, Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
                                                                {"XDG_CONFIG_HOME", config_.path().c_str()},
                                                                {"CALDERA_SYSROOT", machine_.c_str()},
                                                                {"QT_QPA_PLATFORM", nullptr},
                                                                {"WAYLAND_DISPLAY", nullptr}},
-                                     runtime_.File("stderr-" + std::to_string(++started_)), binary_);
+                                     runtime_.File("stderr-" + std::to_string(++started_)), binary_, stdoutPath);
   }
   // A console command of the program with the same environment as Start.
   std::string Command(const std::string& args, const std::string& prefix = "") const {
@@ -119,6 +119,18 @@ class FeedProgramTest : public ::testing::Test {
   int started_ = 0;
 };
 
+// One whole record, read within limit, or nothing.
+std::optional<std::vector<uint8_t>> ReadRecord(int fd, std::chrono::seconds limit) {
+  std::vector<uint8_t> frame(kRequestHeaderSize + kSensorFeedRecordSize);
+  timeval timeout{static_cast<time_t>(limit.count()), 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  if (recv(fd, frame.data(), frame.size(), MSG_WAITALL) != ssize_t(frame.size())) return std::nullopt;
+  RequestDecoder decoder;
+  if (decoder.Feed(frame) != RequestDecoder::Status::kComplete) return std::nullopt;
+  if (decoder.message().lParam != int64_t(kFeedDataId)) return std::nullopt;
+  return decoder.message().payload;
+}
+
 // The suite's way of using a data provider: subscribe, read, cancel; the
 // hidden instance ends with the cancel.
 TEST_F(FeedProgramTest, FeedCountTwoFromAHiddenInstanceThenItEnds) {
@@ -153,17 +165,44 @@ TEST_F(FeedProgramTest, SignalEndsTheFeedWithItsCancel) {
   EXPECT_EQ(provider->WaitExit(5s), 0) << "the cancel ends a hidden instance";
 }
 
-// One whole record, read within limit, or nothing.
-std::optional<std::vector<uint8_t>> ReadRecord(int fd, std::chrono::seconds limit) {
-  std::vector<uint8_t> frame(kRequestHeaderSize + kSensorFeedRecordSize);
-  timeval timeout{static_cast<time_t>(limit.count()), 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-  if (recv(fd, frame.data(), frame.size(), MSG_WAITALL) != ssize_t(frame.size())) return std::nullopt;
-  RequestDecoder decoder;
-  if (decoder.Feed(frame) != RequestDecoder::Status::kComplete) return std::nullopt;
-  if (decoder.message().lParam != int64_t(kFeedDataId)) return std::nullopt;
-  return decoder.message().payload;
+struct FeedStreamEndCase {
+  const char* name;
+  bool replacedBySubscriber;  // else the instance ends
+};
+
+class FeedStreamEndTest : public FeedProgramTest, public ::testing::WithParamInterface<FeedStreamEndCase> {};
+
+// When the program closes --feed's stream, --feed says so and fails without
+// a cancel: a cancel would end the newer subscriber's feed and, with it, a
+// hidden provider.
+TEST_P(FeedStreamEndTest, SaysSoAndSendsNoCancel) {
+  NeedDisplay();
+  auto provider = Start({"-hide"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  const std::string printed = runtime_.File("feed-out");
+  auto feed = Start({"--feed"}, printed);
+  const int feedStart = started_;
+  ASSERT_TRUE(WaitUntil([&] { return CountLines(ReadFile(printed), "{\"cpu\":55,") >= 1; }, 20s))
+      << "--feed printed no record";
+  int newer = -1;
+  if (GetParam().replacedBySubscriber) {
+    newer = RawSubscribe();
+    ASSERT_GE(newer, 0);
+  } else {
+    provider->Kill(SIGTERM);
+  }
+  EXPECT_EQ(feed->WaitExit(5s), 1);
+  EXPECT_EQ(ReadFile(runtime_.File("stderr-" + std::to_string(feedStart))), "caldera: 正在运行的实例关闭了数据连接。\n");
+  if (!GetParam().replacedBySubscriber) return;
+  EXPECT_TRUE(ReadRecord(newer, 5s)) << "the newer subscription goes on";
+  EXPECT_TRUE(provider->Running()) << "the hidden provider goes on";
+  close(newer);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, FeedStreamEndTest,
+                         ::testing::Values(FeedStreamEndCase{"ReplacedByANewerSubscriber", true},
+                                           FeedStreamEndCase{"InstanceEnded", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Once sampling runs, a new subscriber's first record comes within one
 // period of timer 8 (2 s; 3 s allowed for a loaded machine).
