@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -96,6 +97,11 @@ class FeedProgramTest : public ::testing::Test {
     return !Capture("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + kTitle +
                     "' 2>/dev/null")
                 .out.empty();
+  }
+  void WriteSettings(const std::string& xml) {
+    std::filesystem::create_directories(programDir_.File("config"));
+    std::ofstream(programDir_.File("config/caldera.xml"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n" << xml << "</Caldera>\n";
   }
   // A raw subscription that the test then neglects or drops.
   int RawSubscribe() {
@@ -254,6 +260,41 @@ TEST_P(NeglectedFeedTest, WindowStillAnswersASecondStart) {
 
 INSTANTIATE_TEST_SUITE_P(Subscribers, NeglectedFeedTest,
                          ::testing::Values(NeglectCase{"NeverReads", false}, NeglectCase{"Vanishes", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ActivationCase {
+  const char* name;
+  bool bySecondStart;  // else by message 1374
+};
+
+class ActivatedMainWindowTest : public FeedProgramTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+// The main window brought up by a second start or 1374 is on screen: switching
+// the floating window off with 1326 (the tray strip being off) leaves the
+// program running.
+TEST_P(ActivatedMainWindowTest, CountsAsShownWhenTheFloatingWindowGoesOff) {
+  NeedDisplay();
+  WriteSettings("  <Set FloatWindow=\"true\" TaskWindow=\"false\"/>\n");
+  auto program = Start({"/tray"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  const int fd = RawSubscribe();
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(ReadRecord(fd, 15s)) << "sampling did not start";
+  close(fd);
+  ASSERT_EQ(Capture(Command("--message 1325")).out, "1\n");
+  if (GetParam().bySecondStart) {
+    EXPECT_EQ(Start({})->WaitExit(), 0);
+  } else {
+    EXPECT_EQ(Capture(Command("--message 1374")).out, "0\n");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return MainWindowVisible(program->pid()); }));
+  EXPECT_EQ(Capture(Command("--message 1326")).out, "0\n");
+  EXPECT_FALSE(WaitUntil([&] { return !program->Running(); }, 3s)) << "the program ended with its window on screen";
+  EXPECT_EQ(Capture(Command("--message 1325")).out, "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Activations, ActivatedMainWindowTest,
+                         ::testing::Values(ActivationCase{"SecondStart", true}, ActivationCase{"Message1374", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedProgramTest, MessageQueriesTheRunningInstance) {
