@@ -22,13 +22,37 @@ namespace {
 
 constexpr auto kPeerTimeout = std::chrono::seconds(5);
 
-// The socket of this user's running instance: the first of the instance
-// folders, in the order the program itself tries them, where one listens.
-std::optional<std::string> RunningInstanceSocket() {
+// The sockets a running instance of this user may listen on, in the order
+// the program itself tries its folders. Looking creates no folder.
+std::vector<std::string> InstanceSockets() {
   const std::string userName = CurrentUserName();
-  for (const std::string& folder : InstanceFolders(InstanceEnvironment::FromProcess())) {
-    const std::string path = InstancePathsFor(folder, userName, kInstanceNameSuffix).socketPath;
-    if (ChannelAcceptsConnections(path)) return path;
+  std::vector<std::string> sockets;
+  for (const std::string& folder : InstanceFolders(InstanceEnvironment::FromProcess(), FolderSearch::kExistingOnly)) {
+    sockets.push_back(InstancePathsFor(folder, userName, kInstanceNameSuffix).socketPath);
+  }
+  return sockets;
+}
+
+// Runs reach(path, failure) on each socket in turn until one answers, with
+// no trial connection before it. Returns the socket that answered; when none
+// did, says why on stderr: the first one that took the connection but did
+// not answer, else a socket of another user, else no instance at all.
+template <typename Reach>
+std::optional<std::string> ReachRunningInstance(const Reach& reach) {
+  std::optional<std::string> otherUsers;
+  for (const std::string& path : InstanceSockets()) {
+    ChannelFailure failure = ChannelFailure::kNobody;
+    if (reach(path, &failure)) return path;
+    if (failure == ChannelFailure::kNoReply) {
+      std::fputs(kNoReplyText, stderr);
+      return std::nullopt;
+    }
+    if (failure == ChannelFailure::kOtherUser && !otherUsers) otherUsers = path;
+  }
+  if (otherUsers) {
+    std::fprintf(stderr, kOtherUsersSocketFormat, otherUsers->c_str());
+  } else {
+    std::fputs(kNoRunningInstanceText, stderr);
   }
   return std::nullopt;
 }
@@ -80,12 +104,12 @@ int RunFeed(std::optional<uint64_t> count) {
   std::signal(SIGPIPE, SIG_IGN);
   // Ctrl-C and SIGTERM end the feed through the same cancel as --count.
   ExitSignalPipe exitSignals;
-  const std::optional<std::string> path = RunningInstanceSocket();
   FeedClient client;
-  if (!path || !client.Subscribe(*path, kPeerTimeout)) {
-    std::fputs(kNoRunningInstanceText, stderr);
-    return 1;
-  }
+  const std::optional<std::string> path = ReachRunningInstance(
+      [&client](const std::string& socket, ChannelFailure* failure) {
+        return client.Subscribe(socket, kPeerTimeout, failure);
+      });
+  if (!path) return 1;
   const FeedEnd end = PrintFeed(client, count, exitSignals.installed() ? exitSignals.readFd() : -1);
   if (end == FeedEnd::kStreamEnded) {
     // The program closed the stream: a newer subscriber replaced this one,
@@ -101,16 +125,12 @@ int RunFeed(std::optional<uint64_t> count) {
 }
 
 int RunMessage(uint32_t number, int64_t lParam) {
-  const std::optional<std::string> path = RunningInstanceSocket();
-  if (!path) {
-    std::fputs(kNoRunningInstanceText, stderr);
-    return 1;
-  }
-  const std::optional<int64_t> result = SendChannelMessage(*path, {number, 0, lParam, {}}, kPeerTimeout);
-  if (!result) {
-    std::fputs(kNoReplyText, stderr);
-    return 1;
-  }
+  std::optional<int64_t> result;
+  const auto answered = [&](const std::string& socket, ChannelFailure* failure) {
+    result = SendChannelMessage(socket, {number, 0, lParam, {}}, kPeerTimeout, failure);
+    return result.has_value();
+  };
+  if (!ReachRunningInstance(answered)) return 1;
   std::printf("%" PRId64 "\n", *result);
   return 0;
 }

@@ -15,7 +15,7 @@ struct OptionsCase {
   std::optional<uint64_t> count = std::nullopt;
   uint32_t number = 0;
   int64_t lParam = 0;
-  const char* badOption = "";
+  const char* error = "";  // the message printed for a refused command line
   const char* guiCommandLine = "";
 };
 
@@ -32,7 +32,7 @@ TEST_P(ConsoleOptionsTest, ParsesActionAndValues) {
   EXPECT_EQ(options.count, c.count);
   EXPECT_EQ(options.messageNumber, c.number);
   EXPECT_EQ(options.messageLParam, c.lParam);
-  EXPECT_EQ(options.badOption, c.badOption);
+  EXPECT_EQ(options.error, c.error);
   EXPECT_EQ(options.guiCommandLine, c.guiCommandLine);
 }
 
@@ -45,13 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "FeedCount", .args = {"--feed", "--count", "2"}, .action = ConsoleAction::kFeed, .count = 2},
         OptionsCase{.name = "CountFirst", .args = {"--count", "3", "--feed"}, .action = ConsoleAction::kFeed, .count = 3},
         OptionsCase{.name = "CountWithoutFeed", .args = {"--count", "2"}, .action = ConsoleAction::kBadOption,
-                    .badOption = "--count"},
+                    .error = "caldera: --count 只能与 --feed 一起使用。用法见 caldera --help\n"},
         OptionsCase{.name = "CountNotANumber", .args = {"--feed", "--count", "x2"},
-                    .action = ConsoleAction::kBadOption, .badOption = "--count x2"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --count 的记录数 \"x2\" 无效, 应为 0 或更大的整数。用法见 caldera --help\n"},
         OptionsCase{.name = "CountNegative", .args = {"--feed", "--count", "-1"},
-                    .action = ConsoleAction::kBadOption, .badOption = "--count -1"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --count 的记录数 \"-1\" 无效, 应为 0 或更大的整数。用法见 caldera --help\n"},
         OptionsCase{.name = "CountMissing", .args = {"--feed", "--count"}, .action = ConsoleAction::kBadOption,
-                    .badOption = "--count"},
+                    .error = "caldera: --count 后面缺少记录数。用法见 caldera --help\n"},
         OptionsCase{.name = "Message", .args = {"--message", "1325"}, .action = ConsoleAction::kMessage,
                     .number = 1325},
         OptionsCase{.name = "MessageLParam", .args = {"--message", "1330", "4"}, .action = ConsoleAction::kMessage,
@@ -59,16 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "MessageNegativeLParam", .args = {"--message", "1330", "-1"},
                     .action = ConsoleAction::kMessage, .number = 1330, .lParam = -1},
         OptionsCase{.name = "MessageMissing", .args = {"--message"}, .action = ConsoleAction::kBadOption,
-                    .badOption = "--message"},
+                    .error = "caldera: --message 后面缺少消息号。用法见 caldera --help\n"},
         OptionsCase{.name = "MessageNotANumber", .args = {"--message", "toggle"},
-                    .action = ConsoleAction::kBadOption, .badOption = "--message toggle"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --message 的消息号 \"toggle\" 无效, 应为 0 到 4294967295 之间的整数。"
+                             "用法见 caldera --help\n"},
         OptionsCase{.name = "MessageTooLarge", .args = {"--message", "4294967296"},
-                    .action = ConsoleAction::kBadOption, .badOption = "--message 4294967296"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --message 的消息号 \"4294967296\" 无效, 应为 0 到 4294967295 之间的整数。"
+                             "用法见 caldera --help\n"},
         OptionsCase{.name = "TwoActions", .args = {"--console", "--feed"}, .action = ConsoleAction::kBadOption,
-                    .badOption = "--feed"},
+                    .error = "caldera: --feed 不能与 --console 同时使用。用法见 caldera --help\n"},
         OptionsCase{.name = "SensorsJson", .args = {"--sensors", "--json"}, .action = ConsoleAction::kSensors},
         OptionsCase{.name = "JsonWithFeed", .args = {"--feed", "--json"}, .action = ConsoleAction::kBadOption,
-                    .badOption = "--json"}),
+                    .error = "caldera: --json 只能与 --sensors 一起使用。用法见 caldera --help\n"},
+        OptionsCase{.name = "Unknown", .args = {"--fed"}, .action = ConsoleAction::kBadOption,
+                    .error = "caldera: 未知选项 --fed。用法见 caldera --help\n"},
+        OptionsCase{.name = "CountWithMessage", .args = {"--message", "1325", "--count", "1"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --count 只能与 --feed 一起使用。用法见 caldera --help\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
