@@ -84,6 +84,7 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   ConsoleAction chosen = ConsoleAction::kRunGui;
   const char* chosenBy = nullptr;  // the option that chose the action
   const char* countGiven = nullptr;
+  const char* firstPlainArgument = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -117,14 +118,23 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       const auto number = ParseNumber<uint32_t>(argv[++i]);
       if (!number) return BadValue(argv[i - 1], kMessageNumberValue, argv[i]);
       options.messageNumber = *number;
-      if (i + 1 < argc && ParseNumber<int64_t>(argv[i + 1])) options.messageLParam = *ParseNumber<int64_t>(argv[++i]);
+      // The LPARAM may be negative: only "--" starts the next option.
+      if (IsValueOf(i + 1, argc, argv)) {
+        const auto lParam = ParseNumber<int64_t>(argv[++i]);
+        if (!lParam) return BadValue(argv[i - 2], kMessageLParamValue, argv[i]);
+        options.messageLParam = *lParam;
+      }
     } else if (arg.starts_with("--")) {
       return Refused(kUnknownOptionFormat, argv[i]);
     } else {
+      if (!firstPlainArgument) firstPlainArgument = argv[i];
       if (!options.guiCommandLine.empty()) options.guiCommandLine += ' ';
       options.guiCommandLine += arg;
     }
   }
+  // Plain arguments belong to the windows' command line; a console action
+  // takes none beyond its values.
+  if (firstPlainArgument && chosen != ConsoleAction::kRunGui) return Refused(kExtraArgumentFormat, firstPlainArgument);
   if (options.json && chosen != ConsoleAction::kSensors) return Refused(kOnlyWithFormat, "--json", "--sensors");
   if (countGiven && chosen != ConsoleAction::kFeed) return Refused(kOnlyWithFormat, countGiven, "--feed");
   options.action = chosen;

@@ -111,11 +111,8 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SensorRecords& records
     scheduler_.OnMemCleanReschedule();
     return int64_t{0};
   });
-  // The sibling strip tells where it docked; the settings dialog asks for a re-clamp.
-  dispatcher_.Register(UM_SET_DOCK_SIDE, [this](const ChannelMessage& m) {
-    surfaces_.floatWindow->SetDockSide(int(m.lParam));
-    return int64_t{0};
-  });
+  // The settings dialog asks for a re-clamp. The sibling strip's dock side
+  // (1330) is ProgramMessages' own, with its check of the side.
   dispatcher_.Register(UM_FLOAT_RECLAMP, [this](const ChannelMessage&) {
     surfaces_.floatWindow->Reclamp();
     return int64_t{0};

@@ -106,6 +106,7 @@ inline constexpr const char* kHelpText =
 inline constexpr const char* kUnknownOptionFormat = "caldera: 未知选项 %s。用法见 caldera --help\n";
 inline constexpr const char* kMissingValueFormat = "caldera: %s 后面缺少%s。用法见 caldera --help\n";
 inline constexpr const char* kBadValueFormat = "caldera: %s 的%s \"%s\" 无效, 应为 %s。用法见 caldera --help\n";
+inline constexpr const char* kExtraArgumentFormat = "caldera: 多余的参数 \"%s\"。用法见 caldera --help\n";
 inline constexpr const char* kOnlyWithFormat = "caldera: %s 只能与 %s 一起使用。用法见 caldera --help\n";
 inline constexpr const char* kTwoActionsFormat = "caldera: %s 不能与 %s 同时使用。用法见 caldera --help\n";
 // The values options take: what the value is called and what it must be.
@@ -115,6 +116,8 @@ struct OptionValueText {
 };
 inline constexpr OptionValueText kCountValue = {"记录数", "0 或更大的整数"};
 inline constexpr OptionValueText kMessageNumberValue = {"消息号", "0 到 4294967295 之间的整数"};
+inline constexpr OptionValueText kMessageLParamValue = {"LPARAM",
+                                                       "-9223372036854775808 到 9223372036854775807 之间的整数"};
 
 // Terminal messages of the peers of a running instance (--feed, --message).
 inline constexpr const char* kNoRunningInstanceText = "caldera: 没有正在运行的 caldera 实例。\n";

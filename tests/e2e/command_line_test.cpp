@@ -151,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownOption", {"--fed"}, "caldera: 未知选项 --fed。用法见 caldera --help\n"},
         RefusedCase{"JsonWithoutSensors", {"--json"},
                     "caldera: --json 只能与 --sensors 一起使用。用法见 caldera --help\n"},
+        RefusedCase{"LParamNotANumber", {"--message", "1330", "abc"},
+                    "caldera: --message 的LPARAM \"abc\" 无效, 应为 -9223372036854775808 到 9223372036854775807 "
+                    "之间的整数。用法见 caldera --help\n"},
+        RefusedCase{"ExtraArgument", {"--message", "1325", "1", "2"},
+                    "caldera: 多余的参数 \"2\"。用法见 caldera --help\n"},
         RefusedCase{"TwoActions", {"--feed", "--message", "1325"},
                     "caldera: --message 不能与 --feed 同时使用。用法见 caldera --help\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -222,6 +227,7 @@ TEST_P(FirstConnection, CarriesTheRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Peers, FirstConnection,
                          ::testing::Values(FirstRequestCase{"Message", {"--message", "1325"}, 1325, 0},
+                                           FirstRequestCase{"MessageWithLParam", {"--message", "1330", "-4"}, 1330, -4},
                                            FirstRequestCase{"Feed", {"--feed", "--count", "0"}, 74, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -305,6 +305,9 @@ TEST_F(FeedProgramTest, MessageQueriesTheRunningInstance) {
   EXPECT_EQ(query.status, 0);
   EXPECT_TRUE(query.out == "0\n" || query.out == "1\n") << query.out;
   EXPECT_EQ(Capture(Command("--message 1330 2")).out, "0\n");
+  const Captured ignored = Capture(Command("--message 1330 9"));  // no side: sent, and ignored
+  EXPECT_EQ(ignored.status, 0);
+  EXPECT_EQ(ignored.out, "0\n");
   EXPECT_TRUE(program->Running());
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace caldera {
@@ -20,6 +21,14 @@ struct OptionsCase {
 };
 
 void PrintTo(const OptionsCase& row, std::ostream* out) { *out << row.name; }
+
+#define CALDERA_BAD_LPARAM(value)                                                                       \
+  "caldera: --message 的LPARAM \"" value "\" 无效, 应为 -9223372036854775808 到 9223372036854775807 " \
+  "之间的整数。用法见 caldera --help\n"
+constexpr const char* kBadLParamAbc = CALDERA_BAD_LPARAM("abc");
+constexpr const char* kBadLParam3x = CALDERA_BAD_LPARAM("3x");
+constexpr const char* kBadLParamPastInt64 = CALDERA_BAD_LPARAM("9223372036854775808");
+#undef CALDERA_BAD_LPARAM
 
 class ConsoleOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
@@ -60,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
                     .number = 1330, .lParam = 4},
         OptionsCase{.name = "MessageNegativeLParam", .args = {"--message", "1330", "-1"},
                     .action = ConsoleAction::kMessage, .number = 1330, .lParam = -1},
+        OptionsCase{.name = "MessageLParamNotANumber", .args = {"--message", "1330", "abc"},
+                    .action = ConsoleAction::kBadOption, .error = kBadLParamAbc},
+        OptionsCase{.name = "MessageLParamTrailingText", .args = {"--message", "1330", "3x"},
+                    .action = ConsoleAction::kBadOption, .error = kBadLParam3x},
+        OptionsCase{.name = "MessageLParamPastInt64", .args = {"--message", "1330", "9223372036854775808"},
+                    .action = ConsoleAction::kBadOption, .error = kBadLParamPastInt64},
+        OptionsCase{.name = "MessageLParamLowest", .args = {"--message", "1330", "-9223372036854775808"},
+                    .action = ConsoleAction::kMessage, .number = 1330, .lParam = INT64_MIN},
+        OptionsCase{.name = "MessageLParamTheProgramIgnores", .args = {"--message", "1330", "9"},
+                    .action = ConsoleAction::kMessage, .number = 1330, .lParam = 9},
+        OptionsCase{.name = "MessageExtraArgument", .args = {"--message", "1325", "1", "2"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: 多余的参数 \"2\"。用法见 caldera --help\n"},
+        OptionsCase{.name = "FeedExtraArgument", .args = {"--feed", "/tray"}, .action = ConsoleAction::kBadOption,
+                    .error = "caldera: 多余的参数 \"/tray\"。用法见 caldera --help\n"},
         OptionsCase{.name = "MessageMissing", .args = {"--message"}, .action = ConsoleAction::kBadOption,
                     .error = "caldera: --message 后面缺少消息号。用法见 caldera --help\n"},
         OptionsCase{.name = "MessageNotANumber", .args = {"--message", "toggle"},
