@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,12 +58,18 @@ std::optional<std::string> ReachRunningInstance(const Reach& reach) {
   return std::nullopt;
 }
 
-// False once the output has gone (a closed pipe).
-bool PrintRecord(const SensorFeedValues& v) {
+enum class PrintResult { kPrinted, kOutputClosed, kOutputFailed };
+
+// kOutputClosed when the reader has gone (a closed pipe), kOutputFailed on
+// any other write error (a full disk).
+PrintResult PrintRecord(const SensorFeedValues& v) {
   std::printf("{\"cpu\":%" PRId32 ",\"board\":%" PRId32 ",\"gpu\":%" PRId32 ",\"disk\":%" PRId32
               ",\"usage\":%" PRId32 ",\"memory\":%" PRId32 "}\n",
               v.cpu, v.board, v.gpu, v.disk, v.usage, v.memory);
-  return std::fflush(stdout) == 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return PrintResult::kPrinted;
+  if (errno == EPIPE) return PrintResult::kOutputClosed;
+  std::fprintf(stderr, kOutputWriteFailedFormat, std::strerror(errno));
+  return PrintResult::kOutputFailed;
 }
 
 // Why --feed stopped printing.
@@ -70,6 +77,7 @@ enum class FeedEnd {
   kCountReached,
   kStopSignal,    // Ctrl-C or SIGTERM
   kOutputClosed,  // the reader went away (`caldera --feed | head -1`)
+  kOutputFailed,  // the output cannot be written (a full disk)
   kStreamEnded,   // the program closed the subscription, or it failed
 };
 
@@ -88,7 +96,11 @@ FeedEnd PrintFeed(FeedClient& client, std::optional<uint64_t> count, int stopFd)
     const FeedClient::Status status = client.ReadAvailable(records);
     for (const SensorFeedValues& record : records) {
       if (count && printed == *count) break;
-      if (!PrintRecord(record)) return FeedEnd::kOutputClosed;
+      switch (PrintRecord(record)) {
+        case PrintResult::kPrinted: break;
+        case PrintResult::kOutputClosed: return FeedEnd::kOutputClosed;
+        case PrintResult::kOutputFailed: return FeedEnd::kOutputFailed;
+      }
       ++printed;
     }
     if (status != FeedClient::Status::kOpen && (!count || printed < *count)) return FeedEnd::kStreamEnded;
@@ -121,7 +133,7 @@ int RunFeed(std::optional<uint64_t> count) {
   // Ending the subscription also ends an instance that runs only as a data
   // provider, as the suite's own subscribers do.
   CancelFeed(*path, kPeerTimeout);
-  return 0;
+  return end == FeedEnd::kOutputFailed ? 1 : 0;
 }
 
 int RunMessage(uint32_t number, int64_t lParam) {

@@ -1,5 +1,6 @@
 #include "main/console_view.h"
 
+#include <cerrno>
 #include <string>
 
 #include "app/console_readings.h"
@@ -7,6 +8,7 @@
 namespace caldera {
 
 void ConsoleView::Redraw() {
+  if (failed_) return;
   std::string text = FormatConsoleReadings(records_, run_);
   if (inPlace_) {
     text.insert(0, "\x1b[H\x1b[2J");  // cursor home, clear the screen
@@ -14,7 +16,11 @@ void ConsoleView::Redraw() {
     text.insert(0, "\n");  // one empty line between blocks
   }
   std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  if (std::fflush(out_) != 0 || std::ferror(out_)) {
+    failed_ = true;
+    if (onWriteFailed_) onWriteFailed_(errno);
+    return;
+  }
   ++blocks_;
 }
 

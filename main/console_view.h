@@ -4,6 +4,7 @@
 // (timer 8) prints the same records a subscriber would get, so the console
 // follows the windows' timers exactly.
 #include <cstdio>
+#include <functional>
 
 #include "app/service_interfaces.h"
 #include "app/surface_interfaces.h"
@@ -15,8 +16,11 @@ namespace caldera {
 class ConsoleView final : public IMainWindowSurface, public IFeedSender {
  public:
   // inPlace: out is a terminal, and each block replaces the one before.
-  ConsoleView(const SensorRecords& records, const RunState& run, std::FILE* out, bool inPlace)
-      : records_(records), run_(run), out_(out), inPlace_(inPlace) {}
+  // onWriteFailed runs, with the error number, once a block cannot be
+  // written; nothing more is written then.
+  ConsoleView(const SensorRecords& records, const RunState& run, std::FILE* out, bool inPlace,
+              std::function<void(int)> onWriteFailed = {})
+      : records_(records), run_(run), out_(out), inPlace_(inPlace), onWriteFailed_(std::move(onWriteFailed)) {}
 
   void Invalidate() override { Redraw(); }
   void SendSensorFeed() override { Redraw(); }
@@ -36,6 +40,8 @@ class ConsoleView final : public IMainWindowSurface, public IFeedSender {
   const RunState& run_;
   std::FILE* out_;
   bool inPlace_;
+  std::function<void(int)> onWriteFailed_;
+  bool failed_ = false;
   int blocks_ = 0;
 };
 

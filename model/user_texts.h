@@ -99,7 +99,8 @@ inline constexpr const char* kHelpText =
     "CAP_SYS_NICE 时, 除本程序以外的进程都不受影响; 没有交换分区时只能换出\n"
     "有文件作为后备的内存页。\n"
     "\n"
-    "退出码: 0 成功; 1 无法打开图形显示, 或没有正在运行的实例; 2 选项或参数有误。\n";
+    "退出码: 0 成功; 1 无法打开图形显示, 没有正在运行的实例, 或输出无法写入;\n"
+    "2 选项或参数有误。\n";
 
 // Terminal messages of a command line the program does not take; each
 // points to --help.
@@ -124,6 +125,9 @@ inline constexpr const char* kNoRunningInstanceText = "caldera: 没有正在运�
 inline constexpr const char* kNoReplyText = "caldera: 正在运行的实例没有回答。\n";
 inline constexpr const char* kOtherUsersSocketFormat = "caldera: 套接字 %s 属于另一个用户, 不与它通信。\n";
 inline constexpr const char* kFeedEndedText = "caldera: 正在运行的实例关闭了数据连接。\n";
+
+// The output of --feed or --console cannot be written (the system's reason).
+inline constexpr const char* kOutputWriteFailedFormat = "caldera: 无法写入输出 (%s), 程序结束。\n";
 
 // Console view (caldera --console).
 namespace console_texts {

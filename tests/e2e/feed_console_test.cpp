@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -209,6 +211,27 @@ INSTANTIATE_TEST_SUITE_P(Ends, FeedStreamEndTest,
                          ::testing::Values(FeedStreamEndCase{"ReplacedByANewerSubscriber", true},
                                            FeedStreamEndCase{"InstanceEnded", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An output that cannot be written ends --feed and --console with the reason
+// on stderr and code 1; --feed still cancels, which ends a hidden provider.
+TEST_F(FeedProgramTest, FeedIntoAFullDiskFailsAndStillCancels) {
+  NeedDisplay();
+  auto provider = Start({"-hide"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  auto feed = Start({"--feed"}, "/dev/full");
+  const int feedStart = started_;
+  EXPECT_EQ(feed->WaitExit(20s), 1);
+  EXPECT_EQ(ReadFile(runtime_.File("stderr-" + std::to_string(feedStart))),
+            "caldera: 无法写入输出 (" + std::string(std::strerror(ENOSPC)) + "), 程序结束。\n");
+  EXPECT_EQ(provider->WaitExit(5s), 0) << "the cancel ends a hidden instance";
+}
+
+TEST_F(FeedProgramTest, ConsoleIntoAFullDiskFails) {
+  auto console = Start({"--console"}, "/dev/full");
+  EXPECT_EQ(console->WaitExit(20s), 1);
+  EXPECT_NE(ReadFile(runtime_.File("stderr-1")).find("caldera: 无法写入输出 ("), std::string::npos)
+      << ReadFile(runtime_.File("stderr-1"));
+}
 
 // Once sampling runs, a new subscriber's first record comes within one
 // period of timer 8 (2 s; 3 s allowed for a loaded machine).

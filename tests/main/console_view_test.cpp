@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <string>
+#include <vector>
 
 namespace caldera {
 namespace {
@@ -56,6 +58,19 @@ TEST_F(ConsoleViewTest, TerminalBlocksReplaceTheScreen) {
   const std::string text = Written();
   EXPECT_EQ(text.rfind("\x1b[H\x1b[2J", 0), 0u) << "each block starts at the top of a cleared screen";
   EXPECT_NE(text.find("\x1b[H\x1b[2J", 1), std::string::npos);
+}
+
+// A block that cannot be written ends the view once, with the reason.
+TEST_F(ConsoleViewTest, WriteErrorIsReportedOnceAndEndsTheWriting) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::vector<int> errors;
+  ConsoleView view(records_, run_, full, false, [&errors](int error) { errors.push_back(error); });
+  view.Invalidate();
+  view.SendSensorFeed();
+  EXPECT_EQ(errors, std::vector<int>{ENOSPC});
+  EXPECT_EQ(view.blocksPrinted(), 0);
+  std::fclose(full);
 }
 
 }  // namespace
