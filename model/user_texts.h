@@ -83,6 +83,7 @@ inline constexpr const char* kHelpText =
     "  --console               每 2 秒在终端显示实时读数, 直到被中断\n"
     "  --feed [--count N]      显示正在运行的实例的传感器数据, 每条记录一行 JSON\n"
     "                          (每 2 秒一条); 给出 N 时显示 N 条后结束。\n"
+    "                          \"cpu\" 是第一个 CPU 核心 (核心 0) 的温度, 不是最热的核心\n"
     "  --message 消息号 [LPARAM]\n"
     "                          向正在运行的实例发送一条消息并显示其结果\n"
     "                          (1325 悬浮窗口是否开启, 1326 开关悬浮窗口,\n"
