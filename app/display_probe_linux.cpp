@@ -1,6 +1,7 @@
 #include "app/display_probe_linux.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ DisplayEnvironment DisplayEnvironment::FromProcess() {
 
 DisplayStatus DisplayProbe::Probe(const DisplayEnvironment& environment) {
   unreachable_.clear();
+  refusal_.clear();
   if (IsSet(environment.qtPlatform)) return ProbeChosenPlatform(environment, environment.qtPlatform);
   if (IsSet(environment.waylandDisplay)) {
     // With no X server to fall back on, a silent compositor is the answer.
@@ -88,6 +90,54 @@ DisplayStatus DisplayProbe::ProbeX11(const char* display) {
   return DisplayStatus::kUnreachable;
 }
 
+namespace {
+
+// libxcb writes the reason an X server gives for refusing a client
+// ("Authorization required, ...") straight to fd 2. The probe runs before any
+// other thread exists, so fd 2 is lent to a pipe for the call: what arrives
+// there is the server's refusal, said once by the program's own message.
+class Fd2Capture {
+ public:
+  Fd2Capture() {
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(pipe_[1], STDERR_FILENO) < 0) Restore();
+  }
+  ~Fd2Capture() {
+    Restore();
+    if (pipe_[0] >= 0) close(pipe_[0]);
+  }
+  // Gives fd 2 back and returns what was written to it meanwhile.
+  std::string Take() {
+    Restore();
+    std::string text;
+    char chunk[512];
+    for (ssize_t n; pipe_[0] >= 0 && (n = read(pipe_[0], chunk, sizeof(chunk))) > 0;) text.append(chunk, n);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (pipe_[1] >= 0) close(pipe_[1]);
+    pipe_[1] = -1;
+  }
+
+  int pipe_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+std::string FirstLine(const std::string& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  return text.substr(0, end);
+}
+
+}  // namespace
+
 // libxcb is loaded at run time, so the program needs no X11 development files;
 // Qt's xcb plugin loads the same library anyway.
 bool DisplayProbe::ConnectX11(const char* display) {
@@ -100,12 +150,16 @@ bool DisplayProbe::ConnectX11(const char* display) {
   if (!connect || !hasError || !disconnect) return true;
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
     if (attempt > 0) usleep(kRetryPauseUs);
+    Fd2Capture serverSays;
     void* connection = connect(display, nullptr);
     if (connection && hasError(connection) == 0) {
       connection_ = connection;
       return true;
     }
     if (connection) disconnect(connection);  // an xcb connection object exists even on error
+    // A server that answered with a refusal says the same again.
+    refusal_ = FirstLine(serverSays.Take());
+    if (!refusal_.empty()) return false;
   }
   return false;
 }

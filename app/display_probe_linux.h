@@ -37,6 +37,9 @@ class DisplayProbe {
   void Release();
   // The display that did not answer, after kUnreachable.
   const std::string& unreachableDisplay() const { return unreachable_; }
+  // After kUnreachable: the reason the X server gave for refusing the
+  // connection (no authorisation, too many clients), empty when none answered.
+  const std::string& refusal() const { return refusal_; }
 
  private:
   DisplayStatus ProbeChosenPlatform(const DisplayEnvironment& environment, const std::string& chosen);
@@ -47,6 +50,7 @@ class DisplayProbe {
   void* library_ = nullptr;
   void* connection_ = nullptr;
   std::string unreachable_;
+  std::string refusal_;
 };
 
 }  // namespace caldera

@@ -78,9 +78,11 @@ int64_t Lifecycle::StartSampling() {
 }
 
 // A second start cannot show another process's window here, so the running
-// instance brings its own main window up before reloading the switches.
+// instance brings its own main window up before reloading the switches. The
+// window is then on screen, and the exit rule and "显示主窗体" must count it.
 int64_t Lifecycle::OnActivateInstance() {
   surfaces_.mainWindow->Activate();
+  run_.showMainWindow = true;
   services_.ReloadWindowVisibility();
   // The switch areas show the re-read flags; the tray strip goes first.
   surfaces_.mainWindow->Invalidate();

@@ -40,7 +40,8 @@ class Lifecycle {
   // UM_DISCOVERY_DONE: arms the sampling timers, creates the secondary
   // windows and starts the board-and-disk thread. Returns 0.
   int64_t StartSampling();
-  // UM_ACTIVATE_INSTANCE from a second start. Returns 0.
+  // UM_ACTIVATE_INSTANCE from a second start: shows the main window, which
+  // then counts as shown (ShowMainWindow), and re-reads the switches. Returns 0.
   int64_t OnActivateInstance();
   // A close request for the main window (user or program).
   CloseOutcome OnClose();

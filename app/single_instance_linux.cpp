@@ -49,9 +49,14 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
-// folder, made 0700 when missing, when it is a private folder of mine.
-std::optional<std::string> PrivateFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::nullopt;
+bool MadeOrThere(const std::string& folder, FolderSearch search) {
+  if (search == FolderSearch::kExistingOnly) return true;  // the checks after this one tell
+  return mkdir(folder.c_str(), S_IRWXU) == 0 || errno == EEXIST;
+}
+
+// folder, made 0700 when missing (if asked to), when it is a private folder of mine.
+std::optional<std::string> PrivateFolder(const std::string& folder, FolderSearch search) {
+  if (!MadeOrThere(folder, search)) return std::nullopt;
   if (!PrivateFolderOfMine(folder)) return std::nullopt;
   return folder;
 }
@@ -60,7 +65,7 @@ std::optional<std::string> PrivateFolder(const std::string& folder) {
 // else the home-relative default. The base is made 0700 when missing, as the
 // XDG folders are, and must be one only this user can change.
 std::optional<std::string> PrivateFolderBelow(const std::string& xdgBase, const std::string& home,
-                                              const char* homeRelative) {
+                                              const char* homeRelative, FolderSearch search) {
   std::string base;
   if (IsAbsolute(xdgBase)) {
     base = WithoutTrailingSlashes(xdgBase);
@@ -69,9 +74,8 @@ std::optional<std::string> PrivateFolderBelow(const std::string& xdgBase, const 
   } else {
     return std::nullopt;
   }
-  if (mkdir(base.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::nullopt;
-  if (!FolderOnlyIWrite(base)) return std::nullopt;
-  return PrivateFolder(base + "/caldera-instance");
+  if (!MadeOrThere(base, search) || !FolderOnlyIWrite(base)) return std::nullopt;
+  return PrivateFolder(base + "/caldera-instance", search);
 }
 
 std::string HomeFromPasswd() {
@@ -117,7 +121,7 @@ InstanceEnvironment InstanceEnvironment::FromProcess() {
   return environment;
 }
 
-std::vector<std::string> InstanceFolders(const InstanceEnvironment& environment) {
+std::vector<std::string> InstanceFolders(const InstanceEnvironment& environment, FolderSearch search) {
   std::vector<std::string> folders;
   const auto add = [&folders](const std::optional<std::string>& folder) {
     if (folder && std::find(folders.begin(), folders.end(), *folder) == folders.end()) folders.push_back(*folder);
@@ -127,10 +131,10 @@ std::vector<std::string> InstanceFolders(const InstanceEnvironment& environment)
     if (FolderOnlyIWrite(runtime)) add(runtime);
   }
   if (IsAbsolute(environment.sharedTmp)) {
-    add(PrivateFolder(WithoutTrailingSlashes(environment.sharedTmp) + "/caldera-" + std::to_string(geteuid())));
+    add(PrivateFolder(WithoutTrailingSlashes(environment.sharedTmp) + "/caldera-" + std::to_string(geteuid()), search));
   }
-  add(PrivateFolderBelow(environment.xdgCacheHome, environment.home, ".cache"));
-  add(PrivateFolderBelow(environment.xdgConfigHome, environment.home, ".config"));
+  add(PrivateFolderBelow(environment.xdgCacheHome, environment.home, ".cache", search));
+  add(PrivateFolderBelow(environment.xdgConfigHome, environment.home, ".config", search));
   return folders;
 }
 

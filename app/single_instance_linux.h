@@ -36,10 +36,15 @@ struct InstanceEnvironment {
 //  - <sharedTmp>/caldera-<uid>;
 //  - caldera-instance below the cache folder ($XDG_CACHE_HOME, or ~/.cache)
 //    and below the config folder ($XDG_CONFIG_HOME, or ~/.config).
-// The last three are created 0700 when missing and listed only when they are
-// real folders (no link) of this user that no one else can enter. Each ends
-// without '/'. Empty when none is usable.
-std::vector<std::string> InstanceFolders(const InstanceEnvironment& environment);
+// The last three are listed only when they are real folders (no link) of
+// this user that no one else can enter. Each ends without '/'. Empty when
+// none is usable.
+// The program itself creates the missing ones (0700, and their parents as
+// the XDG folders are made); a client that looks for a running instance
+// only looks, and leaves no folder behind.
+enum class FolderSearch { kCreateMissing, kExistingOnly };
+std::vector<std::string> InstanceFolders(const InstanceEnvironment& environment,
+                                         FolderSearch search = FolderSearch::kCreateMissing);
 
 struct InstancePaths {
   std::string lockPath;

@@ -79,12 +79,23 @@ std::optional<int64_t> ReadReply(int fd, Clock::time_point deadline) {
 
 }  // namespace
 
-int ConnectToChannel(const std::string& path, Clock::time_point deadline) {
+int ConnectToChannel(const std::string& path, Clock::time_point deadline, ChannelFailure* failure) {
+  ChannelFailure ignored;
+  ChannelFailure& why = failure ? *failure : ignored;
+  why = ChannelFailure::kNobody;
   const auto address = ChannelSocketAddress(path);
   if (!address) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  if (!ConnectBy(fd, *address, deadline) || !PeerIsSameUser(fd)) {
+  if (!ConnectBy(fd, *address, deadline)) {
+    // The socket file is there, but its mode keeps this user out: another
+    // user's socket (the program makes its own 0600).
+    if (errno == EACCES) why = ChannelFailure::kOtherUser;
+    close(fd);
+    return -1;
+  }
+  if (!PeerIsSameUser(fd)) {
+    why = ChannelFailure::kOtherUser;
     close(fd);
     return -1;
   }
@@ -97,12 +108,13 @@ std::optional<int64_t> RequestOnConnection(int fd, const ChannelMessage& message
 }
 
 std::optional<int64_t> SendChannelMessage(const std::string& path, const ChannelMessage& message,
-                                          std::chrono::milliseconds timeout) {
+                                          std::chrono::milliseconds timeout, ChannelFailure* failure) {
   const auto deadline = Clock::now() + timeout;
-  const int fd = ConnectToChannel(path, deadline);
+  const int fd = ConnectToChannel(path, deadline, failure);
   if (fd < 0) return std::nullopt;
   const std::optional<int64_t> result = RequestOnConnection(fd, message, deadline);
   close(fd);
+  if (!result && failure) *failure = ChannelFailure::kNoReply;
   return result;
 }
 

@@ -20,12 +20,13 @@ FeedClient::~FeedClient() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool FeedClient::Subscribe(const std::string& path, std::chrono::milliseconds timeout) {
+bool FeedClient::Subscribe(const std::string& path, std::chrono::milliseconds timeout, ChannelFailure* failure) {
   if (fd_ >= 0) return false;
   const auto deadline = ChannelClock::now() + timeout;
-  const int fd = ConnectToChannel(path, deadline);
+  const int fd = ConnectToChannel(path, deadline, failure);
   if (fd < 0) return false;
   if (!RequestOnConnection(fd, CopiedData(kFeedSubscribeKind), deadline)) {
+    if (failure) *failure = ChannelFailure::kNoReply;
     close(fd);
     return false;
   }

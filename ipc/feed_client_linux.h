@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ipc/message_channel.h"
+#include "ipc/channel_client_linux.h"
 #include "model/sensor_feed_record.h"
 
 namespace caldera {
@@ -20,8 +21,9 @@ class FeedClient {
   ~FeedClient();
 
   // Connects to the server at path, subscribes and takes its reply, all
-  // within timeout. False when no server of this user answered.
-  bool Subscribe(const std::string& path, std::chrono::milliseconds timeout);
+  // within timeout. False when no server of this user answered; failure,
+  // when given, then says why.
+  bool Subscribe(const std::string& path, std::chrono::milliseconds timeout, ChannelFailure* failure = nullptr);
   // Readable when frames (or the end of the stream) have arrived.
   int fd() const { return fd_; }
   // Reads what has arrived without waiting and appends the record of every

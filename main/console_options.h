@@ -20,7 +20,7 @@ struct ConsoleOptions {
   std::optional<uint64_t> count;  // --feed stops after this many records
   uint32_t messageNumber = 0;     // --message NUMBER [LPARAM]
   int64_t messageLParam = 0;
-  std::string badOption;          // the option, or the option and its bad value
+  std::string error;              // with kBadOption: the message that says what is wrong
   std::string guiCommandLine;  // what the GUI's own command-line parser sees
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/user_texts.h"
 #include "sensors/collect_report.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
@@ -19,42 +20,6 @@ namespace {
 
 // As lm-sensors' `sensors` does when it finds nothing; 2 stays a bad option.
 constexpr int kExitNoTemperature = 1;
-
-constexpr const char* kHelpText =
-    "用法: caldera [选项]\n"
-    "Usage: caldera [options]\n"
-    "\n"
-    "  (none)                 start the monitor with its main window\n"
-    "  /tray                  start without the main window (autostart)\n"
-    "  /tray /showflowwindow  as /tray, and show the floating window\n"
-    "  -hide                  run hidden as a data provider\n"
-    "  --sensors              read every sensor once and print what was found;\n"
-    "                         exit code 1 when no temperature was read\n"
-    "  --sensors --json       the same as JSON\n"
-    "  --console              print the live readings every 2 s until interrupted\n"
-    "  --feed [--count N]     print the running instance's sensor feed, one JSON\n"
-    "                         line per record (every 2 s); stop after N records\n"
-    "  --message NUMBER [LPARAM]\n"
-    "                         send one message to the running instance and print\n"
-    "                         its result (1325 floating window on?, 1326 toggle it,\n"
-    "                         1330 dock side 0-4)\n"
-    "  --help                 this text\n"
-    "  --version              the program's version\n"
-    "\n"
-    "Environment:\n"
-    "  CALDERA_SYSROOT        read /proc, /sys and /dev below this folder\n"
-    "  CALDERA_NVML_LIBRARY   NVML library to load instead of libnvidia-ml.so.1\n"
-    "  CALDERA_ALARM_NOTIFY   1: also show a desktop notice when the alarm goes off\n"
-    "\n"
-    "The update link (检查更新) fetches and starts the suite's updater only in a\n"
-    "build configured with its signer's Ed25519 public key\n"
-    "(cmake -DCALDERA_UPDATER_PUBLIC_KEY=<64 hexadecimal digits>). Without the\n"
-    "key it fetches and starts nothing and writes one line to stderr.\n"
-    "\n"
-    "Memory cleanup (内存整理) asks the kernel to page out the private memory of\n"
-    "the processes of the user the program runs as, only. Other users' processes\n"
-    "(also when run as root), and without CAP_SYS_NICE every process but this one,\n"
-    "are left alone; without swap only file-backed pages can go.\n";
 
 int PrintSensorReport(bool json) {
   SensorRecords records;
@@ -85,11 +50,24 @@ std::optional<T> ParseNumber(std::string_view text) {
   return value;
 }
 
-ConsoleOptions BadOption(std::string text) {
+// The message of a refused command line, from one of the formats of the
+// text table.
+template <typename... Args>
+ConsoleOptions Refused(const char* format, const Args&... args) {
   ConsoleOptions options;
   options.action = ConsoleAction::kBadOption;
-  options.badOption = std::move(text);
+  const int size = std::snprintf(nullptr, 0, format, args...);
+  options.error.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  std::snprintf(options.error.data(), options.error.size() + 1, format, args...);
   return options;
+}
+
+ConsoleOptions MissingValue(const char* option, const OptionValueText& value) {
+  return Refused(kMissingValueFormat, option, value.name);
+}
+
+ConsoleOptions BadValue(const char* option, const OptionValueText& value, const char* text) {
+  return Refused(kBadValueFormat, option, value.name, text, value.expected);
 }
 
 bool IsValueOf(int i, int argc, char** argv) {
@@ -107,12 +85,9 @@ WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSenso
 ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   ConsoleOptions options;
   ConsoleAction chosen = ConsoleAction::kRunGui;
-  bool countGiven = false;
-  const auto choose = [&chosen](ConsoleAction action) {
-    const bool first = chosen == ConsoleAction::kRunGui || chosen == action;
-    chosen = action;
-    return first;
-  };
+  const char* chosenBy = nullptr;  // the option that chose the action
+  const char* countGiven = nullptr;
+  const char* firstPlainArgument = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -123,32 +98,48 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       options.action = ConsoleAction::kVersion;
       return options;
     }
+    const auto choose = [&](ConsoleAction action) {
+      const bool first = chosen == ConsoleAction::kRunGui || chosen == action;
+      if (first) chosenBy = argv[i];
+      chosen = action;
+      return first;
+    };
     if (arg == "--sensors" || arg == "--console" || arg == "--feed") {
       const auto action = arg == "--sensors" ? ConsoleAction::kSensors
                           : arg == "--console" ? ConsoleAction::kConsole : ConsoleAction::kFeed;
-      if (!choose(action)) return BadOption(std::string(arg));
+      if (!choose(action)) return Refused(kTwoActionsFormat, argv[i], chosenBy);
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--count") {
-      if (!IsValueOf(i + 1, argc, argv)) return BadOption("--count");
+      if (!IsValueOf(i + 1, argc, argv)) return MissingValue(argv[i], kCountValue);
       options.count = ParseNumber<uint64_t>(argv[++i]);
-      if (!options.count) return BadOption("--count " + std::string(argv[i]));
-      countGiven = true;
+      if (!options.count) return BadValue(argv[i - 1], kCountValue, argv[i]);
+      countGiven = argv[i - 1];
     } else if (arg == "--message") {
-      if (!choose(ConsoleAction::kMessage) || !IsValueOf(i + 1, argc, argv)) return BadOption("--message");
+      if (!choose(ConsoleAction::kMessage)) return Refused(kTwoActionsFormat, argv[i], chosenBy);
+      if (!IsValueOf(i + 1, argc, argv)) return MissingValue(argv[i], kMessageNumberValue);
       const auto number = ParseNumber<uint32_t>(argv[++i]);
-      if (!number) return BadOption("--message " + std::string(argv[i]));
+      if (!number) return BadValue(argv[i - 1], kMessageNumberValue, argv[i]);
       options.messageNumber = *number;
-      if (i + 1 < argc && ParseNumber<int64_t>(argv[i + 1])) options.messageLParam = *ParseNumber<int64_t>(argv[++i]);
+      // The LPARAM may be negative: only "--" starts the next option.
+      if (IsValueOf(i + 1, argc, argv)) {
+        const auto lParam = ParseNumber<int64_t>(argv[++i]);
+        if (!lParam) return BadValue(argv[i - 2], kMessageLParamValue, argv[i]);
+        options.messageLParam = *lParam;
+      }
     } else if (arg.starts_with("--")) {
-      return BadOption(std::string(arg));
+      return Refused(kUnknownOptionFormat, argv[i]);
     } else {
+      if (!firstPlainArgument) firstPlainArgument = argv[i];
       if (!options.guiCommandLine.empty()) options.guiCommandLine += ' ';
       options.guiCommandLine += arg;
     }
   }
-  if (options.json && chosen != ConsoleAction::kSensors) return BadOption("--json");
-  if (countGiven && chosen != ConsoleAction::kFeed) return BadOption("--count");
+  // Plain arguments belong to the windows' command line; a console action
+  // takes none beyond its values.
+  if (firstPlainArgument && chosen != ConsoleAction::kRunGui) return Refused(kExtraArgumentFormat, firstPlainArgument);
+  if (options.json && chosen != ConsoleAction::kSensors) return Refused(kOnlyWithFormat, "--json", "--sensors");
+  if (countGiven && chosen != ConsoleAction::kFeed) return Refused(kOnlyWithFormat, countGiven, "--feed");
   options.action = chosen;
   return options;
 }
@@ -170,7 +161,7 @@ int RunConsoleAction(const ConsoleOptions& options) {
     case ConsoleAction::kConsole:
       break;  // needs argc/argv for the Qt core application; see main()
     case ConsoleAction::kBadOption:
-      std::fprintf(stderr, "caldera: unknown option %s (see --help)\n", options.badOption.c_str());
+      std::fputs(options.error.c_str(), stderr);
       return 2;
     case ConsoleAction::kRunGui:
       break;

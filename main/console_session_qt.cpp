@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "main/exit_signals_linux.h"
 #include "model/settings.h"
 #include "sensors/no_temperature_hint.h"
+#include "model/user_texts.h"
 #include "sensors/system_sensors_linux.h"
 #include "ui/timer_host_qt.h"
 #include "ui/ui_dispatcher_qt.h"
@@ -60,8 +62,14 @@ int RunConsoleView(int argc, char** argv) {
   const auto sensors = BuildSystemSensors(records, PrintSensorMessage);
   PrepareHardwareAccess(*sensors, run, records);
 
+  // An output that cannot be written (a full disk) ends the view: code 1.
   ConsoleView view(records, run, stdout, isatty(STDOUT_FILENO) == 1,
-                   FormatNoTemperatureHint(ReadMachineFacts(sensors->root())));
+                   FormatNoTemperatureHint(ReadMachineFacts(sensors->root())), [](int error) {
+                     std::fprintf(stderr, kOutputWriteFailedFormat, std::strerror(error));
+                     // Queued: the first block is written before the event loop runs.
+                     QMetaObject::invokeMethod(
+                         QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+                   });
   Surfaces surfaces;
   surfaces.mainWindow = &view;
   surfaces.feed = &view;

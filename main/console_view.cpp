@@ -1,5 +1,6 @@
 #include "main/console_view.h"
 
+#include <cerrno>
 #include <string>
 
 #include "app/console_readings.h"
@@ -12,6 +13,7 @@ bool ConsoleView::ShowsHint() const {
 }
 
 void ConsoleView::Redraw() {
+  if (failed_) return;
   std::string text = FormatConsoleReadings(records_, run_);
   if (ShowsHint()) {
     text += "\n" + noTemperatureHint_;
@@ -23,7 +25,11 @@ void ConsoleView::Redraw() {
     text.insert(0, "\n");  // one empty line between blocks
   }
   std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  if (std::fflush(out_) != 0 || std::ferror(out_)) {
+    failed_ = true;
+    if (onWriteFailed_) onWriteFailed_(errno);
+    return;
+  }
   ++blocks_;
 }
 

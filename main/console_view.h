@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <functional>
 
 #include "app/service_interfaces.h"
 #include "app/surface_interfaces.h"
@@ -18,10 +19,17 @@ class ConsoleView final : public IMainWindowSurface, public IFeedSender {
  public:
   // inPlace: out is a terminal, and each block replaces the one before.
   // noTemperatureHint ends the blocks while discovery found no sensor: each
-  // block on a terminal, the first one into a pipe.
+  // block on a terminal, the first one into a pipe. onWriteFailed runs, with
+  // the error number, once a block cannot be written; nothing more is
+  // written then.
   ConsoleView(const SensorRecords& records, const RunState& run, std::FILE* out, bool inPlace,
-              std::string noTemperatureHint = {})
-      : records_(records), run_(run), out_(out), inPlace_(inPlace), noTemperatureHint_(std::move(noTemperatureHint)) {}
+              std::string noTemperatureHint = {}, std::function<void(int)> onWriteFailed = {})
+      : records_(records),
+        run_(run),
+        out_(out),
+        inPlace_(inPlace),
+        noTemperatureHint_(std::move(noTemperatureHint)),
+        onWriteFailed_(std::move(onWriteFailed)) {}
 
   void Invalidate() override { Redraw(); }
   void SendSensorFeed() override { Redraw(); }
@@ -44,6 +52,8 @@ class ConsoleView final : public IMainWindowSurface, public IFeedSender {
   bool inPlace_;
   std::string noTemperatureHint_;
   bool hintShown_ = false;
+  std::function<void(int)> onWriteFailed_;
+  bool failed_ = false;
   int blocks_ = 0;
 };
 

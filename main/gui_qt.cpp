@@ -47,7 +47,11 @@ bool ReportMissingDisplay(DisplayProbe& probe) {
       std::fputs(kNoDisplayText, stderr);
       break;
     case DisplayStatus::kUnreachable:
-      std::fprintf(stderr, kUnreachableDisplayFormat, probe.unreachableDisplay().c_str());
+      if (probe.refusal().empty()) {
+        std::fprintf(stderr, kUnreachableDisplayFormat, probe.unreachableDisplay().c_str());
+      } else {
+        std::fprintf(stderr, kRefusedDisplayFormat, probe.unreachableDisplay().c_str(), probe.refusal().c_str());
+      }
       break;
   }
   std::fputs(kConsoleReadingsHint, stderr);

@@ -65,6 +65,9 @@ inline constexpr const char* kUpdateMenuInstallSuiteText = "升级到Kestrel（�
 // Terminal messages of the GUI entry.
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
+// The display and the reason its X server gave (in its own words).
+inline constexpr const char* kRefusedDisplayFormat =
+    "caldera: 图形显示 \"%s\" 拒绝了连接, 无法打开窗口 (权限不足时请检查 XAUTHORITY)。\n  X 服务器: %s\n";
 inline constexpr const char* kPlatformFailedFormat = "caldera: Qt 无法打开图形显示 (%s), 无法打开窗口。\n";
 inline constexpr const char* kConsoleReadingsHint = "在终端查看实时读数: caldera --console\n";
 inline constexpr const char* kNoInstanceFolderText =
@@ -75,10 +78,71 @@ inline constexpr const char* kNoInstanceFolderText =
 inline constexpr const char* kUpdaterWithoutKeyText =
     "caldera: 此版本构建时未设置更新程序的公钥 (CALDERA_UPDATER_PUBLIC_KEY), \"检查更新\" 不下载也不启动更新程序。\n";
 
+// The command line's help (--help).
+inline constexpr const char* kHelpText =
+    "用法: caldera [选项]\n"
+    "\n"
+    "  (无选项)                启动温度监测, 显示主窗口\n"
+    "  /tray                   启动时不显示主窗口 (开机启动使用)\n"
+    "  /tray /showflowwindow   同 /tray, 并显示悬浮窗口\n"
+    "  -hide                   隐藏运行, 只为本套件的其他程序提供数据\n"
+    "  --sensors               读取每个传感器一次, 列出找到的内容;\n"
+    "                          一个温度都没有读到时退出码为 1\n"
+    "  --sensors --json        同上, 以 JSON 格式输出\n"
+    "  --console               每 2 秒在终端显示实时读数, 直到被中断\n"
+    "  --feed [--count N]      显示正在运行的实例的传感器数据, 每条记录一行 JSON\n"
+    "                          (每 2 秒一条); 给出 N 时显示 N 条后结束。\n"
+    "                          \"cpu\" 是第一个 CPU 核心 (核心 0) 的温度, 不是最热的核心\n"
+    "  --message 消息号 [LPARAM]\n"
+    "                          向正在运行的实例发送一条消息并显示其结果\n"
+    "                          (1325 悬浮窗口是否开启, 1326 开关悬浮窗口,\n"
+    "                          1330 悬浮窗口停靠位置 0-4, 1374 显示主窗口)\n"
+    "  --help                  显示本说明\n"
+    "  --version               显示版本\n"
+    "\n"
+    "环境变量:\n"
+    "  CALDERA_SYSROOT         从此文件夹下读取 /proc, /sys 和 /dev\n"
+    "  CALDERA_NVML_LIBRARY    代替 libnvidia-ml.so.1 加载的 NVML 库\n"
+    "  CALDERA_ALARM_NOTIFY    为 1 时, 报警响起时同时显示桌面通知\n"
+    "\n"
+    "\"检查更新\" 只在配置了更新程序签名者 Ed25519 公钥的版本中下载并启动更新程序\n"
+    "(cmake -DCALDERA_UPDATER_PUBLIC_KEY=<64 位十六进制数字>)。没有公钥时它不下载、\n"
+    "不启动任何程序, 只在标准错误输出写一行说明。\n"
+    "\n"
+    "内存整理只请求内核换出本程序运行用户自己的进程的私有内存。其他用户的进程\n"
+    "(以 root 运行时也是如此) 不受影响; 没有 CAP_SYS_NICE 时, 除本程序以外的进程\n"
+    "都不受影响; 没有交换分区时只能换出有文件作为后备的内存页。\n"
+    "\n"
+    "退出码: 0 成功; 1 无法打开图形显示, 没有正在运行的实例, 输出无法写入,\n"
+    "或 --sensors 一个温度都没有读到;\n"
+    "2 选项或参数有误。\n";
+
+// Terminal messages of a command line the program does not take; each
+// points to --help.
+inline constexpr const char* kUnknownOptionFormat = "caldera: 未知选项 %s。用法见 caldera --help\n";
+inline constexpr const char* kMissingValueFormat = "caldera: %s 后面缺少%s。用法见 caldera --help\n";
+inline constexpr const char* kBadValueFormat = "caldera: %s 的%s \"%s\" 无效, 应为 %s。用法见 caldera --help\n";
+inline constexpr const char* kExtraArgumentFormat = "caldera: 多余的参数 \"%s\"。用法见 caldera --help\n";
+inline constexpr const char* kOnlyWithFormat = "caldera: %s 只能与 %s 一起使用。用法见 caldera --help\n";
+inline constexpr const char* kTwoActionsFormat = "caldera: %s 不能与 %s 同时使用。用法见 caldera --help\n";
+// The values options take: what the value is called and what it must be.
+struct OptionValueText {
+  const char* name;
+  const char* expected;
+};
+inline constexpr OptionValueText kCountValue = {"记录数", "0 或更大的整数"};
+inline constexpr OptionValueText kMessageNumberValue = {"消息号", "0 到 4294967295 之间的整数"};
+inline constexpr OptionValueText kMessageLParamValue = {"LPARAM",
+                                                       "-9223372036854775808 到 9223372036854775807 之间的整数"};
+
 // Terminal messages of the peers of a running instance (--feed, --message).
 inline constexpr const char* kNoRunningInstanceText = "caldera: 没有正在运行的 caldera 实例。\n";
 inline constexpr const char* kNoReplyText = "caldera: 正在运行的实例没有回答。\n";
+inline constexpr const char* kOtherUsersSocketFormat = "caldera: 套接字 %s 属于另一个用户, 不与它通信。\n";
 inline constexpr const char* kFeedEndedText = "caldera: 正在运行的实例关闭了数据连接。\n";
+
+// The output of --feed or --console cannot be written (the system's reason).
+inline constexpr const char* kOutputWriteFailedFormat = "caldera: 无法写入输出 (%s), 程序结束。\n";
 
 // Console view (caldera --console).
 namespace console_texts {

@@ -159,8 +159,24 @@ TEST_F(LifecycleTest, ActivationBringsMainWindowUpThenReloadsSwitches) {
   EXPECT_EQ(lifecycle_.OnActivateInstance(), 0);
   EXPECT_THAT(Take(), ElementsAre("ActivateMainWindow", "ReloadWindowVisibility", "InvalidateMainWindow",
                                   "ShowTrayStrip 0", "ShowFloatWindow 1"));
-  EXPECT_TRUE(run_.showMainWindow) << "the flag is left as it was";
+  EXPECT_TRUE(run_.showMainWindow);
   EXPECT_FALSE(run_.hiddenMode);
+}
+
+// The main window a second start brought up is on screen: switching the
+// floating window off afterwards must not end the program under the user's eyes.
+TEST_F(LifecycleTest, MainWindowShownByActivationCountsForTheExitRule) {
+  ApplyCommandLine(ParseCommandLine("/tray"), run_);
+  Created();
+  windows_.floatWindow.exists = true;
+  lifecycle_.OnActivateInstance();
+  EXPECT_TRUE(run_.showMainWindow);
+  settings_.floatWindow = false;
+  settings_.taskWindow = false;
+  Take();
+  lifecycle_.ExitIfNothingShown();
+  EXPECT_THAT(Take(), ElementsAre());
+  EXPECT_EQ(run_.appState.get(), kAppRunning);
 }
 
 TEST_F(LifecycleTest, CloseWhileRunningOnlyHides) {

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -71,13 +74,13 @@ class FeedProgramTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the X server of the test run (xvfb-run)";
     ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
   }
-  std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
+  std::unique_ptr<Program> Start(const std::vector<std::string>& args, const std::string& stdoutPath = "/dev/null") {
     return std::make_unique<Program>(args, Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
                                                                {"XDG_CONFIG_HOME", config_.path().c_str()},
                                                                {"CALDERA_SYSROOT", machine_.c_str()},
                                                                {"QT_QPA_PLATFORM", nullptr},
                                                                {"WAYLAND_DISPLAY", nullptr}},
-                                     runtime_.File("stderr-" + std::to_string(++started_)), binary_);
+                                     runtime_.File("stderr-" + std::to_string(++started_)), binary_, stdoutPath);
   }
   // A console command of the program with the same environment as Start.
   std::string Command(const std::string& args, const std::string& prefix = "") const {
@@ -92,6 +95,11 @@ class FeedProgramTest : public ::testing::Test {
     return !Capture("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + kTitle +
                     "' 2>/dev/null")
                 .out.empty();
+  }
+  void WriteSettings(const std::string& xml) {
+    std::filesystem::create_directories(programDir_.File("config"));
+    std::ofstream(programDir_.File("config/caldera.xml"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n" << xml << "</Caldera>\n";
   }
   // A raw subscription that the test then neglects or drops.
   int RawSubscribe() {
@@ -114,6 +122,18 @@ class FeedProgramTest : public ::testing::Test {
   const std::string binary_ = caldera::testing::InstallProgramCopy(programDir_);
   int started_ = 0;
 };
+
+// One whole record, read within limit, or nothing.
+std::optional<std::vector<uint8_t>> ReadRecord(int fd, std::chrono::seconds limit) {
+  std::vector<uint8_t> frame(kRequestHeaderSize + kSensorFeedRecordSize);
+  timeval timeout{static_cast<time_t>(limit.count()), 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  if (recv(fd, frame.data(), frame.size(), MSG_WAITALL) != ssize_t(frame.size())) return std::nullopt;
+  RequestDecoder decoder;
+  if (decoder.Feed(frame) != RequestDecoder::Status::kComplete) return std::nullopt;
+  if (decoder.message().lParam != int64_t(kFeedDataId)) return std::nullopt;
+  return decoder.message().payload;
+}
 
 // The suite's way of using a data provider: subscribe, read, cancel; the
 // hidden instance ends with the cancel.
@@ -149,16 +169,64 @@ TEST_F(FeedProgramTest, SignalEndsTheFeedWithItsCancel) {
   EXPECT_EQ(provider->WaitExit(5s), 0) << "the cancel ends a hidden instance";
 }
 
-// One whole record, read within limit, or nothing.
-std::optional<std::vector<uint8_t>> ReadRecord(int fd, std::chrono::seconds limit) {
-  std::vector<uint8_t> frame(kRequestHeaderSize + kSensorFeedRecordSize);
-  timeval timeout{static_cast<time_t>(limit.count()), 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-  if (recv(fd, frame.data(), frame.size(), MSG_WAITALL) != ssize_t(frame.size())) return std::nullopt;
-  RequestDecoder decoder;
-  if (decoder.Feed(frame) != RequestDecoder::Status::kComplete) return std::nullopt;
-  if (decoder.message().lParam != int64_t(kFeedDataId)) return std::nullopt;
-  return decoder.message().payload;
+struct FeedStreamEndCase {
+  const char* name;
+  bool replacedBySubscriber;  // else the instance ends
+};
+
+class FeedStreamEndTest : public FeedProgramTest, public ::testing::WithParamInterface<FeedStreamEndCase> {};
+
+// When the program closes --feed's stream, --feed says so and fails without
+// a cancel: a cancel would end the newer subscriber's feed and, with it, a
+// hidden provider.
+TEST_P(FeedStreamEndTest, SaysSoAndSendsNoCancel) {
+  NeedDisplay();
+  auto provider = Start({"-hide"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  const std::string printed = runtime_.File("feed-out");
+  auto feed = Start({"--feed"}, printed);
+  const int feedStart = started_;
+  ASSERT_TRUE(WaitUntil([&] { return CountLines(ReadText(printed), "{\"cpu\":55,") >= 1; }, 20s))
+      << "--feed printed no record";
+  int newer = -1;
+  if (GetParam().replacedBySubscriber) {
+    newer = RawSubscribe();
+    ASSERT_GE(newer, 0);
+  } else {
+    provider->Kill(SIGTERM);
+  }
+  EXPECT_EQ(feed->WaitExit(5s), 1);
+  EXPECT_EQ(ReadText(runtime_.File("stderr-" + std::to_string(feedStart))), "caldera: 正在运行的实例关闭了数据连接。\n");
+  if (!GetParam().replacedBySubscriber) return;
+  EXPECT_TRUE(ReadRecord(newer, 5s)) << "the newer subscription goes on";
+  EXPECT_TRUE(provider->Running()) << "the hidden provider goes on";
+  close(newer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FeedStreamEndTest,
+                         ::testing::Values(FeedStreamEndCase{"ReplacedByANewerSubscriber", true},
+                                           FeedStreamEndCase{"InstanceEnded", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An output that cannot be written ends --feed and --console with the reason
+// on stderr and code 1; --feed still cancels, which ends a hidden provider.
+TEST_F(FeedProgramTest, FeedIntoAFullDiskFailsAndStillCancels) {
+  NeedDisplay();
+  auto provider = Start({"-hide"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  auto feed = Start({"--feed"}, "/dev/full");
+  const int feedStart = started_;
+  EXPECT_EQ(feed->WaitExit(20s), 1);
+  EXPECT_EQ(ReadText(runtime_.File("stderr-" + std::to_string(feedStart))),
+            "caldera: 无法写入输出 (" + std::string(std::strerror(ENOSPC)) + "), 程序结束。\n");
+  EXPECT_EQ(provider->WaitExit(5s), 0) << "the cancel ends a hidden instance";
+}
+
+TEST_F(FeedProgramTest, ConsoleIntoAFullDiskFails) {
+  auto console = Start({"--console"}, "/dev/full");
+  EXPECT_EQ(console->WaitExit(20s), 1);
+  EXPECT_NE(ReadText(runtime_.File("stderr-1")).find("caldera: 无法写入输出 ("), std::string::npos)
+      << ReadText(runtime_.File("stderr-1"));
 }
 
 // Once sampling runs, a new subscriber's first record comes within one
@@ -213,6 +281,41 @@ INSTANTIATE_TEST_SUITE_P(Subscribers, NeglectedFeedTest,
                          ::testing::Values(NeglectCase{"NeverReads", false}, NeglectCase{"Vanishes", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ActivationCase {
+  const char* name;
+  bool bySecondStart;  // else by message 1374
+};
+
+class ActivatedMainWindowTest : public FeedProgramTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+// The main window brought up by a second start or 1374 is on screen: switching
+// the floating window off with 1326 (the tray strip being off) leaves the
+// program running.
+TEST_P(ActivatedMainWindowTest, CountsAsShownWhenTheFloatingWindowGoesOff) {
+  NeedDisplay();
+  WriteSettings("  <Set FloatWindow=\"true\" TaskWindow=\"false\"/>\n");
+  auto program = Start({"/tray"});
+  ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));
+  const int fd = RawSubscribe();
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(ReadRecord(fd, 15s)) << "sampling did not start";
+  close(fd);
+  ASSERT_EQ(Capture(Command("--message 1325")).out, "1\n");
+  if (GetParam().bySecondStart) {
+    EXPECT_EQ(Start({})->WaitExit(), 0);
+  } else {
+    EXPECT_EQ(Capture(Command("--message 1374")).out, "0\n");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return MainWindowVisible(program->pid()); }));
+  EXPECT_EQ(Capture(Command("--message 1326")).out, "0\n");
+  EXPECT_FALSE(WaitUntil([&] { return !program->Running(); }, 3s)) << "the program ended with its window on screen";
+  EXPECT_EQ(Capture(Command("--message 1325")).out, "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Activations, ActivatedMainWindowTest,
+                         ::testing::Values(ActivationCase{"SecondStart", true}, ActivationCase{"Message1374", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FeedProgramTest, MessageQueriesTheRunningInstance) {
   NeedDisplay();
   auto program = Start({"/tray"});
@@ -221,6 +324,9 @@ TEST_F(FeedProgramTest, MessageQueriesTheRunningInstance) {
   EXPECT_EQ(query.status, 0);
   EXPECT_TRUE(query.out == "0\n" || query.out == "1\n") << query.out;
   EXPECT_EQ(Capture(Command("--message 1330 2")).out, "0\n");
+  const Captured ignored = Capture(Command("--message 1330 9"));  // no side: sent, and ignored
+  EXPECT_EQ(ignored.status, 0);
+  EXPECT_EQ(ignored.out, "0\n");
   EXPECT_TRUE(program->Running());
 }
 

@@ -73,8 +73,9 @@ class Program {
   // Environment changes: a value sets the variable, nullptr removes it.
   using EnvChanges = std::map<std::string, const char*>;
 
+  // Its standard output goes to stdoutPath.
   Program(const std::vector<std::string>& args, const EnvChanges& changes, const std::string& stderrPath,
-          const std::string& binary = CALDERA_BINARY) {
+          const std::string& binary = CALDERA_BINARY, const std::string& stdoutPath = "/dev/null") {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -97,7 +98,7 @@ class Program {
     // Its standard output is not the test's: ctest waits for every holder of
     // that pipe, so a child outliving a test that died would hang the run.
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <string>
+#include <vector>
 
 namespace caldera {
 namespace {
@@ -84,6 +86,19 @@ TEST_F(ConsoleViewTest, HintWaitsForDiscoveryAndStaysAwayWithASensor) {
   records_.flags.cpuValid = false;
   view.Invalidate();  // still discovering
   EXPECT_EQ(Written().find("提示"), std::string::npos) << Written();
+}
+
+// A block that cannot be written ends the view once, with the reason.
+TEST_F(ConsoleViewTest, WriteErrorIsReportedOnceAndEndsTheWriting) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::vector<int> errors;
+  ConsoleView view(records_, run_, full, false, {}, [&errors](int error) { errors.push_back(error); });
+  view.Invalidate();
+  view.SendSensorFeed();
+  EXPECT_EQ(errors, std::vector<int>{ENOSPC});
+  EXPECT_EQ(view.blocksPrinted(), 0);
+  std::fclose(full);
 }
 
 }  // namespace
