@@ -118,7 +118,7 @@ TEST_F(GuiSessionTest, DockSideMessageTakesOnlyTheFiveSides) {
     int wantSide;
   };
   for (const Row row : {Row{2, 2}, Row{9, 2}, Row{-1, 2}, Row{4, 4}, Row{5, 4}, Row{int64_t(1) << 33, 4},
-                        Row{0, 0}}) {
+                        Row{(int64_t{1} << 32) | 2, 4}, Row{0, 0}}) {
     ChannelMessage message;
     message.number = UM_SET_DOCK_SIDE;
     message.lParam = row.lParam;
@@ -136,24 +136,6 @@ TEST_F(GuiSessionTest, CleanupRescheduleReArmsTheTimedCleanup) {
   EXPECT_EQ(session.HandleMessage(message), 0);
   EXPECT_TRUE(session.timers().IsArmed(kTimerMemCleanPeriodic));
   EXPECT_EQ(session.timers().PeriodOf(kTimerMemCleanPeriodic), 7 * 60000);
-}
-
-// 1330 docks the floating window to a side 0-4; any other value is
-// answered with 0 and changes nothing.
-TEST_F(GuiSessionTest, DockSideMessageTakesOnlySidesZeroToFour) {
-  GuiSession& session = Session();
-  session.floatWindow().Create(false);
-  struct Case {
-    int64_t lParam;
-    int want;
-  };
-  for (const Case c : {Case{3, 3}, Case{9, 3}, Case{-1, 3}, Case{(int64_t{1} << 32) | 2, 3}, Case{0, 0}}) {
-    ChannelMessage message;
-    message.number = UM_SET_DOCK_SIDE;
-    message.lParam = c.lParam;
-    EXPECT_EQ(session.HandleMessage(message), 0);
-    EXPECT_EQ(session.floatWindow().dockSide(), c.want) << "lParam " << c.lParam;
-  }
 }
 
 TEST_F(GuiSessionTest, TrayStartKeepsMainWindowHidden) {

@@ -70,6 +70,27 @@ class SettingsDialogQtTest : public ::testing::Test {
   static std::string TextOf(SettingsDialogQt& dialog, int id) {
     return qobject_cast<QLineEdit*>(dialog.Control(id))->text().toStdString();
   }
+  // Runs the opener's modal dialog: once it is up, one click on the normal
+  // temperature's up arrow, then OK (a guard rejects a dialog that stays).
+  // The title the dialog had, empty when no dialog came up.
+  static std::string RaiseNormalTempAndOk(SettingsDialogOpenerQt& opener) {
+    std::string title;
+    QTimer::singleShot(0, [&] {
+      SettingsDialogQt* dialog = opener.current();
+      ASSERT_NE(dialog, nullptr);
+      title = dialog->windowTitle().toStdString();
+      ClickArrow(*dialog, kNormalTempArrows, true);
+      qobject_cast<QAbstractButton*>(dialog->Control(kOkButton))->click();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      if (opener.current()) opener.current()->reject();
+    });
+    guard.start(20000);
+    opener.ShowModal();
+    return title;
+  }
 
   caldera::testing::TempFolder folder_;
   std::string path_;
@@ -144,23 +165,7 @@ TEST_F(SettingsDialogQtTest, OpenerRunsTheDialogModallyAndOkClosesIt) {
   mainWindow.resize(610, 373);
   mainWindow.show();
   SettingsDialogOpenerQt opener(settings_, writer_, Ports(), mainWindow);
-  bool sawDialog = false;
-  QTimer::singleShot(0, [&] {
-    SettingsDialogQt* dialog = opener.current();
-    ASSERT_NE(dialog, nullptr);
-    sawDialog = true;
-    EXPECT_EQ(dialog->windowTitle().toStdString(), kSettingsDialogTitle);
-    ClickArrow(*dialog, kNormalTempArrows, true);
-    qobject_cast<QAbstractButton*>(dialog->Control(kOkButton))->click();
-  });
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    if (opener.current()) opener.current()->reject();
-  });
-  guard.start(20000);
-  opener.ShowModal();
-  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(RaiseNormalTempAndOk(opener), kSettingsDialogTitle);
   EXPECT_EQ(opener.current(), nullptr);
   EXPECT_NE(ReadText(path_).find("NormalTemp=\"61\""), std::string::npos) << ReadText(path_);
   EXPECT_EQ(sent_, (std::vector<uint32_t>{UM_MEMCLEAN_RESCHEDULE}));
@@ -173,22 +178,7 @@ TEST_F(SettingsDialogQtTest, OpenerBeforeTheSettingsFileIsOpenStillRunsTheDialog
   SettingsWriter unbound(settings_);
   SettingsDialogOpenerQt opener(settings_, unbound, Ports(), mainWindow);
   const int32_t before = settings_.normalTemp;
-  bool sawDialog = false;
-  QTimer::singleShot(0, [&] {
-    SettingsDialogQt* dialog = opener.current();
-    ASSERT_NE(dialog, nullptr);
-    sawDialog = true;
-    ClickArrow(*dialog, kNormalTempArrows, true);
-    qobject_cast<QAbstractButton*>(dialog->Control(kOkButton))->click();
-  });
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    if (opener.current()) opener.current()->reject();
-  });
-  guard.start(20000);
-  opener.ShowModal();
-  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(RaiseNormalTempAndOk(opener), kSettingsDialogTitle);
   EXPECT_EQ(settings_.normalTemp, before + 1);
   EXPECT_EQ(ReadText(path_).find("NormalTemp=\"" + std::to_string(before + 1) + "\""), std::string::npos);
 }
