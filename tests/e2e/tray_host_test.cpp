@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "app/single_instance_linux.h"
+#include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
