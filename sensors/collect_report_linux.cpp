@@ -24,6 +24,7 @@ SensorReport CollectSensorReport(SystemSensors& sensors, SensorRecords& records)
   sensors.WithBoard([&report](BoardSensor* board) {
     if (board != nullptr) AppendBoardReadings(report, *board);
   });
+  report.inventory = sensors.ReadInventory();
   AppendIdentityReadings(report, sensors.root());
   sensors.ShutdownHardwareAccess();
   return report;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/sensor_inventory.h"
+
 namespace caldera {
 
 struct SensorReading {
@@ -17,8 +19,12 @@ struct SensorReading {
 struct SensorReport {
   std::vector<SensorReading> readings;
   std::vector<std::string> notes;  // "msr: /dev/cpu/0/msr: permission denied"
+  SensorInventory inventory;       // every reading of every source, with its stable id
 };
 
+// The text has one line per reading, then one per inventory reading
+// ("id  label  value unit  limits  (driver)"); the JSON lists both kinds in
+// "readings", an inventory reading adding id, chip, sensor and type.
 std::string FormatReportText(const SensorReport& report);
 std::string FormatReportJson(const SensorReport& report);
 

@@ -164,6 +164,7 @@ std::vector<DiskSmartEntry> SmartReader::disks() const {
 
 void SmartReader::EnumerateLocked() {
   disks_.clear();
+  ++pass_;
   for (auto& disk : EnumerateBlockDisks(root_)) {
     DiskProbe probe = IsDiskRuntimeSuspended(disk) ? SuspendedDisk() : ProbeDisk(disk);
     std::string name = ReadDiskModelName(disk, probe) + ReadDiskSizeText(disk);
@@ -227,10 +228,34 @@ std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
     const SensorDriver* driver = DriverOf(sensor->device);
     if (driver == nullptr || !MayReadDriveSensor(disks_[d])) continue;
     const HwmonDevice& device = DriveSensors::Read(*sensor);
+    driveSensorTakes_[device.path] = {pass_, device.temperatures};
     if (device.temperatures.empty()) continue;
     readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source)};
   }
   return readings;
+}
+
+std::map<std::string, std::vector<HwmonTemperature>> SmartReader::ReadDriveSensorsForInventory() {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, std::vector<HwmonTemperature>> values;
+  DriveSensors sensors(root_);
+  const std::size_t recorded = std::min<std::size_t>(disks_.size(), kMaxDisks);
+  for (std::size_t d = 0; d < recorded; ++d) {
+    DriveSensors::Sensor* sensor = sensors.For(disks_[d].disk);
+    if (sensor == nullptr || sensor->device.name != "drivetemp") continue;
+    const std::string& path = sensor->device.path;
+    auto taken = driveSensorTakes_.find(path);
+    const bool takenThisPass = taken != driveSensorTakes_.end() && taken->second.pass == pass_;
+    if (!takenThisPass && MayReadDriveSensor(disks_[d])) {
+      taken = driveSensorTakes_.insert_or_assign(path, DriveSensorTake{pass_, DriveSensors::Read(*sensor).temperatures})
+                  .first;
+    } else if (disks_[d].probe.status == DiskProbeStatus::kStandby ||
+               disks_[d].probe.status == DiskProbeStatus::kSuspended) {
+      continue;  // asleep now: an older value would pass for a current one
+    }
+    if (taken != driveSensorTakes_.end()) values[path] = taken->second.temperatures;
+  }
+  return values;
 }
 
 }  // namespace caldera
