@@ -82,9 +82,14 @@ std::string FormatReportText(const SensorReport& report) {
     out += r.kind + "\t" + r.label + "\t" + FormatValue(r.value) + " " + r.unit + "\t(" + r.source + ")\n";
   }
   if (report.readings.empty()) out += "no sensors found\n";
-  if (!report.inventory.readings.empty()) out += "inventory:\n";
-  for (const auto& r : report.inventory.readings) out += InventoryLine(r);
+  out += FormatInventoryText(report.inventory);
   for (const auto& note : report.notes) out += "note: " + note + "\n";
+  return out;
+}
+
+std::string FormatInventoryText(const SensorInventory& inventory) {
+  std::string out = inventory.readings.empty() ? "" : "inventory:\n";
+  for (const auto& r : inventory.readings) out += InventoryLine(r);
   return out;
 }
 

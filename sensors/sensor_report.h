@@ -26,6 +26,9 @@ struct SensorReport {
 // ("id  label  value unit  limits  (driver)"); the JSON lists both kinds in
 // "readings", an inventory reading adding id, chip, sensor and type.
 std::string FormatReportText(const SensorReport& report);
+// The inventory part of the text: a heading and one line per reading; empty
+// for an empty inventory.
+std::string FormatInventoryText(const SensorInventory& inventory);
 std::string FormatReportJson(const SensorReport& report);
 
 }  // namespace caldera
