@@ -8,6 +8,7 @@
 
 namespace caldera {
 
+// After them, the inventory as the latest board-and-disk pass took it.
 // Before discovery has finished, one line saying the readings are coming.
 std::string FormatConsoleReadings(const SensorRecords& records, const RunState& run);
 

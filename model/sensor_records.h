@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/relaxed.h"
+#include "model/shared_inventory.h"
 
 namespace caldera {
 
@@ -111,6 +112,8 @@ struct SensorRecords {
   SharedText cpuName;           // with the core-count suffix
   SharedText gpuDescription;
   SharedText boardDescription;
+  // Every reading of every source, refreshed by the board-and-disk pass.
+  SharedInventory inventory;
 };
 
 // A view of the five statistics fields of any record kind (SensorStat,

@@ -25,6 +25,7 @@ SensorReport CollectSensorReport(SystemSensors& sensors, SensorRecords& records)
   sensors.WithBoard([&report](BoardSensor* board) {
     if (board != nullptr) AppendBoardReadings(report, *board);
   });
+  report.inventory = sensors.ReadInventory();
   AppendIdentityReadings(report, sensors.root());
   sensors.ShutdownHardwareAccess();
   if (!HasTemperatureReading(report)) report.hint = FormatNoTemperatureHint(ReadMachineFacts(sensors.root()));

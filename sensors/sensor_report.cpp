@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sensors/inventory/inventory_kind.h"
+
 namespace caldera {
 namespace {
 
@@ -34,6 +36,45 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+// As many digits as the chip's integer gives ("47.85", "1224", "0.912").
+std::string FormatExact(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.10g", value);
+  return buffer;
+}
+
+std::string JsonNumber(const std::optional<double>& value) { return value ? FormatExact(*value) : "null"; }
+
+std::string InventoryLimits(const InventoryReading& r) {
+  std::string out;
+  const auto add = [&out, &r](const char* name, const std::optional<double>& value) {
+    if (value) out += std::string(out.empty() ? "" : ", ") + name + " " + FormatExact(*value) + " " + r.unit;
+  };
+  add("min", r.minimum);
+  add("max", r.maximum);
+  add("crit", r.critical);
+  return out;
+}
+
+std::string InventoryLine(const InventoryReading& r) {
+  std::string value = r.asleep ? "asleep" : r.value ? FormatExact(*r.value) + " " + r.unit : "no reading";
+  std::string line = r.id() + "\t" + (r.label.empty() ? "-" : r.label) + "\t" + value;
+  if (const std::string limits = InventoryLimits(r); !limits.empty()) line += "\t(" + limits + ")";
+  line += "\t[" + r.chipName + (r.serial.empty() ? "" : " " + r.serial) + "]";
+  return line + "\n";
+}
+
+std::string InventoryJson(const InventoryReading& r) {
+  return "{\"kind\": " + JsonString(std::string(InventoryKind(r))) + ", \"label\": " + JsonString(r.label) +
+         ", \"value\": " + JsonNumber(r.value) + ", \"unit\": " + JsonString(r.unit) +
+         ", \"source\": " + JsonString(r.source) + ", \"id\": " + JsonString(r.id()) +
+         ", \"chip\": " + JsonString(r.chip) + ", \"sensor\": " + JsonString(r.sensor) +
+         ", \"type\": " + JsonString(std::string(ReadingTypeName(r.type))) + ", \"min\": " + JsonNumber(r.minimum) +
+         ", \"max\": " + JsonNumber(r.maximum) + ", \"crit\": " + JsonNumber(r.critical) +
+         ", \"chip_name\": " + JsonString(r.chipName) + ", \"serial\": " + JsonString(r.serial) +
+         ", \"asleep\": " + (r.asleep ? "true" : "false") + "}";
+}
+
 }  // namespace
 
 bool HasTemperatureReading(const SensorReport& report) {
@@ -47,8 +88,15 @@ std::string FormatReportText(const SensorReport& report) {
     out += r.kind + "\t" + r.label + "\t" + FormatValue(r.value) + " " + r.unit + "\t(" + r.source + ")\n";
   }
   if (report.readings.empty()) out += "no sensors found\n";
+  out += FormatInventoryText(report.inventory);
   for (const auto& note : report.notes) out += "note: " + note + "\n";
   if (!report.hint.empty()) out += "\n" + report.hint;
+  return out;
+}
+
+std::string FormatInventoryText(const SensorInventory& inventory) {
+  std::string out = inventory.readings.empty() ? "" : "inventory:\n";
+  for (const auto& r : inventory.readings) out += InventoryLine(r);
   return out;
 }
 
@@ -61,7 +109,11 @@ std::string FormatReportJson(const SensorReport& report) {
            ", \"value\": " + FormatValue(r.value) + ", \"unit\": " + JsonString(r.unit) +
            ", \"source\": " + JsonString(r.source) + "}";
   }
-  out += report.readings.empty() ? "],\n  \"notes\": [" : "\n  ],\n  \"notes\": [";
+  for (std::size_t i = 0; i < report.inventory.readings.size(); ++i) {
+    out += i || !report.readings.empty() ? ",\n    " : "\n    ";
+    out += InventoryJson(report.inventory.readings[i]);
+  }
+  out += report.readings.empty() && report.inventory.readings.empty() ? "],\n  \"notes\": [" : "\n  ],\n  \"notes\": [";
   for (std::size_t i = 0; i < report.notes.size(); ++i) {
     out += i ? ",\n    " : "\n    ";
     out += JsonString(report.notes[i]);

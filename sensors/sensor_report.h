@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/sensor_inventory.h"
+
 namespace caldera {
 
 inline constexpr const char* kCelsiusUnit = "°C";
@@ -20,6 +22,7 @@ struct SensorReport {
   std::vector<SensorReading> readings;
   std::vector<std::string> notes;  // "msr: /dev/cpu/0/msr: permission denied"
   std::string hint;                // the advice when no temperature was read, in lines; else empty
+  SensorInventory inventory;       // every reading of every source, with its stable id
 };
 
 // Any reading in degrees Celsius (usage and memory do not count).
@@ -27,7 +30,13 @@ bool HasTemperatureReading(const SensorReport& report);
 
 // The text ends with the hint after an empty line; the JSON carries it as
 // "hint" when there is one.
+// The text has one line per reading, then one per inventory reading
+// ("id  label  value unit  limits  (driver)"); the JSON lists both kinds in
+// "readings", an inventory reading adding id, chip, sensor and type.
 std::string FormatReportText(const SensorReport& report);
+// The inventory part of the text: a heading and one line per reading; empty
+// for an empty inventory.
+std::string FormatInventoryText(const SensorInventory& inventory);
 std::string FormatReportJson(const SensorReport& report);
 
 }  // namespace caldera

@@ -6,6 +6,9 @@
 #include "sensors/identity/board_name.h"
 #include "sensors/identity/processor_name.h"
 #include "sensors/identity/thermal_zone.h"
+#include "sensors/inventory/hwmon_inventory.h"
+#include "sensors/inventory/source_inventory.h"
+#include "sensors/system_file.h"
 #include "sensors/superio/board_sensor_linux.h"
 #include "sensors/usage/memory_status.h"
 
@@ -108,6 +111,49 @@ std::string SystemSensors::ReadBoardName() {
   std::string text;
   caldera::ReadBoardName(root_, text);
   return text;
+}
+
+namespace {
+
+// The drive's serial: IDENTIFY's for ATA, the controller's sysfs attribute for NVMe.
+std::string DiskSerial(const SystemRoot& root, const DiskSmartEntry& entry) {
+  if (entry.probe.identity && !entry.probe.identity->serial.empty()) return entry.probe.identity->serial;
+  return ReadSysfsAttribute(root.Path("/sys/block/" + entry.disk.name + "/device/serial")).value_or("");
+}
+
+}  // namespace
+
+void SystemSensors::AppendSmartTemperatures(std::vector<InventoryReading>& out) {
+  for (const auto& entry : disks_->disks()) {
+    if (entry.probe.status != DiskProbeStatus::kRead) continue;
+    const DiskAttributeReading& reading = entry.probe.reading;
+    if (reading.temperatures.empty() && !reading.hasLastRaw) continue;
+    AppendSmartInventory(out, {entry.disk.transport == DiskTransport::kNvme, DiskSerial(root_, entry),
+                               entry.disk.name, entry.displayName, entry.probe.source,
+                               reading.temperatures.empty() ? reading.lastRaw : reading.temperatures.front()});
+  }
+}
+
+void SystemSensors::AppendMsrTemperatures(std::vector<InventoryReading>& out) {
+  if (!cpu_) return;
+  const auto& cores = cpu_->cores();
+  cpu_->SampleCoreSources(int(cores.size()), [&](int core, double value, const std::string& source) {
+    if (source == "msr") AppendMsrInventory(out, cores[std::size_t(core)].firstCpu, core, value);
+  });
+}
+
+SensorInventory SystemSensors::ReadInventory() {
+  SensorInventory inventory;
+  auto& out = inventory.readings;
+  out = ReadHwmonInventory(root_, disks_->ReadDriveSensorsForInventory());
+  AppendSmartTemperatures(out);
+  AppendNvmlInventory(out, gpu_.nvidia().ReadAll());
+  AppendMsrTemperatures(out);
+  WithBoard([&out](BoardSensor* board) {
+    if (board == nullptr || !board->source().starts_with("superio:") || board->detector().empty()) return;
+    AppendSuperIOInventory(out, board->detector().chips().front());
+  });
+  return inventory;
 }
 
 }  // namespace caldera

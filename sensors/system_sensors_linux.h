@@ -66,9 +66,12 @@ class SystemSensors final : public ISensorReaders, public IDiscoverySources {
   std::string ReadGpuNames(int& adapterCount) override { return gpu_.ReadGpuNames(adapterCount); }
   void UnloadAdl() override { gpu_.UnloadAdl(); }
   int LoadAdl() override { return gpu_.LoadAdl(); }
+  SensorInventory ReadInventory() override;
 
  private:
   float CoreTjMax(int core) const;
+  void AppendSmartTemperatures(std::vector<InventoryReading>& out);
+  void AppendMsrTemperatures(std::vector<InventoryReading>& out);
 
   const SystemRoot root_;
   const SensorRecords& records_;

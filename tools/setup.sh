@@ -15,6 +15,7 @@ packages=(
   python3 openssl desktop-file-utils appstream groff-base man-db lintian
   pulseaudio pulseaudio-utils dbus  # a private sound server with a null sink and a session bus for the service tests
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
+  lm-sensors prometheus-node-exporter  # the peers the sensor inventory is compared with
 )
 
 missing=()

@@ -171,9 +171,11 @@ void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {
     ForEachFallbackReading(disks, sources, [&](int i, float t) { UpdateStat(DiskFields(disks, i), t, true); });
   }
   const double b = ReadBoard(sources);
-  if (!BoardInRange(b)) return;
-  UpdateStat(Fields(records.board), float(b), false);
-  records.flags.boardValid = true;
+  if (BoardInRange(b)) {
+    UpdateStat(Fields(records.board), float(b), false);
+    records.flags.boardValid = true;
+  }
+  records.inventory.set(sources.ReadInventory());
 }
 
 void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers) {

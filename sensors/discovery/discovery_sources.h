@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/sensor_inventory.h"
 #include "model/sensor_records.h"
 #include "sensors/cpu/cpu_identity.h"
 
@@ -53,6 +54,11 @@ class IDiscoverySources {
   virtual std::string ReadGpuNames(int& adapterCount) = 0;
   virtual void UnloadAdl() = 0;
   virtual int LoadAdl() = 0;
+
+  // Every reading of every source, for the inventory; called by the
+  // board-and-disk pass after its own readings, so it reads no disk, port
+  // chip or sleeping device the pass would not.
+  virtual SensorInventory ReadInventory() { return {}; }
 };
 
 }  // namespace caldera

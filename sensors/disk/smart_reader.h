@@ -18,6 +18,7 @@
 #include "sensors/disk/disk_device.h"
 #include "sensors/disk/disk_probe.h"
 #include "sensors/disk/smart_attribute_names.h"
+#include "sensors/hwmon/hwmon.h"
 #include "sensors/system_root.h"
 
 namespace caldera {
@@ -80,6 +81,14 @@ class SmartReader {
   // (spared in the passes between).
   std::vector<DiskSensorReading> ReadDiskTemperatureHwmon();
 
+  // The drivetemp temperatures of the recorded disks for the inventory, by
+  // the sensor's hwmon folder: what ReadDiskTemperatureHwmon took in this
+  // pass, else a fresh read where that would be allowed, else the last value
+  // of a drive that cannot be asked between its turns. A drive found in
+  // standby or runtime-suspended has none. No drive is asked more often
+  // than by the disk pass itself.
+  std::map<std::string, std::vector<HwmonTemperature>> ReadDriveSensorsForInventory();
+
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // Replaces the steady clock that paces the unchecked drives (tests).
   void SetClock(Clock clock);
@@ -110,6 +119,13 @@ class SmartReader {
   // IDENTIFY models by disk, so a disk in standby keeps its full name.
   std::map<std::string, std::string> identifiedModels_;
   Clock clock_;
+  // Drive sensor temperatures by hwmon folder, with the pass that took them.
+  struct DriveSensorTake {
+    int pass = 0;
+    std::vector<HwmonTemperature> temperatures;
+  };
+  std::map<std::string, DriveSensorTake> driveSensorTakes_;
+  int pass_ = 0;  // enumerations so far
   // When each unchecked drive's sensor was last read, by disk.
   std::map<std::string, std::chrono::steady_clock::time_point> uncheckedReads_;
 };

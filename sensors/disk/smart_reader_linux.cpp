@@ -164,6 +164,7 @@ std::vector<DiskSmartEntry> SmartReader::disks() const {
 
 void SmartReader::EnumerateLocked() {
   disks_.clear();
+  ++pass_;
   for (auto& disk : EnumerateBlockDisks(root_)) {
     DiskProbe probe = IsDiskRuntimeSuspended(disk) ? SuspendedDisk() : ProbeDisk(disk);
     std::string name = ReadDiskModelName(disk, probe) + ReadDiskSizeText(disk);
@@ -233,11 +234,39 @@ std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
     readings[d].spared = turn == SensorTurn::kSpared;
     if (turn != SensorTurn::kRead && turn != SensorTurn::kPacedRead) continue;
     const HwmonDevice& device = DriveSensors::Read(*sensor);
+    driveSensorTakes_[device.path] = {pass_, device.temperatures};
     if (device.temperatures.empty()) continue;
     const auto readAt = turn == SensorTurn::kPacedRead ? clock_() : std::chrono::steady_clock::time_point{};
     readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source), false, readAt};
   }
   return readings;
+}
+
+std::map<std::string, std::vector<HwmonTemperature>> SmartReader::ReadDriveSensorsForInventory() {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, std::vector<HwmonTemperature>> values;
+  DriveSensors sensors(root_);
+  const std::size_t recorded = std::min<std::size_t>(disks_.size(), kMaxDisks);
+  for (std::size_t d = 0; d < recorded; ++d) {
+    DriveSensors::Sensor* sensor = sensors.For(disks_[d].disk);
+    if (sensor == nullptr || sensor->device.name != "drivetemp") continue;
+    const std::string& path = sensor->device.path;
+    auto taken = driveSensorTakes_.find(path);
+    const bool takenThisPass = taken != driveSensorTakes_.end() && taken->second.pass == pass_;
+    const auto mayRead = [&] {
+      const SensorTurn turn = DriveSensorTurn(disks_[d]);
+      return turn == SensorTurn::kRead || turn == SensorTurn::kPacedRead;
+    };
+    if (!takenThisPass && mayRead()) {
+      taken = driveSensorTakes_.insert_or_assign(path, DriveSensorTake{pass_, DriveSensors::Read(*sensor).temperatures})
+                  .first;
+    } else if (disks_[d].probe.status == DiskProbeStatus::kStandby ||
+               disks_[d].probe.status == DiskProbeStatus::kSuspended) {
+      continue;  // asleep now: an older value would pass for a current one
+    }
+    if (taken != driveSensorTakes_.end()) values[path] = taken->second.temperatures;
+  }
+  return values;
 }
 
 }  // namespace caldera

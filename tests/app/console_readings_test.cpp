@@ -69,3 +69,23 @@ TEST_F(ConsoleReadingsTest, MemoryAndUsageAloneCountAsNothingFound) {
 
 }  // namespace
 }  // namespace caldera
+
+namespace caldera {
+namespace {
+
+TEST_F(ConsoleReadingsTest, TheInventoryFollowsTheReadingsByStableId) {
+  Discovered();
+  InventoryReading fan;
+  fan.chip = "platform_nct6775_656";
+  fan.sensor = "fan2";
+  fan.type = ReadingType::kFan;
+  fan.value = 712;
+  fan.unit = "RPM";
+  fan.chipName = "nct6798";
+  records.inventory.set({{fan}});
+  const std::string text = FormatConsoleReadings(records, run);
+  EXPECT_NE(text.find("inventory:\nplatform_nct6775_656/fan2\t-\t712 RPM\t[nct6798]\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace caldera
