@@ -11,6 +11,7 @@ AbsentSettingsDialog AbsentSurfaces::settingsDialog;
 AbsentAlarm AbsentSurfaces::alarm;
 AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;
+AbsentHistoryRecorder AbsentSurfaces::history;
 AbsentAutostart AbsentSurfaces::autostart;
 AbsentScreenshot AbsentSurfaces::screenshot;
 AbsentUpdater AbsentSurfaces::updater;

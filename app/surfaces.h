@@ -70,6 +70,14 @@ class AbsentFeedSender final : public IFeedSender {
   void SendSensorFeed() override {}
 };
 
+class AbsentHistoryRecorder final : public IHistoryRecorder {
+ public:
+  void Record(const HistoryValues&) override {}
+  void SetEnabled(bool) override {}
+  bool enabled() const override { return false; }
+  void Clear() override {}
+};
+
 class AbsentAutostart final : public IAutostartService {
  public:
   bool IsRegistered() override { return false; }
@@ -97,6 +105,7 @@ struct AbsentSurfaces {
   static AbsentAlarm alarm;
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
+  static AbsentHistoryRecorder history;
   static AbsentAutostart autostart;
   static AbsentScreenshot screenshot;
   static AbsentUpdater updater;
@@ -114,6 +123,7 @@ struct Surfaces {
   IAlarmService* alarm = &AbsentSurfaces::alarm;
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;
+  IHistoryRecorder* history = &AbsentSurfaces::history;
   IAutostartService* autostart = &AbsentSurfaces::autostart;
   IScreenshotService* screenshot = &AbsentSurfaces::screenshot;
   IUpdaterService* updater = &AbsentSurfaces::updater;

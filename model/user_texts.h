@@ -72,6 +72,12 @@ inline constexpr const char* kNoRunningInstanceText = "caldera: 没有正在运�
 inline constexpr const char* kNoReplyText = "caldera: 正在运行的实例没有回答。\n";
 inline constexpr const char* kFeedEndedText = "caldera: 正在运行的实例关闭了数据连接。\n";
 
+// Terminal lines of the history store (the file name, or the cause).
+inline constexpr const char* kHistoryMovedAsideFormat = "caldera: 历史记录文件已损坏, 已移到 %s, 重新开始记录。\n";
+inline constexpr const char* kHistoryNotWrittenFormat = "caldera: 历史记录无法写入 (%s), 本次运行不再记录。\n";
+
+inline constexpr const char* kNoHistoryFormat = "caldera: 没有历史记录 (%s)。\n";
+
 // Console view (caldera --console).
 namespace console_texts {
 inline constexpr const char* kCpu = "CPU温度:";
@@ -103,6 +109,12 @@ inline constexpr const char* kMenuSettings = "温控设置";
 inline constexpr const char* kMenuMemoryCleanup = "内存整理";
 inline constexpr const char* kMenuAlarmSound = "开启报警音";
 inline constexpr const char* kMenuExit = "退出程序";
+// The history's kinds in their column order: CPU, graphics card, disk, board,
+// CPU usage, memory load.
+inline constexpr const char* kHistoryKindTexts[6] = {"CPU", "显卡", "硬盘", "主板", "CPU使用", "内存使用"};
+// The history's export columns: the time, and per minute the three folds.
+inline constexpr const char* kHistoryTimeColumn = "时间";
+inline constexpr const char* kHistoryFoldTexts[3] = {"最低", "平均", "最高"};
 // The floating strip's size in window pixels.
 inline constexpr int kFloatWindowWidth = 168;
 inline constexpr int kFloatWindowHeight = 23;
