@@ -9,6 +9,7 @@
 #include "sensors/collect_report.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
+#include "services/history_export.h"
 
 #ifndef CALDERA_VERSION
 #define CALDERA_VERSION "0.0.0"
@@ -34,6 +35,10 @@ constexpr const char* kHelpText =
     "                         send one message to the running instance and print\n"
     "                         its result (1325 floating window on?, 1326 toggle it,\n"
     "                         1330 dock side 0-4)\n"
+    "  --history [--since 1h|24h|7d|30d] [--csv|--json]\n"
+    "                         print the stored history (default the last hour):\n"
+    "                         the 2-s samples up to 24h, per-minute minimum,\n"
+    "                         average and maximum beyond; CSV as the export writes it\n"
     "  --help                 this text\n"
     "  --version              the program's version\n"
     "\n"
@@ -98,6 +103,7 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   ConsoleOptions options;
   ConsoleAction chosen = ConsoleAction::kRunGui;
   bool countGiven = false;
+  bool sinceGiven = false;
   const auto choose = [&chosen](ConsoleAction action) {
     const bool first = chosen == ConsoleAction::kRunGui || chosen == action;
     chosen = action;
@@ -113,12 +119,21 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       options.action = ConsoleAction::kVersion;
       return options;
     }
-    if (arg == "--sensors" || arg == "--console" || arg == "--feed") {
-      const auto action = arg == "--sensors" ? ConsoleAction::kSensors
-                          : arg == "--console" ? ConsoleAction::kConsole : ConsoleAction::kFeed;
+    if (arg == "--sensors" || arg == "--console" || arg == "--feed" || arg == "--history") {
+      const auto action = arg == "--sensors"   ? ConsoleAction::kSensors
+                          : arg == "--console" ? ConsoleAction::kConsole
+                          : arg == "--feed"    ? ConsoleAction::kFeed
+                                               : ConsoleAction::kHistory;
       if (!choose(action)) return BadOption(std::string(arg));
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--csv") {
+      options.csv = true;
+    } else if (arg == "--since") {
+      if (!IsValueOf(i + 1, argc, argv)) return BadOption("--since");
+      options.since = argv[++i];
+      if (HistoryRangeSeconds(options.since) == 0) return BadOption("--since " + options.since);
+      sinceGiven = true;
     } else if (arg == "--count") {
       if (!IsValueOf(i + 1, argc, argv)) return BadOption("--count");
       options.count = ParseNumber<uint64_t>(argv[++i]);
@@ -137,7 +152,10 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       options.guiCommandLine += arg;
     }
   }
-  if (options.json && chosen != ConsoleAction::kSensors) return BadOption("--json");
+  const bool history = chosen == ConsoleAction::kHistory;
+  if (options.json && chosen != ConsoleAction::kSensors && !history) return BadOption("--json");
+  if ((options.csv || sinceGiven) && !history) return BadOption(options.csv ? "--csv" : "--since");
+  if (options.csv && options.json) return BadOption("--csv --json");
   if (countGiven && chosen != ConsoleAction::kFeed) return BadOption("--count");
   options.action = chosen;
   return options;
@@ -157,6 +175,8 @@ int RunConsoleAction(const ConsoleOptions& options) {
       return RunFeed(options.count);
     case ConsoleAction::kMessage:
       return RunMessage(options.messageNumber, options.messageLParam);
+    case ConsoleAction::kHistory:
+      return RunHistory(options);
     case ConsoleAction::kConsole:
       break;  // needs argc/argv for the Qt core application; see main()
     case ConsoleAction::kBadOption:
