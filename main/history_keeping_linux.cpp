@@ -26,10 +26,6 @@ int64_t HistoryNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-bool HistoryWanted(const SettingsWriter& writer) {
-  return writer.More(kHistoryFeature, kHistoryEnabledKey, "true") != "false";
-}
-
 std::vector<StoredSample> ReadRecentSamples(const std::string& path, int64_t now, int64_t seconds) {
   const auto store = SqliteHistoryStore::OpenForReading(path);
   if (!store) return {};
@@ -53,7 +49,7 @@ HistoryKeeping::HistoryKeeping()
 
 void HistoryKeeping::Begin(const std::string& programFolder, const SettingsWriter& writer, SensorRecords& records) {
   path_ = HistoryStorePath(programFolder, ChooseConfigFilePath(programFolder));
-  if (!HistoryWanted(writer)) return;
+  if (!HistorySwitchOn(writer)) return;
   const int64_t now = HistoryNow();
   HistoryBuffer refilled = RefillHistory(ReadRecentSamples(path_, now, kHistoryRefillSeconds), now);
   for (const HistorySample& sample : records.history) AppendHistory(refilled, sample);

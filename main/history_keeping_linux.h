@@ -5,18 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "config/history_switch.h"
 #include "config/settings_writer.h"
 #include "model/sensor_records.h"
 #include "services/history_recorder.h"
 #include "services/history_rows.h"
 
 namespace caldera {
-
-inline constexpr char kHistoryFeature[] = "History";
-inline constexpr char kHistoryEnabledKey[] = "Enabled";
-
-// The switch as stored; on unless it says "false".
-bool HistoryWanted(const SettingsWriter& writer);
 
 class HistoryKeeping {
  public:

@@ -106,6 +106,7 @@ inline constexpr const char* kMenuFloatLock = "悬浮窗位置锁定";
 inline constexpr const char* kMenuFloatBackground = "切换悬浮窗背景";
 inline constexpr const char* kMenuItems[6] = {"CPU温度", "显卡温度", "硬盘温度", "主板温度", "CPU使用率", "内存使用率"};
 inline constexpr const char* kMenuSettings = "温控设置";
+inline constexpr const char* kMenuMoreSettings = "更多设置";
 inline constexpr const char* kMenuMemoryCleanup = "内存整理";
 inline constexpr const char* kMenuAlarmSound = "开启报警音";
 inline constexpr const char* kMenuExit = "退出程序";
@@ -115,6 +116,12 @@ inline constexpr const char* kHistoryKindTexts[6] = {"CPU", "显卡", "硬盘", 
 // The history's export columns: the time, and per minute the three folds.
 inline constexpr const char* kHistoryTimeColumn = "时间";
 inline constexpr const char* kHistoryFoldTexts[3] = {"最低", "平均", "最高"};
+// "更多设置": one tab per feature.
+inline constexpr const char* kMoreSettingsTitle = "更多设置";
+inline constexpr const char* kHistoryTabTitle = "历史记录";
+inline constexpr const char* kHistorySwitchText = "保存历史记录 (最近24小时每2秒, 30天每分钟)";
+inline constexpr const char* kHistoryClearText = "清除历史";
+inline constexpr const char* kHistoryClearedText = "历史记录已清除。";
 // The floating strip's size in window pixels.
 inline constexpr int kFloatWindowWidth = 168;
 inline constexpr int kFloatWindowHeight = 23;
