@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/history_reading.h"
 #include "model/rotation_bounds.h"
 
 namespace caldera {
@@ -123,6 +124,7 @@ void SamplingScheduler::RecordHistory() {
   if (!run_.discoveryDone) return;
   const HistorySample sample = MakeHistorySample(records_);
   AppendHistory(records_.history, sample);
+  surfaces_.history->Record(TakeHistoryValues(records_));
   const int32_t warning = settings_.mostTemp;
   const bool alarm = sample.cpu >= warning || sample.gpu >= warning || sample.disk >= warning ||
                      sample.board >= warning || records_.memory.load >= settings_.usageMost;

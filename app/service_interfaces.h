@@ -3,6 +3,8 @@
 // service; the absent ones are in app/surfaces.h.
 #include <string>
 
+#include "model/history_reading.h"
+
 namespace caldera {
 
 class IAlarmService {
@@ -32,6 +34,19 @@ class IFeedSender {
   virtual ~IFeedSender() = default;
   // One SensorFeedRecord to the subscribed program, if any. Never blocks.
   virtual void SendSensorFeed() = 0;
+};
+
+class IHistoryRecorder {
+ public:
+  virtual ~IHistoryRecorder() = default;
+  // Timer 8's sample, on the UI thread: kept in memory, written later by a
+  // thread of the recorder's own. Never blocks on the disk.
+  virtual void Record(const HistoryValues& values) = 0;
+  // The switch in "更多设置": off keeps and writes nothing more.
+  virtual void SetEnabled(bool on) = 0;
+  virtual bool enabled() const = 0;
+  // "清除历史": every stored sample goes, and those not written yet.
+  virtual void Clear() = 0;
 };
 
 class IAutostartService {

@@ -94,4 +94,12 @@ class ISettingsDialogSurface {
   virtual void ShowModal() = 0;
 };
 
+// "更多设置": a tab per feature beyond the settings dialog.
+class IMoreSettingsSurface {
+ public:
+  virtual ~IMoreSettingsSurface() = default;
+  // Modal, owned by the active window; returns when closed.
+  virtual void ShowModal() = 0;
+};
+
 }  // namespace caldera

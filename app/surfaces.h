@@ -53,6 +53,11 @@ class AbsentSettingsDialog final : public ISettingsDialogSurface {
   void ShowModal() override {}
 };
 
+class AbsentMoreSettings final : public IMoreSettingsSurface {
+ public:
+  void ShowModal() override {}
+};
+
 class AbsentAlarm final : public IAlarmService {
  public:
   void OnAlarmState(bool) override {}
@@ -68,6 +73,14 @@ class AbsentMemoryCleaner final : public IMemoryCleaner {
 class AbsentFeedSender final : public IFeedSender {
  public:
   void SendSensorFeed() override {}
+};
+
+class AbsentHistoryRecorder final : public IHistoryRecorder {
+ public:
+  void Record(const HistoryValues&) override {}
+  void SetEnabled(bool) override {}
+  bool enabled() const override { return false; }
+  void Clear() override {}
 };
 
 class AbsentAutostart final : public IAutostartService {
@@ -94,9 +107,11 @@ struct AbsentSurfaces {
   static AbsentNoticePopup noticePopup;
   static AbsentGraphicsTip graphicsTip;
   static AbsentSettingsDialog settingsDialog;
+  static AbsentMoreSettings moreSettings;
   static AbsentAlarm alarm;
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
+  static AbsentHistoryRecorder history;
   static AbsentAutostart autostart;
   static AbsentScreenshot screenshot;
   static AbsentUpdater updater;
@@ -111,9 +126,11 @@ struct Surfaces {
   INoticePopupSurface* noticePopup = &AbsentSurfaces::noticePopup;
   IGraphicsTipSurface* graphicsTip = &AbsentSurfaces::graphicsTip;
   ISettingsDialogSurface* settingsDialog = &AbsentSurfaces::settingsDialog;
+  IMoreSettingsSurface* moreSettings = &AbsentSurfaces::moreSettings;
   IAlarmService* alarm = &AbsentSurfaces::alarm;
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;
+  IHistoryRecorder* history = &AbsentSurfaces::history;
   IAutostartService* autostart = &AbsentSurfaces::autostart;
   IScreenshotService* screenshot = &AbsentSurfaces::screenshot;
   IUpdaterService* updater = &AbsentSurfaces::updater;

@@ -36,6 +36,15 @@ std::string ChooseConfigFilePath(const std::string& programFolder);
 // The real file system behind every store of the process.
 const IConfigFiles& SystemConfigFiles();
 
+// The per-user state folder: $XDG_STATE_HOME/caldera, or ~/.local/state/caldera
+// when XDG_STATE_HOME is unset or not absolute.
+std::string UserStateFolder();
+
+// The history store: beside the settings file when the program keeps its
+// settings in its own folder (portable use), else in UserStateFolder().
+// configFilePath is what ChooseConfigFilePath chose.
+std::string HistoryStorePath(const std::string& programFolder, const std::string& configFilePath);
+
 // The store every owner (main window, floating window, notice pop-up) opens:
 // the file chosen by ChooseConfigFilePath, root "Caldera", loaded at once.
 ConfigStore OpenProgramConfig(const std::string& programFolder, ShowUserMessage showMessage);

@@ -72,6 +72,18 @@ std::string UserConfigFolder() {
   return WithTrailingSlash(base) + "caldera";
 }
 
+std::string UserStateFolder() {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  const std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : UserHomeFolder() + "/.local/state";
+  return WithTrailingSlash(base) + "caldera";
+}
+
+std::string HistoryStorePath(const std::string& programFolder, const std::string& configFilePath) {
+  const std::string local = WithTrailingSlash(programFolder) + kProgramConfigRelativePath;
+  if (!programFolder.empty() && configFilePath == local) return FolderOf(local) + "/history.sqlite";
+  return UserStateFolder() + "/history.sqlite";
+}
+
 bool IsInstalledProgramFolder(const std::string& programFolder) {
   std::string folder = WithTrailingSlash(programFolder);
   folder.pop_back();

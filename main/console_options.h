@@ -12,11 +12,13 @@
 
 namespace caldera {
 
-enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kFeed, kMessage, kBadOption };
+enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kFeed, kMessage, kHistory, kBadOption };
 
 struct ConsoleOptions {
   ConsoleAction action = ConsoleAction::kRunGui;
   bool json = false;
+  bool csv = false;                // --history --csv
+  std::string since = "1h";        // --history --since 1h|24h|7d|30d
   std::optional<uint64_t> count;  // --feed stops after this many records
   uint32_t messageNumber = 0;     // --message NUMBER [LPARAM]
   int64_t messageLParam = 0;
@@ -38,6 +40,8 @@ int RunConsoleAction(const ConsoleOptions& options);
 // message with its result.
 int RunFeed(std::optional<uint64_t> count);
 int RunMessage(uint32_t number, int64_t lParam);
+// The stored history on the terminal, from the store the windows keep.
+int RunHistory(const ConsoleOptions& options);
 // The readings every 2 s on the terminal, from the same discovery and timers
 // as the windows; implemented by the Qt shell without a display.
 int RunConsoleView(int argc, char** argv);

@@ -10,6 +10,7 @@
 #include "sensors/collect_report.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
+#include "services/history_export.h"
 
 #ifndef CALDERA_VERSION
 #define CALDERA_VERSION "0.0.0"
@@ -88,6 +89,7 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   const char* chosenBy = nullptr;  // the option that chose the action
   const char* countGiven = nullptr;
   const char* firstPlainArgument = nullptr;
+  const char* sinceGiven = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -104,12 +106,21 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       chosen = action;
       return first;
     };
-    if (arg == "--sensors" || arg == "--console" || arg == "--feed") {
-      const auto action = arg == "--sensors" ? ConsoleAction::kSensors
-                          : arg == "--console" ? ConsoleAction::kConsole : ConsoleAction::kFeed;
+    if (arg == "--sensors" || arg == "--console" || arg == "--feed" || arg == "--history") {
+      const auto action = arg == "--sensors"   ? ConsoleAction::kSensors
+                          : arg == "--console" ? ConsoleAction::kConsole
+                          : arg == "--feed"    ? ConsoleAction::kFeed
+                                               : ConsoleAction::kHistory;
       if (!choose(action)) return Refused(kTwoActionsFormat, argv[i], chosenBy);
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--csv") {
+      options.csv = true;
+    } else if (arg == "--since") {
+      if (!IsValueOf(i + 1, argc, argv)) return MissingValue(argv[i], kSinceValue);
+      options.since = argv[++i];
+      if (HistoryRangeSeconds(options.since) == 0) return BadValue(argv[i - 1], kSinceValue, argv[i]);
+      sinceGiven = argv[i - 1];
     } else if (arg == "--count") {
       if (!IsValueOf(i + 1, argc, argv)) return MissingValue(argv[i], kCountValue);
       options.count = ParseNumber<uint64_t>(argv[++i]);
@@ -138,7 +149,12 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   // Plain arguments belong to the windows' command line; a console action
   // takes none beyond its values.
   if (firstPlainArgument && chosen != ConsoleAction::kRunGui) return Refused(kExtraArgumentFormat, firstPlainArgument);
-  if (options.json && chosen != ConsoleAction::kSensors) return Refused(kOnlyWithFormat, "--json", "--sensors");
+  const bool history = chosen == ConsoleAction::kHistory;
+  if (options.json && chosen != ConsoleAction::kSensors && !history)
+    return Refused(kOnlyWithFormat, "--json", "--sensors 或 --history");
+  if (options.csv && !history) return Refused(kOnlyWithFormat, "--csv", "--history");
+  if (sinceGiven && !history) return Refused(kOnlyWithFormat, sinceGiven, "--history");
+  if (options.csv && options.json) return Refused(kTwoActionsFormat, "--csv", "--json");
   if (countGiven && chosen != ConsoleAction::kFeed) return Refused(kOnlyWithFormat, countGiven, "--feed");
   options.action = chosen;
   return options;
@@ -158,6 +174,8 @@ int RunConsoleAction(const ConsoleOptions& options) {
       return RunFeed(options.count);
     case ConsoleAction::kMessage:
       return RunMessage(options.messageNumber, options.messageLParam);
+    case ConsoleAction::kHistory:
+      return RunHistory(options);
     case ConsoleAction::kConsole:
       break;  // needs argc/argv for the Qt core application; see main()
     case ConsoleAction::kBadOption:

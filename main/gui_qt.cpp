@@ -30,6 +30,7 @@
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
 #include "main/gui_session_qt.h"
+#include "main/history_keeping_linux.h"
 #include "model/user_texts.h"
 #include "services/feed_sender_linux.h"
 #include "ui/message_box_qt.h"
@@ -140,7 +141,9 @@ int RunGui(int argc, char** argv) {
                          AutostartEntryPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), ExecutablePath(),
                          StoreAutostartChoice);
   FeedSender feed(records, server.feedSubscription(), getpid());
+  HistoryKeeping history;
   Surfaces surfaces;
+  surfaces.history = &history.recorder();
   surfaces.messageBox = &messageBox;
   surfaces.feed = &feed;
   surfaces.alarm = &alarm;
@@ -152,6 +155,9 @@ int RunGui(int argc, char** argv) {
   server.SetHandler([&session](const ChannelMessage& message) { return session.HandleMessage(message); });
   ChannelNotifierQt notifier(server);
   session.Start();
+  history.Begin(run.programFolder, settingsWriter, records);
+  // The session manager's logout: the samples kept so far are written first.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, [&history] { history.Flush(); });
   // Watched only from the main loop on: a quit asked for inside a dialog
   // shown while starting would end that dialog's loop, not this one.
   std::optional<QSocketNotifier> signalWatch;
@@ -161,7 +167,9 @@ int RunGui(int argc, char** argv) {
       if (exitSignals.TakePending() != 0) session.lifecycle().Terminate();
     });
   }
-  return session.Run();
+  const int code = session.Run();
+  history.End();
+  return code;
 }
 
 }  // namespace caldera

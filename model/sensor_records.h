@@ -76,8 +76,11 @@ struct SharedMemoryStatus {
 };
 
 // CPU (hottest core), graphics card, disk, motherboard; truncated toward zero.
+// taken is false for a slot of a refilled history where no sample was taken
+// (the program was not running): the graph leaves a gap there.
 struct HistorySample {
   int32_t cpu = 0, gpu = 0, disk = 0, board = 0;
+  bool taken = true;
   bool operator==(const HistorySample&) const = default;
 };
 

@@ -99,6 +99,10 @@ inline constexpr const char* kHelpText =
     "                          向正在运行的实例发送一条消息并显示其结果\n"
     "                          (1325 悬浮窗口是否开启, 1326 开关悬浮窗口,\n"
     "                          1330 悬浮窗口停靠位置 0-4, 1374 显示主窗口)\n"
+    "  --history [--since 1h|24h|7d|30d] [--csv|--json]\n"
+    "                          显示保存的历史记录 (默认最近 1 小时): 24 小时以内为\n"
+    "                          每 2 秒的记录, 更早为每分钟的最低、平均和最高值;\n"
+    "                          --csv 的格式与导出的相同\n"
     "  --help                  显示本说明\n"
     "  --version               显示版本\n"
     "\n"
@@ -116,7 +120,7 @@ inline constexpr const char* kHelpText =
     "都不受影响; 没有交换分区时只能换出有文件作为后备的内存页。\n"
     "\n"
     "退出码: 0 成功; 1 无法打开图形显示, 没有正在运行的实例, 输出无法写入,\n"
-    "或 --sensors 一个温度都没有读到;\n"
+    "--sensors 一个温度都没有读到, 或 --history 找不到历史记录;\n"
     "2 选项或参数有误。\n";
 
 // Terminal messages of a command line the program does not take; each
@@ -133,6 +137,7 @@ struct OptionValueText {
   const char* expected;
 };
 inline constexpr OptionValueText kCountValue = {"记录数", "0 或更大的整数"};
+inline constexpr OptionValueText kSinceValue = {"时间范围", "1h、24h、7d 或 30d"};
 inline constexpr OptionValueText kMessageNumberValue = {"消息号", "0 到 4294967295 之间的整数"};
 inline constexpr OptionValueText kMessageLParamValue = {"LPARAM",
                                                        "-9223372036854775808 到 9223372036854775807 之间的整数"};
@@ -145,6 +150,12 @@ inline constexpr const char* kFeedEndedText = "caldera: 正在运行的实例关
 
 // The output of --feed or --console cannot be written (the system's reason).
 inline constexpr const char* kOutputWriteFailedFormat = "caldera: 无法写入输出 (%s), 程序结束。\n";
+
+// Terminal lines of the history store (the file name, or the cause).
+inline constexpr const char* kHistoryMovedAsideFormat = "caldera: 历史记录文件已损坏, 已移到 %s, 重新开始记录。\n";
+inline constexpr const char* kHistoryNotWrittenFormat = "caldera: 历史记录无法写入 (%s), 本次运行不再记录。\n";
+
+inline constexpr const char* kNoHistoryFormat = "caldera: 没有历史记录 (%s)。\n";
 
 // Console view (caldera --console).
 namespace console_texts {
@@ -184,9 +195,22 @@ inline constexpr const char* kMenuFloatLock = "悬浮窗位置锁定";
 inline constexpr const char* kMenuFloatBackground = "切换悬浮窗背景";
 inline constexpr const char* kMenuItems[6] = {"CPU温度", "显卡温度", "硬盘温度", "主板温度", "CPU使用率", "内存使用率"};
 inline constexpr const char* kMenuSettings = "温控设置";
+inline constexpr const char* kMenuMoreSettings = "更多设置";
 inline constexpr const char* kMenuMemoryCleanup = "内存整理";
 inline constexpr const char* kMenuAlarmSound = "开启报警音";
 inline constexpr const char* kMenuExit = "退出程序";
+// The history's kinds in their column order: CPU, graphics card, disk, board,
+// CPU usage, memory load.
+inline constexpr const char* kHistoryKindTexts[6] = {"CPU", "显卡", "硬盘", "主板", "CPU使用", "内存使用"};
+// The history's export columns: the time, and per minute the three folds.
+inline constexpr const char* kHistoryTimeColumn = "时间";
+inline constexpr const char* kHistoryFoldTexts[3] = {"最低", "平均", "最高"};
+// "更多设置": one tab per feature.
+inline constexpr const char* kMoreSettingsTitle = "更多设置";
+inline constexpr const char* kHistoryTabTitle = "历史记录";
+inline constexpr const char* kHistorySwitchText = "保存历史记录 (最近24小时每2秒, 30天每分钟)";
+inline constexpr const char* kHistoryClearText = "清除历史";
+inline constexpr const char* kHistoryClearedText = "历史记录已清除。";
 // The floating strip's size in window pixels.
 inline constexpr int kFloatWindowWidth = 168;
 inline constexpr int kFloatWindowHeight = 23;

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   clang-format-14  # tools/check_format.sh: the version .clang-format is tuned for
   qt6-base-dev qt6-multimedia-dev qt6-wayland libgl-dev qt6-translations-l10n
-  libxml2-dev libcurl4-openssl-dev libsodium-dev
+  libxml2-dev libcurl4-openssl-dev libsodium-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk pci.ids
   xvfb xauth xdotool openbox tint2 imagemagick x11-utils libxcb1-dev xclip

@@ -240,8 +240,17 @@ void DrawHistory(ICanvas& canvas, const MainWindowView& view) {
   const std::size_t count = std::min(history.size(), kHistoryCapacity);
   for (const Curve& curve : curves) {
     if (!curve.shown) continue;
-    for (std::size_t i = 0; i < count; ++i) points[i] = HistoryPoint(count, i, history[i].*curve.value);
-    canvas.Polyline(std::span(points.data(), count), SensorColour(view.settings, curve.kind).Argb(), 2);
+    const Argb colour = SensorColour(view.settings, curve.kind).Argb();
+    // One line per run of taken samples: a refilled history has gaps.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i <= count; ++i) {
+      if (i < count && history[i].taken) {
+        points[run++] = HistoryPoint(count, i, history[i].*curve.value);
+        continue;
+      }
+      if (run > 0) canvas.Polyline(std::span(points.data(), run), colour, 2);
+      run = 0;
+    }
   }
 }
 

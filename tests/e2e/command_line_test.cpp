@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "caldera: --count 后面缺少记录数。用法见 caldera --help\n"},
         RefusedCase{"UnknownOption", {"--fed"}, "caldera: 未知选项 --fed。用法见 caldera --help\n"},
         RefusedCase{"JsonWithoutSensors", {"--json"},
-                    "caldera: --json 只能与 --sensors 一起使用。用法见 caldera --help\n"},
+                    "caldera: --json 只能与 --sensors 或 --history 一起使用。用法见 caldera --help\n"},
         RefusedCase{"LParamNotANumber", {"--message", "1330", "abc"},
                     "caldera: --message 的LPARAM \"abc\" 无效, 应为 -9223372036854775808 到 9223372036854775807 "
                     "之间的整数。用法见 caldera --help\n"},

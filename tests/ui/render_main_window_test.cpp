@@ -103,6 +103,26 @@ INSTANTIATE_TEST_SUITE_P(Samples, HistoryPositions,
                                            HistoryCase{"WildValueStaysFarOff", 2, 2000000000, 499, 502, 299 - 2000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A refilled history: four samples of the last run, a gap where the program
+// was not running, then two of this run. The curve breaks at the gap, and
+// the points keep the slots of their times.
+TEST_F(RenderMainWindowTest, HistoryBreaksTheCurveWhereNoSampleWasTaken) {
+  records_.flags.cpuValid = true;
+  AddCore(50);
+  AddHistory(4, {.cpu = 40});
+  AddHistory(3, {.cpu = 0, .taken = false});
+  AddHistory(2, {.cpu = 60});
+
+  const auto curves = Render().Of(CallKind::kPolyline);
+  ASSERT_EQ(curves.size(), 2u);
+  ASSERT_EQ(curves[0].points.size(), 4u);
+  ASSERT_EQ(curves[1].points.size(), 2u);
+  EXPECT_EQ(curves[0].points.front(), (PixelPoint{478, 219}));
+  EXPECT_EQ(curves[0].points.back(), (PixelPoint{487, 219}));
+  EXPECT_EQ(curves[1].points.front(), (PixelPoint{499, 179}));
+  EXPECT_EQ(curves[1].points.back(), (PixelPoint{502, 179}));
+}
+
 TEST_F(RenderMainWindowTest, HistoryDrawsOneCurvePerPresentKindInOrder) {
   records_.flags.cpuValid = true;
   records_.flags.diskValid = true;

@@ -1,0 +1,52 @@
+// "更多设置" over a real settings file: the history switch is written to
+// More/History and reaches the recorder; "清除历史" clears it.
+#include <gtest/gtest.h>
+
+#include "config/apply_config.h"
+#include "config/config_files_linux.h"
+#include "config/config_store.h"
+#include "model/user_texts.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
+#include "tests/ui/qt_test_app.h"
+#include "ui/more_settings_dialog_qt.h"
+
+namespace caldera {
+namespace {
+
+struct SwitchLog final : IHistoryRecorder {
+  void Record(const HistoryValues&) override {}
+  void SetEnabled(bool on) override { calls.push_back(on ? "on" : "off"); }
+  bool enabled() const override { return true; }
+  void Clear() override { calls.push_back("clear"); }
+  std::vector<std::string> calls;
+};
+
+TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClears) {
+  caldera::testing::EnsureQtApplication();
+  caldera::testing::TempFolder folder;
+  const std::string path = folder.File("config/caldera.xml");
+  LinuxConfigFiles files;
+  ConfigStore store(path, kConfigRootName, files, nullptr);
+  Settings settings;
+  ApplyConfig(store, RunState{}, settings);
+  SettingsWriter writer(store, settings);
+  SwitchLog recorder;
+
+  MoreSettingsDialogQt dialog(writer, recorder, nullptr);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), kMoreSettingsTitle);
+  EXPECT_TRUE(dialog.historySwitch().isChecked()) << "on by default";
+  dialog.historySwitch().click();
+  EXPECT_NE(caldera::testing::ReadText(path).find("<History Enabled=\"false\"/>"), std::string::npos)
+      << caldera::testing::ReadText(path);
+  dialog.clearHistory().click();
+  dialog.historySwitch().click();
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"off", "clear", "on"}));
+  EXPECT_NE(caldera::testing::ReadText(path).find("<History Enabled=\"true\"/>"), std::string::npos);
+
+  MoreSettingsDialogQt reopened(writer, recorder, nullptr);
+  EXPECT_TRUE(reopened.historySwitch().isChecked());
+}
+
+}  // namespace
+}  // namespace caldera
