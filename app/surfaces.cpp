@@ -11,6 +11,7 @@ AbsentSettingsDialog AbsentSurfaces::settingsDialog;
 AbsentAlarm AbsentSurfaces::alarm;
 AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;
+AbsentMetrics AbsentSurfaces::metrics;
 AbsentAutostart AbsentSurfaces::autostart;
 AbsentScreenshot AbsentSurfaces::screenshot;
 AbsentUpdater AbsentSurfaces::updater;

@@ -70,6 +70,11 @@ class AbsentFeedSender final : public IFeedSender {
   void SendSensorFeed() override {}
 };
 
+class AbsentMetrics final : public IMetricsPublisher {
+ public:
+  void OnReadingsTick(bool) override {}
+};
+
 class AbsentAutostart final : public IAutostartService {
  public:
   bool IsRegistered() override { return false; }
@@ -97,6 +102,7 @@ struct AbsentSurfaces {
   static AbsentAlarm alarm;
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
+  static AbsentMetrics metrics;
   static AbsentAutostart autostart;
   static AbsentScreenshot screenshot;
   static AbsentUpdater updater;
@@ -114,6 +120,7 @@ struct Surfaces {
   IAlarmService* alarm = &AbsentSurfaces::alarm;
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;
+  IMetricsPublisher* metrics = &AbsentSurfaces::metrics;
   IAutostartService* autostart = &AbsentSurfaces::autostart;
   IScreenshotService* screenshot = &AbsentSurfaces::screenshot;
   IUpdaterService* updater = &AbsentSurfaces::updater;

@@ -32,6 +32,9 @@
 #include "main/gui_session_qt.h"
 #include "model/user_texts.h"
 #include "services/feed_sender_linux.h"
+#include "services/metrics_listener_linux.h"
+#include "services/metrics_publisher.h"
+#include "services/metrics_settings.h"
 #include "ui/message_box_qt.h"
 #include "ui/ui_dispatcher_qt.h"
 
@@ -134,9 +137,16 @@ int RunGui(int argc, char** argv) {
                          AutostartEntryPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), ExecutablePath(),
                          StoreAutostartChoice);
   FeedSender feed(records, server.feedSubscription(), getpid());
+  // The metrics endpoint, off unless More/Metrics switches it on; a port
+  // that is taken is said on stderr and the program runs on without it.
+  PublishedMetrics publishedMetrics;
+  MetricsPublisher metrics(records, publishedMetrics, CALDERA_VERSION);
+  MetricsListener metricsListener(publishedMetrics);
+  metrics.AfterFirstTick([&] { metricsListener.Apply(ReadMetricsSettings(settingsWriter)); });
   Surfaces surfaces;
   surfaces.messageBox = &messageBox;
   surfaces.feed = &feed;
+  surfaces.metrics = &metrics;
   surfaces.alarm = &alarm;
   surfaces.memoryCleaner = &cleaner;
   surfaces.autostart = &autostart;

@@ -62,6 +62,14 @@ inline constexpr const char* kUpdateMenuInstallSuiteText = "升级到Kestrel（�
 inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
 inline constexpr const char* kPlatformFailedFormat = "caldera: Qt 无法打开图形显示 (%s), 无法打开窗口。\n";
+// The metrics endpoint, on stderr.
+inline constexpr const char* kMetricsListeningFormat = "caldera: 指标端点 http://%s/metrics\n";
+inline constexpr const char* kMetricsOpenAddressFormat =
+    "caldera: 指标端点监听非本机地址 %s: 它没有身份验证, 标签中含有硬盘序列号; 请用防火墙限制访问, "
+    "或在前面加一个反向代理。\n";
+inline constexpr const char* kMetricsListenFailedFormat = "caldera: 指标端点无法监听 %s: %s\n";
+inline constexpr const char* kMetricsBadAddressFormat =
+    "caldera: 指标端点地址 \"%s\" 无效 (应为 IPv4地址:端口 或 [IPv6地址]:端口)\n";
 inline constexpr const char* kConsoleReadingsHint = "在终端查看实时读数: caldera --console\n";
 inline constexpr const char* kNoInstanceFolderText =
     "caldera: 找不到只属于当前用户的私有文件夹 (XDG_RUNTIME_DIR, /tmp/caldera-<uid>, ~/.cache), "

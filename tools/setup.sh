@@ -15,6 +15,8 @@ packages=(
   python3 openssl desktop-file-utils appstream groff-base man-db
   pulseaudio pulseaudio-utils dbus  # a private sound server with a null sink and a session bus for the service tests
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
+  prometheus-cpp-dev  # the metrics endpoint (prometheus-cpp over its civetweb server)
+  prometheus  # the real scraper and promtool for the metrics tests
 )
 
 missing=()
