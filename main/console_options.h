@@ -12,7 +12,7 @@
 
 namespace caldera {
 
-enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kFeed, kMessage, kBadOption };
+enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kExporter, kFeed, kMessage, kBadOption };
 
 struct ConsoleOptions {
   ConsoleAction action = ConsoleAction::kRunGui;
@@ -20,6 +20,7 @@ struct ConsoleOptions {
   std::optional<uint64_t> count;  // --feed stops after this many records
   uint32_t messageNumber = 0;     // --message NUMBER [LPARAM]
   int64_t messageLParam = 0;
+  std::string listen;             // --exporter --listen ADDR:PORT, checked while parsing
   std::string badOption;          // the option, or the option and its bad value
   std::string guiCommandLine;  // what the GUI's own command-line parser sees
 };
@@ -41,6 +42,9 @@ int RunMessage(uint32_t number, int64_t lParam);
 // The readings every 2 s on the terminal, from the same discovery and timers
 // as the windows; implemented by the Qt shell without a display.
 int RunConsoleView(int argc, char** argv);
+// The readings as Prometheus metrics on listen, without a display, until
+// SIGTERM; 1 when the address cannot be taken. Implemented by the Qt shell.
+int RunExporter(int argc, char** argv, const std::string& listen);
 // Starts the windows; implemented by the Qt shell.
 int RunGui(int argc, char** argv);
 

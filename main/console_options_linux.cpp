@@ -9,6 +9,7 @@
 #include "sensors/collect_report.h"
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
+#include "services/listen_address.h"
 
 #ifndef CALDERA_VERSION
 #define CALDERA_VERSION "0.0.0"
@@ -28,6 +29,12 @@ constexpr const char* kHelpText =
     "  --sensors              read every sensor once and print what was found\n"
     "  --sensors --json       the same as JSON\n"
     "  --console              print the live readings every 2 s until interrupted\n"
+    "  --exporter [--listen ADDR:PORT]\n"
+    "                         serve the live readings as Prometheus metrics at\n"
+    "                         http://ADDR:PORT/metrics without a display, until\n"
+    "                         SIGTERM (default 127.0.0.1:9757; a non-loopback\n"
+    "                         address such as 0.0.0.0:9757 is open to the network\n"
+    "                         without authentication)\n"
     "  --feed [--count N]     print the running instance's sensor feed, one JSON\n"
     "                         line per record (every 2 s); stop after N records\n"
     "  --message NUMBER [LPARAM]\n"
@@ -98,6 +105,7 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   ConsoleOptions options;
   ConsoleAction chosen = ConsoleAction::kRunGui;
   bool countGiven = false;
+  bool listenGiven = false;
   const auto choose = [&chosen](ConsoleAction action) {
     const bool first = chosen == ConsoleAction::kRunGui || chosen == action;
     chosen = action;
@@ -113,10 +121,17 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       options.action = ConsoleAction::kVersion;
       return options;
     }
-    if (arg == "--sensors" || arg == "--console" || arg == "--feed") {
-      const auto action = arg == "--sensors" ? ConsoleAction::kSensors
-                          : arg == "--console" ? ConsoleAction::kConsole : ConsoleAction::kFeed;
+    if (arg == "--sensors" || arg == "--console" || arg == "--feed" || arg == "--exporter") {
+      const auto action = arg == "--sensors"   ? ConsoleAction::kSensors
+                          : arg == "--console" ? ConsoleAction::kConsole
+                          : arg == "--feed"    ? ConsoleAction::kFeed
+                                               : ConsoleAction::kExporter;
       if (!choose(action)) return BadOption(std::string(arg));
+    } else if (arg == "--listen") {
+      if (listenGiven || !IsValueOf(i + 1, argc, argv)) return BadOption("--listen");
+      if (!ParseListenAddress(argv[++i])) return BadOption("--listen " + std::string(argv[i]));
+      options.listen = argv[i];
+      listenGiven = true;
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--count") {
@@ -139,6 +154,8 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   }
   if (options.json && chosen != ConsoleAction::kSensors) return BadOption("--json");
   if (countGiven && chosen != ConsoleAction::kFeed) return BadOption("--count");
+  if (listenGiven && chosen != ConsoleAction::kExporter) return BadOption("--listen");
+  if (!listenGiven) options.listen = kDefaultMetricsAddress;
   options.action = chosen;
   return options;
 }
@@ -158,6 +175,7 @@ int RunConsoleAction(const ConsoleOptions& options) {
     case ConsoleAction::kMessage:
       return RunMessage(options.messageNumber, options.messageLParam);
     case ConsoleAction::kConsole:
+    case ConsoleAction::kExporter:
       break;  // needs argc/argv for the Qt core application; see main()
     case ConsoleAction::kBadOption:
       std::fprintf(stderr, "caldera: unknown option %s (see --help)\n", options.badOption.c_str());
