@@ -29,6 +29,8 @@ expected=(
   share/metainfo/$id.metainfo.xml
   share/man/man1/caldera.1
   share/caldera/caldera.ini
+  lib/systemd/user/caldera-exporter.service
+  lib/systemd/system/caldera-exporter.service
   share/icons/hicolor/scalable/apps/$id.svg
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
