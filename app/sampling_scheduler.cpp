@@ -129,6 +129,7 @@ void SamplingScheduler::RecordHistory() {
   const bool alarm = sample.cpu >= warning || sample.gpu >= warning || sample.disk >= warning ||
                      sample.board >= warning || records_.memory.load >= settings_.usageMost;
   surfaces_.alarm->OnAlarmState(alarm);
+  surfaces_.metrics->OnReadingsTick(alarm);
   surfaces_.feed->SendSensorFeed();
 }
 

@@ -18,7 +18,7 @@ enum TimerId : int {
   kTimerMemory = 5,               // 3000 ms  memory status, first-crossing cleanup
   kTimerUsage = 6,                // 1000 ms  CPU usage
   // 7 kept a taskbar strip placed; the tray host places the tray strip itself.
-  kTimerHistory = 8,              // 2000 ms  history, alarm, feed
+  kTimerHistory = 8,              // 2000 ms  history, alarm, metrics, feed
   kTimerGraph = 9,                // 3000 ms  history graph repaint
   kTimerMemCleanPeriodic = 10,    // MemManagerTime minutes
   kTimerMemCleanThreshold = 11,   // 30 minutes, armed at the first crossing

@@ -77,4 +77,12 @@ class IUpdaterService {
   virtual void CheckForUpdate() = 0;
 };
 
+class IMetricsPublisher {
+ public:
+  virtual ~IMetricsPublisher() = default;
+  // Timer 8, on the UI thread, after the alarm decision: the readings of this
+  // moment become what the metrics endpoint serves.
+  virtual void OnReadingsTick(bool alarmActive) = 0;
+};
+
 }  // namespace caldera

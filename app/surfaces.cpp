@@ -13,6 +13,7 @@ AbsentAlarm AbsentSurfaces::alarm;
 AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;
 AbsentHistoryRecorder AbsentSurfaces::history;
+AbsentMetrics AbsentSurfaces::metrics;
 AbsentAutostart AbsentSurfaces::autostart;
 AbsentScreenshot AbsentSurfaces::screenshot;
 AbsentUpdater AbsentSurfaces::updater;

@@ -83,6 +83,11 @@ class AbsentHistoryRecorder final : public IHistoryRecorder {
   void Clear() override {}
 };
 
+class AbsentMetrics final : public IMetricsPublisher {
+ public:
+  void OnReadingsTick(bool) override {}
+};
+
 class AbsentAutostart final : public IAutostartService {
  public:
   bool IsRegistered() override { return false; }
@@ -112,6 +117,7 @@ struct AbsentSurfaces {
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
   static AbsentHistoryRecorder history;
+  static AbsentMetrics metrics;
   static AbsentAutostart autostart;
   static AbsentScreenshot screenshot;
   static AbsentUpdater updater;
@@ -131,6 +137,7 @@ struct Surfaces {
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;
   IHistoryRecorder* history = &AbsentSurfaces::history;
+  IMetricsPublisher* metrics = &AbsentSurfaces::metrics;
   IAutostartService* autostart = &AbsentSurfaces::autostart;
   IScreenshotService* screenshot = &AbsentSurfaces::screenshot;
   IUpdaterService* updater = &AbsentSurfaces::updater;

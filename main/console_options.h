@@ -12,7 +12,7 @@
 
 namespace caldera {
 
-enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kFeed, kMessage, kHistory, kBadOption };
+enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kExporter, kFeed, kMessage, kHistory, kBadOption };
 
 struct ConsoleOptions {
   ConsoleAction action = ConsoleAction::kRunGui;
@@ -22,6 +22,7 @@ struct ConsoleOptions {
   std::optional<uint64_t> count;  // --feed stops after this many records
   uint32_t messageNumber = 0;     // --message NUMBER [LPARAM]
   int64_t messageLParam = 0;
+  std::string listen;             // --exporter --listen ADDR:PORT, checked while parsing
   std::string error;              // with kBadOption: the message that says what is wrong
   std::string guiCommandLine;  // what the GUI's own command-line parser sees
 };
@@ -45,6 +46,9 @@ int RunHistory(const ConsoleOptions& options);
 // The readings every 2 s on the terminal, from the same discovery and timers
 // as the windows; implemented by the Qt shell without a display.
 int RunConsoleView(int argc, char** argv);
+// The readings as Prometheus metrics on listen, without a display, until
+// SIGTERM; 1 when the address cannot be taken. Implemented by the Qt shell.
+int RunExporter(int argc, char** argv, const std::string& listen);
 // Starts the windows; implemented by the Qt shell.
 int RunGui(int argc, char** argv);
 

@@ -11,6 +11,7 @@
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
 #include "services/history_export.h"
+#include "services/listen_address.h"
 
 #ifndef CALDERA_VERSION
 #define CALDERA_VERSION "0.0.0"
@@ -90,6 +91,7 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   const char* countGiven = nullptr;
   const char* firstPlainArgument = nullptr;
   const char* sinceGiven = nullptr;
+  const char* listenGiven = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -106,12 +108,19 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
       chosen = action;
       return first;
     };
-    if (arg == "--sensors" || arg == "--console" || arg == "--feed" || arg == "--history") {
+    if (arg == "--sensors" || arg == "--console" || arg == "--feed" || arg == "--history" || arg == "--exporter") {
       const auto action = arg == "--sensors"   ? ConsoleAction::kSensors
                           : arg == "--console" ? ConsoleAction::kConsole
                           : arg == "--feed"    ? ConsoleAction::kFeed
-                                               : ConsoleAction::kHistory;
+                          : arg == "--history" ? ConsoleAction::kHistory
+                                               : ConsoleAction::kExporter;
       if (!choose(action)) return Refused(kTwoActionsFormat, argv[i], chosenBy);
+    } else if (arg == "--listen") {
+      if (listenGiven) return Refused(kExtraArgumentFormat, argv[i]);
+      if (!IsValueOf(i + 1, argc, argv)) return MissingValue(argv[i], kListenValue);
+      if (!ParseListenAddress(argv[++i])) return BadValue(argv[i - 1], kListenValue, argv[i]);
+      options.listen = argv[i];
+      listenGiven = argv[i - 1];
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--csv") {
@@ -156,6 +165,8 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
   if (sinceGiven && !history) return Refused(kOnlyWithFormat, sinceGiven, "--history");
   if (options.csv && options.json) return Refused(kTwoActionsFormat, "--csv", "--json");
   if (countGiven && chosen != ConsoleAction::kFeed) return Refused(kOnlyWithFormat, countGiven, "--feed");
+  if (listenGiven && chosen != ConsoleAction::kExporter) return Refused(kOnlyWithFormat, listenGiven, "--exporter");
+  if (!listenGiven) options.listen = kDefaultMetricsAddress;
   options.action = chosen;
   return options;
 }
@@ -177,6 +188,7 @@ int RunConsoleAction(const ConsoleOptions& options) {
     case ConsoleAction::kHistory:
       return RunHistory(options);
     case ConsoleAction::kConsole:
+    case ConsoleAction::kExporter:
       break;  // needs argc/argv for the Qt core application; see main()
     case ConsoleAction::kBadOption:
       std::fputs(options.error.c_str(), stderr);

@@ -33,6 +33,9 @@
 #include "main/history_keeping_linux.h"
 #include "model/user_texts.h"
 #include "services/feed_sender_linux.h"
+#include "services/metrics_listener_linux.h"
+#include "services/metrics_publisher.h"
+#include "services/metrics_settings.h"
 #include "ui/message_box_qt.h"
 #include "ui/qt_translation_qt.h"
 #include "ui/ui_dispatcher_qt.h"
@@ -142,10 +145,17 @@ int RunGui(int argc, char** argv) {
                          StoreAutostartChoice);
   FeedSender feed(records, server.feedSubscription(), getpid());
   HistoryKeeping history;
+  // The metrics endpoint, off unless More/Metrics switches it on; a port
+  // that is taken is said on stderr and the program runs on without it.
+  PublishedMetrics publishedMetrics;
+  MetricsPublisher metrics(records, publishedMetrics, CALDERA_VERSION);
+  MetricsListener metricsListener(publishedMetrics);
+  metrics.AfterFirstTick([&] { metricsListener.Apply(ReadMetricsSettings(settingsWriter)); });
   Surfaces surfaces;
   surfaces.history = &history.recorder();
   surfaces.messageBox = &messageBox;
   surfaces.feed = &feed;
+  surfaces.metrics = &metrics;
   surfaces.alarm = &alarm;
   surfaces.memoryCleaner = &cleaner;
   surfaces.autostart = &autostart;

@@ -69,6 +69,14 @@ inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接�
 inline constexpr const char* kRefusedDisplayFormat =
     "caldera: 图形显示 \"%s\" 拒绝了连接, 无法打开窗口 (权限不足时请检查 XAUTHORITY)。\n  X 服务器: %s\n";
 inline constexpr const char* kPlatformFailedFormat = "caldera: Qt 无法打开图形显示 (%s), 无法打开窗口。\n";
+// The metrics endpoint, on stderr.
+inline constexpr const char* kMetricsListeningFormat = "caldera: 指标端点 http://%s/metrics\n";
+inline constexpr const char* kMetricsOpenAddressFormat =
+    "caldera: 指标端点监听非本机地址 %s: 它没有身份验证, 标签中含有硬盘序列号; 请用防火墙限制访问, "
+    "或在前面加一个反向代理。\n";
+inline constexpr const char* kMetricsListenFailedFormat = "caldera: 指标端点无法监听 %s: %s\n";
+inline constexpr const char* kMetricsBadAddressFormat =
+    "caldera: 指标端点地址 \"%s\" 无效 (应为 IPv4地址:端口 或 [IPv6地址]:端口)\n";
 inline constexpr const char* kConsoleReadingsHint = "在终端查看实时读数: caldera --console\n";
 inline constexpr const char* kNoInstanceFolderText =
     "caldera: 找不到只属于当前用户的私有文件夹 (XDG_RUNTIME_DIR, /tmp/caldera-<uid>, ~/.cache), "
@@ -92,6 +100,10 @@ inline constexpr const char* kHelpText =
     "  --sensors --json        同上, 以 JSON 格式输出\n"
     "  --console               每 2 秒在终端显示实时读数及按稳定标识列出的全部传感器,\n"
     "                          直到被中断\n"
+    "  --exporter [--listen 地址:端口]\n"
+    "                          不需要图形显示, 在 http://地址:端口/metrics 以 Prometheus\n"
+    "                          指标提供实时读数, 直到收到 SIGTERM (默认 127.0.0.1:9757;\n"
+    "                          0.0.0.0:9757 这样的非本机地址对网络开放, 且没有身份验证)\n"
     "  --feed [--count N]      显示正在运行的实例的传感器数据, 每条记录一行 JSON\n"
     "                          (每 2 秒一条); 给出 N 时显示 N 条后结束。\n"
     "                          \"cpu\" 是第一个 CPU 核心 (核心 0) 的温度, 不是最热的核心\n"
@@ -137,6 +149,7 @@ struct OptionValueText {
   const char* expected;
 };
 inline constexpr OptionValueText kCountValue = {"记录数", "0 或更大的整数"};
+inline constexpr OptionValueText kListenValue = {"监听地址", "IPv4 地址:端口 或 [IPv6 地址]:端口"};
 inline constexpr OptionValueText kSinceValue = {"时间范围", "1h、24h、7d 或 30d"};
 inline constexpr OptionValueText kMessageNumberValue = {"消息号", "0 到 4294967295 之间的整数"};
 inline constexpr OptionValueText kMessageLParamValue = {"LPARAM",

@@ -16,6 +16,8 @@ packages=(
   pulseaudio pulseaudio-utils dbus  # a private sound server with a null sink and a session bus for the service tests
   qemu-system-x86 linux-image-amd64 busybox-static smartmontools  # emulated SMART disk check
   lm-sensors prometheus-node-exporter  # the peers the sensor inventory is compared with
+  prometheus-cpp-dev  # the metrics endpoint (prometheus-cpp over its civetweb server)
+  prometheus  # the real scraper and promtool for the metrics tests
 )
 
 missing=()

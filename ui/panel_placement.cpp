@@ -28,13 +28,6 @@ bool KindPresent(const SensorRecords& records, PanelKind kind) {
   return false;
 }
 
-std::optional<float> ShownDiskTemperature(const DiskTable& disks) {
-  const float first = disks.current[0];
-  if (first > 0 && first < 100) return first;
-  if (disks.diskCount >= 2) return disks.current[1].get();
-  return std::nullopt;
-}
-
 int PanelBarValue(const SensorRecords& records, PanelKind kind) {
   switch (kind) {
     case PanelKind::kCpu: return HottestCore(records);

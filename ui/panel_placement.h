@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "model/panel_temperatures.h"
 #include "model/sensor_records.h"
 #include "ui/main_window_layout.h"
 
@@ -32,9 +33,5 @@ bool KindPresent(const SensorRecords& records, main_window_layout::PanelKind kin
 
 // The bar value of a panel, truncated toward zero; 0 for an empty bar.
 int PanelBarValue(const SensorRecords& records, main_window_layout::PanelKind kind);
-
-// The disk reading the main window shows: disk 0 when 0 < it < 100, else
-// disk 1 when there are several disks; none otherwise.
-std::optional<float> ShownDiskTemperature(const DiskTable& disks);
 
 }  // namespace caldera

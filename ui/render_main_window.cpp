@@ -176,34 +176,24 @@ void DrawLinks(ICanvas& canvas, const MainWindowView& view, const LinkPlaces& li
   }
 }
 
-bool InRange(float value, float upper) { return value > 0 && value < upper; }
-
 std::string TemperatureText(float value) { return Format("%.0f℃", double(value)); }
+
+PanelTemperatureKind TemperatureKindOf(PanelKind kind) {
+  switch (kind) {
+    case PanelKind::kCpu: return PanelTemperatureKind::kCpu;
+    case PanelKind::kGraphics: return PanelTemperatureKind::kGraphics;
+    case PanelKind::kDisk: return PanelTemperatureKind::kDisk;
+    case PanelKind::kBoard: return PanelTemperatureKind::kBoard;
+  }
+  return PanelTemperatureKind::kCpu;
+}
 
 // The text over a panel's bar; empty for none.
 std::string PanelValueText(const SensorRecords& records, PanelKind kind) {
-  switch (kind) {
-    case PanelKind::kCpu: {
-      if (!records.flags.cpuValid || records.cores.empty() || !InRange(records.cores[0]->current, 150)) return {};
-      float hottest = records.cores[0]->current;
-      for (const auto& core : records.cores) hottest = std::max(hottest, core->current.get());
-      return TemperatureText(hottest);
-    }
-    case PanelKind::kGraphics: {
-      // Several adapters without a reading: the panel is shown for them
-      // (GpuValid is false then), and says the integrated one is active.
-      if (records.flags.gpuValid && InRange(records.gpu.current, 150)) return TemperatureText(records.gpu.current);
-      return records.gpuAdapterCount >= 2 ? kIntegratedGraphics : std::string();
-    }
-    case PanelKind::kDisk: {
-      if (!records.flags.diskValid) return {};
-      const std::optional<float> shown = ShownDiskTemperature(records.disks);
-      return shown && InRange(*shown, 100) ? TemperatureText(*shown) : std::string();
-    }
-    case PanelKind::kBoard:
-      if (!records.flags.boardValid || !InRange(records.board.current, 150)) return {};
-      return TemperatureText(records.board.current);
-  }
+  if (const std::optional<float> shown = PanelTemperature(records, TemperatureKindOf(kind))) return TemperatureText(*shown);
+  // Several adapters without a reading: the panel is shown for them
+  // (GpuValid may be false then), and says the integrated one is active.
+  if (kind == PanelKind::kGraphics && records.gpuAdapterCount >= 2) return kIntegratedGraphics;
   return {};
 }
 

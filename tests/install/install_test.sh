@@ -32,6 +32,8 @@ expected=(
   share/doc/caldera/changelog.gz
   share/doc/caldera/feed-protocol.md
   share/caldera/caldera.ini
+  lib/systemd/user/caldera-exporter.service
+  lib/systemd/system/caldera-exporter.service
   share/icons/hicolor/scalable/apps/$id.svg
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done

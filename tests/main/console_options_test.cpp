@@ -18,6 +18,7 @@ struct OptionsCase {
   int64_t lParam = 0;
   const char* error = "";  // the message printed for a refused command line
   const char* guiCommandLine = "";
+  const char* listen = "127.0.0.1:9757";  // only looked at for --exporter
 };
 
 void PrintTo(const OptionsCase& row, std::ostream* out) { *out << row.name; }
@@ -43,6 +44,9 @@ TEST_P(ConsoleOptionsTest, ParsesActionAndValues) {
   EXPECT_EQ(options.messageLParam, c.lParam);
   EXPECT_EQ(options.error, c.error);
   EXPECT_EQ(options.guiCommandLine, c.guiCommandLine);
+  if (options.action == ConsoleAction::kExporter) {
+    EXPECT_EQ(options.listen, c.listen);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,6 +55,23 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "Gui", .args = {"-hide"}, .action = ConsoleAction::kRunGui, .guiCommandLine = "-hide"},
         OptionsCase{.name = "Console", .args = {"--console"}, .action = ConsoleAction::kConsole},
         OptionsCase{.name = "Feed", .args = {"--feed"}, .action = ConsoleAction::kFeed},
+        OptionsCase{.name = "Exporter", .args = {"--exporter"}, .action = ConsoleAction::kExporter},
+        OptionsCase{.name = "ExporterListen", .args = {"--exporter", "--listen", "0.0.0.0:9100"},
+                    .action = ConsoleAction::kExporter, .listen = "0.0.0.0:9100"},
+        OptionsCase{.name = "ListenFirst", .args = {"--listen", "[::1]:80", "--exporter"},
+                    .action = ConsoleAction::kExporter, .listen = "[::1]:80"},
+        OptionsCase{.name = "ListenWithoutExporter", .args = {"--listen", "127.0.0.1:1"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --listen 只能与 --exporter 一起使用。用法见 caldera --help\n"},
+        OptionsCase{.name = "ListenNotAnAddress", .args = {"--exporter", "--listen", "127.0.0.1:80,0.0.0.0:81"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --listen 的监听地址 \"127.0.0.1:80,0.0.0.0:81\" 无效, 应为 IPv4 地址:端口 或 [IPv6 地址]:端口。"
+                             "用法见 caldera --help\n"},
+        OptionsCase{.name = "ListenMissing", .args = {"--exporter", "--listen"}, .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --listen 后面缺少监听地址。用法见 caldera --help\n"},
+        OptionsCase{.name = "ExporterAndConsole", .args = {"--exporter", "--console"},
+                    .action = ConsoleAction::kBadOption,
+                    .error = "caldera: --console 不能与 --exporter 同时使用。用法见 caldera --help\n"},
         OptionsCase{.name = "FeedCount", .args = {"--feed", "--count", "2"}, .action = ConsoleAction::kFeed, .count = 2},
         OptionsCase{.name = "CountFirst", .args = {"--count", "3", "--feed"}, .action = ConsoleAction::kFeed, .count = 3},
         OptionsCase{.name = "CountWithoutFeed", .args = {"--count", "2"}, .action = ConsoleAction::kBadOption,

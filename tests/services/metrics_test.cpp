@@ -1,0 +1,328 @@
+// The metrics: what the readings become, the address rule, and the endpoint's
+// HTTP rules over a real socket.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <locale>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "services/listen_address.h"
+#include "services/metrics_endpoint_linux.h"
+#include "services/metrics_from_records.h"
+#include "services/metrics_listener_linux.h"
+#include "services/metrics_publisher.h"
+#include "tests/support/http_client.h"
+
+namespace caldera {
+namespace {
+
+using namespace std::chrono_literals;
+using caldera::testing::Get;
+using caldera::testing::SendRaw;
+
+TEST(ListenAddressTest, TakesOnlyLiteralAddressesWithAPort) {
+  struct Case {
+    const char* text;
+    bool taken;
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:9757", true, true},
+      {"127.1.2.3:80", true, true},
+      {"0.0.0.0:9757", true, false},
+      {"192.168.1.20:0", true, false},
+      {"[::1]:9757", true, true},
+      {"[::]:9757", true, false},
+      {"[fe80::1:2]:1", true, false},
+      {"localhost:9757", false, false},
+      {"127.0.0.1", false, false},
+      {"127.0.0.1:", false, false},
+      {"127.0.0.1:65536", false, false},
+      {"127.0.0.1:-1", false, false},
+      {"256.0.0.1:80", false, false},
+      {"1.2.3:80", false, false},
+      {"1.2.3.4.5:80", false, false},
+      {"::1:9757", false, false},
+      {"[::1]", false, false},
+      {"[1:::2]:80", false, false},
+      {"127.0.0.1:9757s", false, false},
+      {"127.0.0.1:9757r", false, false},
+      {"127.0.0.1:80,0.0.0.0:81", false, false},
+      {"+127.0.0.1:80", false, false},
+      {"", false, false},
+      {"[1::2::3]:80", false, false},
+  };
+  for (const Case& c : cases) {
+    const auto address = ParseListenAddress(c.text);
+    EXPECT_EQ(address.has_value(), c.taken) << c.text;
+    if (!address) continue;
+    EXPECT_EQ(address->Loopback(), c.loopback) << c.text;
+    EXPECT_EQ(address->Text(), c.text);
+  }
+}
+
+const MetricFamilyValues* Family(const MetricsSnapshot& snapshot, const std::string& name) {
+  for (const auto& family : snapshot) {
+    if (family.name == name) return &family;
+  }
+  return nullptr;
+}
+
+std::size_t SampleCount(const MetricsSnapshot& snapshot, const std::string& name) {
+  const MetricFamilyValues* family = Family(snapshot, name);
+  return family ? family->samples.size() : 0;
+}
+
+class RecordMetricsTest : public ::testing::Test {
+ protected:
+  void AddCore(float current, int32_t usage) {
+    records_.cores.push_back(std::make_unique<CoreRecord>());
+    records_.cores.back()->current = current;
+    records_.cores.back()->usage = usage;
+  }
+  MetricsSnapshot Build(std::optional<bool> alarm = std::nullopt) {
+    return BuildRecordMetrics({records_, alarm, "1.2.3"});
+  }
+
+  SensorRecords records_;
+};
+
+TEST_F(RecordMetricsTest, AReadingNotTakenIsLeftOutNeverZero) {
+  AddCore(0, -1);  // discovery made the core, no reading and no usage yet
+  const MetricsSnapshot snapshot = Build();
+  for (const char* name :
+       {"caldera_panel_celsius", "caldera_cpu_usage_ratio", "caldera_memory_usage_ratio", "caldera_alarm_active"}) {
+    EXPECT_EQ(SampleCount(snapshot, name), 0u) << name;
+  }
+  const MetricFamilyValues* build = Family(snapshot, "caldera_build_info");
+  ASSERT_NE(build, nullptr);
+  ASSERT_EQ(build->samples.size(), 1u);
+  EXPECT_EQ(build->samples[0].labels, (std::vector<std::pair<std::string, std::string>>{{"version", "1.2.3"}}));
+  EXPECT_EQ(build->samples[0].value, 1);
+}
+
+TEST_F(RecordMetricsTest, PanelsPublishWhatTheWindowShowsWithinItsRanges) {
+  AddCore(48.5f, 37);
+  AddCore(61.0f, 0);
+  records_.flags.cpuValid = true;
+  records_.flags.gpuValid = true;
+  records_.gpu.current = 150.0f;  // out of the panel's range: the panel shows none
+  records_.flags.diskValid = true;
+  records_.disks.diskCount = 2;
+  records_.disks.current[0] = 0;  // the first disk sleeps: the panel shows the second
+  records_.disks.current[1] = 33.0f;
+  records_.flags.boardValid = false;
+  records_.board.current = 40.0f;  // not a valid kind
+  records_.memory.store({25, 16384, 12288});
+  const MetricsSnapshot snapshot = Build(true);
+
+  const MetricFamilyValues* panels = Family(snapshot, "caldera_panel_celsius");
+  ASSERT_NE(panels, nullptr);
+  std::map<std::string, double> byKind;
+  for (const auto& sample : panels->samples) byKind[sample.labels.at(0).second] = sample.value;
+  EXPECT_EQ(byKind, (std::map<std::string, double>{{"cpu", 61.0}, {"disk", 33.0}}));
+  EXPECT_DOUBLE_EQ(Family(snapshot, "caldera_cpu_usage_ratio")->samples.at(0).value, 0.37);
+  EXPECT_DOUBLE_EQ(Family(snapshot, "caldera_memory_usage_ratio")->samples.at(0).value, 0.25);
+  EXPECT_EQ(Family(snapshot, "caldera_alarm_active")->samples.at(0).value, 1);
+}
+
+// A comma as the decimal mark, as a German locale would have it.
+struct CommaDecimals : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+  char do_thousands_sep() const override { return '.'; }
+};
+
+class MetricsEndpointTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddReadings();
+    MetricsEndpointLimits limits;
+    limits.requestTimeoutMs = 2000;
+    std::string error;
+    endpoint_ = MetricsEndpoint::Start(*ParseListenAddress("127.0.0.1:0"), published_, error, limits);
+    ASSERT_NE(endpoint_, nullptr) << error;
+    port_ = endpoint_->port();
+    ASSERT_GT(port_, 0);
+  }
+  void AddReadings() {
+    records_.cores.push_back(std::make_unique<CoreRecord>());
+    records_.cores[0]->current = 1234.5f;  // above the panel's range: only to see its digits, left out
+    records_.cores[0]->usage = 42;
+    records_.flags.cpuValid = true;
+    records_.flags.boardValid = true;
+    records_.board.current = 41.25f;
+    publisher_.OnReadingsTick(false);
+  }
+
+  SensorRecords records_;
+  PublishedMetrics published_;
+  MetricsPublisher publisher_{records_, published_, "9.9.9"};
+  std::unique_ptr<MetricsEndpoint> endpoint_;
+  int port_ = 0;
+};
+
+TEST_F(MetricsEndpointTest, ServesTheSnapshotInTheTextFormatWithoutTimestamps) {
+  const auto reply = Get(port_, "/metrics");
+  ASSERT_EQ(reply.status, 200) << reply.headers;
+  EXPECT_NE(reply.headers.find("Content-Type: text/plain"), std::string::npos);
+  EXPECT_NE(reply.body.find("caldera_panel_celsius{kind=\"board\"} 41.25\n"), std::string::npos) << reply.body;
+  EXPECT_NE(reply.body.find("caldera_cpu_usage_ratio 0.42\n"), std::string::npos) << reply.body;
+  EXPECT_NE(reply.body.find("caldera_alarm_active 0\n"), std::string::npos);
+  EXPECT_NE(reply.body.find("caldera_build_info{version=\"9.9.9\"} 1\n"), std::string::npos);
+  // A family without a sample is not announced at all.
+  EXPECT_EQ(reply.body.find("caldera_memory_usage_ratio"), std::string::npos);
+  std::istringstream lines(reply.body);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.starts_with('#') || !line.starts_with("caldera_")) continue;
+    const std::string afterLabels = line.substr(line.find('}') == std::string::npos ? 0 : line.find('}'));
+    EXPECT_EQ(std::count(afterLabels.begin(), afterLabels.end(), ' '), 1) << "a timestamp or stray field: " << line;
+  }
+}
+
+TEST_F(MetricsEndpointTest, NumbersStayInTheCLocaleWhateverTheProgramsLocale) {
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  records_.board.current = 1041.25f;  // with a thousands separator in a German locale
+  records_.flags.boardValid = true;
+  records_.cores[0]->usage = 5;
+  publisher_.OnReadingsTick(false);
+  const auto reply = Get(port_, "/metrics");
+  std::locale::global(before);
+  EXPECT_NE(reply.body.find("caldera_cpu_usage_ratio 0.05\n"), std::string::npos) << reply.body;
+  EXPECT_EQ(reply.body.find("0,05"), std::string::npos) << reply.body;
+}
+
+TEST_F(MetricsEndpointTest, AnswersOnlyGetMetrics) {
+  struct Case {
+    std::string request;
+    int status;
+  };
+  const std::string end = " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  const Case cases[] = {
+      {"GET /metrics" + end, 200},
+      {"GET /metrics?name[]=x" + end, 200},
+      {"POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc", 405},
+      {"PUT /metrics" + end, 405},
+      {"DELETE /metrics" + end, 405},
+      {"HEAD /metrics" + end, 405},
+      {"OPTIONS /metrics" + end, 405},
+      {"GET /" + end, 404},
+      {"GET /metrics/" + end, 404},
+      {"GET /metricsx" + end, 404},
+      {"GET /quit" + end, 404},
+      {"GET /../metrics/.." + end, 404},
+      {"GET /%2e%2e/etc/passwd" + end, 404},
+  };
+  for (const Case& c : cases) {
+    const auto reply = SendRaw(port_, c.request);
+    EXPECT_EQ(reply.status, c.status) << c.request;
+    if (c.status == 405) {
+      EXPECT_NE(reply.headers.find("Allow: GET"), std::string::npos) << c.request;
+    }
+    if (c.status != 200) {
+      EXPECT_EQ(reply.body.find("caldera_"), std::string::npos) << c.request;
+    }
+  }
+}
+
+TEST_F(MetricsEndpointTest, ALongUrlIsRefusedAndTheNextScrapeAnswered) {
+  const auto reply = Get(port_, "/metrics?" + std::string(20000, 'a'));
+  EXPECT_NE(reply.status, 200);
+  EXPECT_EQ(Get(port_, "/metrics", 1s).status, 200);
+}
+
+TEST_F(MetricsEndpointTest, ASlowClientHoldsNeitherTheNextScrapeNorItsConnection) {
+  const int slow = caldera::testing::ConnectLocal(port_);
+  ASSERT_GE(slow, 0);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> cutOff{false};
+  std::thread dribble([&] {
+    const std::string request = "GET /metrics HTTP/1.1\r\nHost: a-very-slow-client\r\n";
+    for (std::size_t i = 0; i < request.size() && !stop; ++i) {
+      if (send(slow, &request[i], 1, MSG_NOSIGNAL) != 1) {
+        cutOff = true;
+        return;
+      }
+      for (int tick = 0; tick < 10 && !stop; ++tick) std::this_thread::sleep_for(100ms);
+    }
+  });
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Get(port_, "/metrics", 1s).status, 200);
+  // Past its request time the server closes the slow connection.
+  const std::string rest = caldera::testing::ReadUntilClosed(slow, 15s);
+  stop = true;
+  dribble.join();
+  EXPECT_EQ(rest.find("caldera_"), std::string::npos);
+  char byte;
+  EXPECT_LE(recv(slow, &byte, 1, MSG_DONTWAIT), 0);
+  close(slow);
+}
+
+TEST_F(MetricsEndpointTest, ABurstOfAThousandConnectionsLeavesItAnswering) {
+  std::vector<int> burst;
+  for (int i = 0; i < 1000; ++i) {
+    const int fd = caldera::testing::ConnectLocal(port_);
+    if (fd < 0) break;
+    const char* request = i % 2 == 0 ? "GET /x HTTP/1.1\r\n\r\n" : "BREW /metrics HTTP/1.1\r\n\r\n";
+    send(fd, request, std::strlen(request), MSG_NOSIGNAL);
+    burst.push_back(fd);
+  }
+  EXPECT_GT(burst.size(), 100u);
+  for (int fd : burst) close(fd);
+  EXPECT_EQ(Get(port_, "/metrics", 1s).status, 200);
+}
+
+TEST(MetricsListenerTest, SaysOnceThatAnOpenAddressHasNoAuthentication) {
+  PublishedMetrics published;
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* log = open_memstream(&text, &size);
+  {
+    MetricsListener listener(published, log);
+    EXPECT_TRUE(listener.Listen("0.0.0.0:0"));
+    EXPECT_TRUE(listener.Listen("0.0.0.0:0"));
+    EXPECT_FALSE(listener.Listen("example.org:80"));
+    EXPECT_FALSE(listener.listening());
+    listener.Apply({true, "127.0.0.1:0"});
+    EXPECT_TRUE(listener.listening());
+    const int port = listener.port();
+    EXPECT_EQ(Get(port, "/metrics", 2s).status, 200);
+    listener.Apply({false, "127.0.0.1:0"});
+    EXPECT_FALSE(listener.listening());
+    EXPECT_LT(caldera::testing::ConnectLocal(port), 0) << "the port stays open after switching off";
+  }
+  std::fclose(log);
+  const std::string written(text, size);
+  std::free(text);
+  std::size_t warnings = 0;
+  for (std::size_t at = written.find("没有身份验证"); at != std::string::npos;
+       at = written.find("没有身份验证", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << written;
+  EXPECT_NE(written.find("example.org:80"), std::string::npos) << written;
+}
+
+TEST(MetricsListenerTest, APortInUseIsSaidAndLeavesItClosed) {
+  PublishedMetrics published;
+  MetricsListener first(published, stderr);
+  ASSERT_TRUE(first.Listen("127.0.0.1:0"));
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* log = open_memstream(&text, &size);
+  {
+    MetricsListener second(published, log);
+    EXPECT_FALSE(second.Listen("127.0.0.1:" + std::to_string(first.port())));
+    EXPECT_FALSE(second.listening());
+  }
+  std::fclose(log);
+  EXPECT_NE(std::string(text, size).find("无法监听"), std::string::npos);
+  std::free(text);
+}
+
+}  // namespace
+}  // namespace caldera
