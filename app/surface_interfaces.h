@@ -94,4 +94,13 @@ class ISettingsDialogSurface {
   virtual void ShowModal() = 0;
 };
 
+// The window "更多设置": the settings of the features beyond the settings
+// dialog, a tab each.
+class IMoreSettingsSurface {
+ public:
+  virtual ~IMoreSettingsSurface() = default;
+  // Modal, owned by the active window; returns when closed.
+  virtual void ShowModal() = 0;
+};
+
 }  // namespace caldera

@@ -73,6 +73,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       commands_({run, settings, writer, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
       input_(records, commands_),
       settingsDialog_(settings, writer, DialogPorts(dispatcher_, surfaces_.alarm), window_),
+      moreSettings_(settings, writer, window_),
       menu_([this, &settings, &run, &records] { return StripMenuView{settings, run, records, settings.floatWindow,
                                                                      settings.taskWindow && surfaces_.trayStrip->Exists()}; },
             [this](int command) { commands_.Command(command); }),
@@ -85,6 +86,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
   if (surfaces_.floatWindow == &AbsentSurfaces::floatWindow) surfaces_.floatWindow = &floatWindow_;
   if (surfaces_.trayStrip == &AbsentSurfaces::trayStrip) surfaces_.trayStrip = &trayStrip_;
   if (surfaces_.settingsDialog == &AbsentSurfaces::settingsDialog) surfaces_.settingsDialog = &settingsDialog_;
+  if (surfaces_.moreSettings == &AbsentSurfaces::moreSettings) surfaces_.moreSettings = &moreSettings_;
   window_.SetInput(&input_);
   if (surfaces_.detailPopup == &AbsentSurfaces::detailPopup) surfaces_.detailPopup = &detailPopup_;
   floatWindow_.SetDetailPopup(surfaces_.detailPopup);

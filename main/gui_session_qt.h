@@ -24,6 +24,7 @@
 #include "ui/main_window_input.h"
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
+#include "ui/more_settings_qt.h"
 #include "ui/notice_popup_qt.h"
 #include "ui/settings_dialog_qt.h"
 #include "ui/strip_menu_qt.h"
@@ -66,8 +67,10 @@ class GuiSession {
   IMessageBox& messageBox() { return *surfaces_.messageBox; }
   const Surfaces& surfaces() const { return surfaces_; }
   SettingsDialogOpenerQt& settingsDialog() { return settingsDialog_; }
+  MoreSettingsOpenerQt& moreSettings() { return moreSettings_; }
   FloatWindowQt& floatWindow() { return floatWindow_; }
   TrayStripQt& trayStrip() { return trayStrip_; }
+  StripMenuQt& stripMenu() { return menu_; }
 
  private:
   UiDispatcherQt ui_;
@@ -92,6 +95,7 @@ class GuiSession {
   MainWindowCommands commands_;
   MainWindowInput input_;
   SettingsDialogOpenerQt settingsDialog_;
+  MoreSettingsOpenerQt moreSettings_;
   StripMenuQt menu_;
   FloatWindowQt floatWindow_;
   TrayStripQt trayStrip_;

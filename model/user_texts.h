@@ -182,6 +182,7 @@ inline constexpr const char* kMenuFloatLock = "悬浮窗位置锁定";
 inline constexpr const char* kMenuFloatBackground = "切换悬浮窗背景";
 inline constexpr const char* kMenuItems[6] = {"CPU温度", "显卡温度", "硬盘温度", "主板温度", "CPU使用率", "内存使用率"};
 inline constexpr const char* kMenuSettings = "温控设置";
+inline constexpr const char* kMenuMoreSettings = "更多设置";
 inline constexpr const char* kMenuMemoryCleanup = "内存整理";
 inline constexpr const char* kMenuAlarmSound = "开启报警音";
 inline constexpr const char* kMenuExit = "退出程序";
@@ -250,6 +251,28 @@ inline constexpr const char* kAlarmReadingCpu = "CPU";
 inline constexpr const char* kAlarmReadingGpu = "显卡";
 inline constexpr const char* kAlarmReadingDisk = "硬盘";
 inline constexpr const char* kAlarmReadingBoard = "主板";
+
+// The window "更多设置": a tab per feature beyond the settings dialog.
+inline constexpr const char* kMoreSettingsTitle = "更多设置";
+inline constexpr const char* kMoreSettingsClose = "关闭";
+// A number outside its field's range: the field's label, the range.
+inline constexpr const char* kMoreSettingsRangeFormat = "%s：请输入 %d 到 %d 之间的整数";
+// The alarm tab.
+inline constexpr const char* kAlarmTabTitle = "报警";
+inline constexpr const char* kAlarmLimitsGroup = "各硬件的警戒温度值(℃)";
+inline constexpr const char* kAlarmFollowMostTemp = "跟随警戒温度值";
+inline constexpr const char* kAlarmTimingGroup = "报警时机";
+inline constexpr const char* kAlarmHoldLabel = "持续达到警戒值(秒)后报警";
+inline constexpr const char* kAlarmMarginLabel = "低于警戒值(℃)以上才解除";
+inline constexpr const char* kAlarmRecommendedFormat = "使用推荐值（%d 秒 / %d ℃）";
+inline constexpr const char* kAlarmTimingHint = "默认 0 秒 / 0 ℃：达到警戒值即报警，低于警戒值即解除";
+inline constexpr const char* kAlarmActionsGroup = "通知与命令";
+inline constexpr const char* kAlarmNotifyBox = "报警和解除时显示桌面通知（随“开启报警音”）";
+inline constexpr const char* kAlarmCommandLabel = "报警和解除时运行的命令（可选）";
+inline constexpr const char* kAlarmCommandHint =
+    "不经过 shell 运行，10 秒后结束；环境变量 CALDERA_ALARM_STATE、CALDERA_ALARM_KIND、CALDERA_ALARM_VALUE、"
+    "CALDERA_ALARM_LIMIT";
+inline constexpr const char* kAlarmCommandTooLong = "命令太长：最多 1024 个字符";
 
 // Autostart entry.
 inline constexpr const char* kAutostartEntryName = "Kestrel温度监测";

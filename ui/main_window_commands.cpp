@@ -106,6 +106,9 @@ bool MainWindowCommands::Command(int32_t id) {
     case kCommandSettings:
       p_.surfaces.settingsDialog->ShowModal();
       return true;
+    case kCommandMoreSettings:
+      p_.surfaces.moreSettings->ShowModal();
+      return true;
     case kCommandShowMainWindow:
       if (p_.host.IsMinimised()) {
         p_.host.RestoreFromMinimised();

@@ -274,6 +274,7 @@ TEST_P(CommandTest, DoesWhatTheTableSays) {
 
 const CommandCase kCommandCases[] = {
     {"SettingsDialog", 32805, nullptr, {"ShowSettingsDialog"}},
+    {"MoreSettings", 32815, nullptr, {"ShowMoreSettings"}},
     {"MainWindowRestoresWhenMinimised", 32780,
      [](MainWindowCommandsTest& t) { t.host_.minimised = true; },
      {"RestoreFromMinimised"}},
