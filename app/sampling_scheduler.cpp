@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/alarm_options.h"
 #include "model/rotation_bounds.h"
 
 namespace caldera {
@@ -123,9 +124,11 @@ void SamplingScheduler::RecordHistory() {
   if (!run_.discoveryDone) return;
   const HistorySample sample = MakeHistorySample(records_);
   AppendHistory(records_.history, sample);
-  const int32_t warning = settings_.mostTemp;
-  const bool alarm = sample.cpu >= warning || sample.gpu >= warning || sample.disk >= warning ||
-                     sample.board >= warning || records_.memory.load >= settings_.usageMost;
+  // Each kind against its own limit, which is "MostTemp" until set on its own.
+  const AlarmOptions options = AlarmOptionsOf(settings_);
+  const auto& limit = options.limits;
+  const bool alarm = sample.cpu >= limit[0] || sample.gpu >= limit[1] || sample.disk >= limit[2] ||
+                     sample.board >= limit[3] || records_.memory.load >= settings_.usageMost;
   surfaces_.alarm->OnAlarmState(alarm);
   surfaces_.feed->SendSensorFeed();
 }

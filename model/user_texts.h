@@ -103,7 +103,6 @@ inline constexpr const char* kHelpText =
     "环境变量:\n"
     "  CALDERA_SYSROOT         从此文件夹下读取 /proc, /sys 和 /dev\n"
     "  CALDERA_NVML_LIBRARY    代替 libnvidia-ml.so.1 加载的 NVML 库\n"
-    "  CALDERA_ALARM_NOTIFY    为 1 时, 报警响起时同时显示桌面通知\n"
     "\n"
     "\"检查更新\" 只在配置了更新程序签名者 Ed25519 公钥的版本中下载并启动更新程序\n"
     "(cmake -DCALDERA_UPDATER_PUBLIC_KEY=<64 位十六进制数字>)。没有公钥时它不下载、\n"
@@ -243,10 +242,16 @@ inline constexpr ControlText kSettingsDialogTexts[] = {
 // the audition plays nothing. The path is the stored one.
 inline constexpr const char* kAlarmSoundUnusableFormat = "报警音文件%s无法播放，报警时将使用默认警戒音";
 inline constexpr const char* kAlarmSoundUnusableCaption = "Kestrel温控";
-// The desktop notice when the alarm goes off (off unless CALDERA_ALARM_NOTIFY=1).
+// The desktop notice when the alarm raises (a line per reading over its
+// limit: kind, value, limit) and when it clears.
 inline constexpr const char* kAlarmNoticeSummary = "Kestrel温度监测: 已达到警戒值";
-inline constexpr const char* kAlarmNoticeTemperatureFormat = "%s温度 %.0f ℃, 警戒值 %d ℃";
-inline constexpr const char* kAlarmNoticeMemoryFormat = "内存使用率 %d%%, 警戒值 %d%%";
+inline constexpr const char* kAlarmNoticeTemperatureFormat = "%s 温度 %.0f℃，超过警戒值 %d℃";
+inline constexpr const char* kAlarmNoticeMemoryFormat = "内存使用率 %d%%，超过警戒值 %d%%";
+inline constexpr const char* kAlarmClearedSummary = "Kestrel温度监测: 报警已解除";
+inline constexpr const char* kAlarmClearedBody = "读数已回到警戒值以下";
+// The command run on raise and clear could not be started (the command as stored, the reason).
+inline constexpr const char* kAlarmCommandFailedFormat = "报警命令 %s 无法运行：%s";
+inline constexpr const char* kAlarmCommandBadQuoting = "引号不成对";
 inline constexpr const char* kAlarmReadingCpu = "CPU";
 inline constexpr const char* kAlarmReadingGpu = "显卡";
 inline constexpr const char* kAlarmReadingDisk = "硬盘";
