@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/history_reading.h"
+#include "model/alarm_options.h"
 #include "model/rotation_bounds.h"
 
 namespace caldera {
@@ -125,9 +126,11 @@ void SamplingScheduler::RecordHistory() {
   const HistorySample sample = MakeHistorySample(records_);
   AppendHistory(records_.history, sample);
   surfaces_.history->Record(TakeHistoryValues(records_));
-  const int32_t warning = settings_.mostTemp;
-  const bool alarm = sample.cpu >= warning || sample.gpu >= warning || sample.disk >= warning ||
-                     sample.board >= warning || records_.memory.load >= settings_.usageMost;
+  // Each kind against its own limit, which is "MostTemp" until set on its own.
+  const AlarmOptions options = AlarmOptionsOf(settings_);
+  const auto& limit = options.limits;
+  const bool alarm = sample.cpu >= limit[0] || sample.gpu >= limit[1] || sample.disk >= limit[2] ||
+                     sample.board >= limit[3] || records_.memory.load >= settings_.usageMost;
   surfaces_.alarm->OnAlarmState(alarm);
   surfaces_.metrics->OnReadingsTick(alarm);
   surfaces_.feed->SendSensorFeed();

@@ -94,7 +94,8 @@ class ISettingsDialogSurface {
   virtual void ShowModal() = 0;
 };
 
-// "更多设置": a tab per feature beyond the settings dialog.
+// The window "更多设置": the settings of the features beyond the settings
+// dialog, a tab each.
 class IMoreSettingsSurface {
  public:
   virtual ~IMoreSettingsSurface() = default;

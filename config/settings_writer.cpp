@@ -4,6 +4,7 @@
 
 #include "config/apply_config.h"
 #include "config/settings_keys.h"
+#include "model/more_settings.h"
 
 namespace caldera {
 namespace {
@@ -19,8 +20,6 @@ bool IsMoreName(const std::string& name) {
   return true;
 }
 
-std::string MoreKey(const std::string& feature, const std::string& key) { return feature + "/" + key; }
-
 bool WriteKey(ConfigStore* store, const SettingKey* row, const std::string& text) {
   return store != nullptr && row != nullptr && row->key != nullptr && store->SetValue(row->section, row->key, text);
 }
@@ -31,7 +30,7 @@ void SettingsWriter::Bind(ConfigStore& store) {
   store_ = &store;
   for (const std::string& feature : store.GetChildSections(kMoreElement)) {
     for (auto& [key, text] : store.GetValues(std::string(kMoreElement) + "/" + feature))
-      settings_.more[MoreKey(feature, key)] = text;
+      settings_.more[MoreSettingName(feature, key)] = text;
   }
 }
 
@@ -75,14 +74,13 @@ bool SettingsWriter::SetMusicPath(const std::string& path) {
 
 bool SettingsWriter::SetMore(const std::string& feature, const std::string& key, const std::string& text) {
   if (!IsMoreName(feature) || !IsMoreName(key)) return false;
-  settings_.more[MoreKey(feature, key)] = text;
+  settings_.more[MoreSettingName(feature, key)] = text;
   return store_ != nullptr && store_->SetValue(std::string(kMoreElement) + "/" + feature, key, text);
 }
 
 std::string SettingsWriter::More(const std::string& feature, const std::string& key,
                                  const std::string& fallback) const {
-  const auto found = settings_.more.find(MoreKey(feature, key));
-  return found == settings_.more.end() ? fallback : found->second;
+  return MoreText(settings_, feature, key, fallback);
 }
 
 std::map<std::string, std::string> SettingsWriter::MoreOf(const std::string& feature) const {

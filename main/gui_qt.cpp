@@ -20,6 +20,7 @@
 #include "config/config_location.h"
 #include "config/registry_key.h"
 #include "sensors/system_file.h"
+#include "services/alarm_command_linux.h"
 #include "services/alarm_service.h"
 #include "services/autostart_linux.h"
 #include "services/clipboard_qt.h"
@@ -69,12 +70,6 @@ void StoreAutostartChoice(bool on) {
   if (key.OpenKey(kProgramRegistryKey, true)) key.SetDwordValue(kAutorunValue, on ? 1 : 0);
 }
 
-// The desktop notice is an addition of this program, off unless asked for.
-bool AlarmNoticeWanted() {
-  const char* value = std::getenv("CALDERA_ALARM_NOTIFY");
-  return value != nullptr && std::string_view(value) == "1";
-}
-
 }  // namespace
 
 int RunGui(int argc, char** argv) {
@@ -120,7 +115,17 @@ int RunGui(int argc, char** argv) {
                                   ShowThrough(messageBox));
   SoundPlayerQt player(&messageBox);
   DesktopNotifierQt alarmNotice;
-  AlarmService alarm(settings, records, player, AlarmNoticeWanted() ? &alarmNotice : nullptr);
+  // The notice of a command that cannot start waits for the event loop: the
+  // alarm runs inside a timer tick.
+  AlarmCommandRunnerLinux alarmCommand({.notice =
+                                            [&ui, &messageBox](const std::string& text) {
+                                              ui.Post([&messageBox, text] {
+                                                messageBox.Show(text, kAlarmSoundUnusableCaption,
+                                                                MessageIcon::kWarning);
+                                              });
+                                            },
+                                        .runsAsRoot = geteuid() == 0});
+  AlarmService alarm(settings, records, player, &alarmNotice, &alarmCommand);
   IMainWindowSurface* mainWindow = nullptr;  // the session makes it below
   MemoryCleaner cleaner(settings, {
       .pageOut = [recorded = std::getenv("CALDERA_SYSROOT") != nullptr](const std::atomic<bool>& stop) {

@@ -24,7 +24,7 @@
 #include "ui/main_window_input.h"
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
-#include "ui/more_settings_dialog_qt.h"
+#include "ui/more_settings_qt.h"
 #include "ui/notice_popup_qt.h"
 #include "ui/settings_dialog_qt.h"
 #include "ui/strip_menu_qt.h"
@@ -70,6 +70,7 @@ class GuiSession {
   MoreSettingsOpenerQt& moreSettings() { return moreSettings_; }
   FloatWindowQt& floatWindow() { return floatWindow_; }
   TrayStripQt& trayStrip() { return trayStrip_; }
+  StripMenuQt& stripMenu() { return menu_; }
 
  private:
   UiDispatcherQt ui_;

@@ -121,7 +121,6 @@ inline constexpr const char* kHelpText =
     "环境变量:\n"
     "  CALDERA_SYSROOT         从此文件夹下读取 /proc, /sys 和 /dev\n"
     "  CALDERA_NVML_LIBRARY    代替 libnvidia-ml.so.1 加载的 NVML 库\n"
-    "  CALDERA_ALARM_NOTIFY    为 1 时, 报警响起时同时显示桌面通知\n"
     "\n"
     "\"检查更新\" 只在配置了更新程序签名者 Ed25519 公钥的版本中下载并启动更新程序\n"
     "(cmake -DCALDERA_UPDATER_PUBLIC_KEY=<64 位十六进制数字>)。没有公钥时它不下载、\n"
@@ -218,8 +217,7 @@ inline constexpr const char* kHistoryKindTexts[6] = {"CPU", "显卡", "硬盘", 
 // The history's export columns: the time, and per minute the three folds.
 inline constexpr const char* kHistoryTimeColumn = "时间";
 inline constexpr const char* kHistoryFoldTexts[3] = {"最低", "平均", "最高"};
-// "更多设置": one tab per feature.
-inline constexpr const char* kMoreSettingsTitle = "更多设置";
+// The tab "历史记录" of "更多设置".
 inline constexpr const char* kHistoryTabTitle = "历史记录";
 inline constexpr const char* kHistorySwitchText = "保存历史记录 (最近24小时每2秒, 30天每分钟)";
 inline constexpr const char* kHistoryClearText = "清除历史";
@@ -281,14 +279,42 @@ inline constexpr ControlText kSettingsDialogTexts[] = {
 // the audition plays nothing. The path is the stored one.
 inline constexpr const char* kAlarmSoundUnusableFormat = "报警音文件%s无法播放，报警时将使用默认警戒音";
 inline constexpr const char* kAlarmSoundUnusableCaption = "Kestrel温控";
-// The desktop notice when the alarm goes off (off unless CALDERA_ALARM_NOTIFY=1).
+// The desktop notice when the alarm raises (a line per reading over its
+// limit: kind, value, limit) and when it clears.
 inline constexpr const char* kAlarmNoticeSummary = "Kestrel温度监测: 已达到警戒值";
-inline constexpr const char* kAlarmNoticeTemperatureFormat = "%s温度 %.0f ℃, 警戒值 %d ℃";
-inline constexpr const char* kAlarmNoticeMemoryFormat = "内存使用率 %d%%, 警戒值 %d%%";
+inline constexpr const char* kAlarmNoticeTemperatureFormat = "%s 温度 %.0f℃，超过警戒值 %d℃";
+inline constexpr const char* kAlarmNoticeMemoryFormat = "内存使用率 %d%%，超过警戒值 %d%%";
+inline constexpr const char* kAlarmClearedSummary = "Kestrel温度监测: 报警已解除";
+inline constexpr const char* kAlarmClearedBody = "读数已回到警戒值以下";
+// The command run on raise and clear could not be started (the command as stored, the reason).
+inline constexpr const char* kAlarmCommandFailedFormat = "报警命令 %s 无法运行：%s";
+inline constexpr const char* kAlarmCommandBadQuoting = "引号不成对";
 inline constexpr const char* kAlarmReadingCpu = "CPU";
 inline constexpr const char* kAlarmReadingGpu = "显卡";
 inline constexpr const char* kAlarmReadingDisk = "硬盘";
 inline constexpr const char* kAlarmReadingBoard = "主板";
+
+// The window "更多设置": a tab per feature beyond the settings dialog.
+inline constexpr const char* kMoreSettingsTitle = "更多设置";
+inline constexpr const char* kMoreSettingsClose = "关闭";
+// A number outside its field's range: the field's label, the range.
+inline constexpr const char* kMoreSettingsRangeFormat = "%s：请输入 %d 到 %d 之间的整数";
+// The alarm tab.
+inline constexpr const char* kAlarmTabTitle = "报警";
+inline constexpr const char* kAlarmLimitsGroup = "各硬件的警戒温度值(℃)";
+inline constexpr const char* kAlarmFollowMostTemp = "跟随警戒温度值";
+inline constexpr const char* kAlarmTimingGroup = "报警时机";
+inline constexpr const char* kAlarmHoldLabel = "持续达到警戒值(秒)后报警";
+inline constexpr const char* kAlarmMarginLabel = "低于警戒值(℃)以上才解除";
+inline constexpr const char* kAlarmRecommendedFormat = "使用推荐值（%d 秒 / %d ℃）";
+inline constexpr const char* kAlarmTimingHint = "默认 0 秒 / 0 ℃：达到警戒值即报警，低于警戒值即解除";
+inline constexpr const char* kAlarmActionsGroup = "通知与命令";
+inline constexpr const char* kAlarmNotifyBox = "报警和解除时显示桌面通知（随“开启报警音”）";
+inline constexpr const char* kAlarmCommandLabel = "报警和解除时运行的命令（可选）";
+inline constexpr const char* kAlarmCommandHint =
+    "不经过 shell 运行，10 秒后结束；环境变量 CALDERA_ALARM_STATE、CALDERA_ALARM_KIND、CALDERA_ALARM_VALUE、"
+    "CALDERA_ALARM_LIMIT";
+inline constexpr const char* kAlarmCommandTooLong = "命令太长：最多 1024 个字符";
 
 // Autostart entry.
 inline constexpr const char* kAutostartEntryName = "Kestrel温度监测";

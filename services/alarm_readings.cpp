@@ -1,64 +1,52 @@
 #include "services/alarm_readings.h"
 
+#include <cmath>
 #include <cstdio>
-#include <optional>
-#include <vector>
 
 #include "model/user_texts.h"
 
 namespace caldera {
 namespace {
 
-struct Reading {
-  const char* name;
-  float celsius;
-};
-
-// Without cores the CPU takes no part.
-std::optional<float> HottestCoreCelsius(const SensorRecords& records) {
-  std::optional<float> hottest;
+float HottestCoreCelsius(const SensorRecords& records) {
+  float hottest = std::nanf("");
   for (const auto& core : records.cores) {
     const float t = core->current;
-    if (!hottest || t > *hottest) hottest = t;
+    if (std::isnan(hottest) || t > hottest) hottest = t;
   }
   return hottest;
 }
 
-std::vector<Reading> Temperatures(const SensorRecords& records) {
-  std::vector<Reading> readings;
-  if (const auto cpu = HottestCoreCelsius(records)) readings.push_back({kAlarmReadingCpu, *cpu});
-  readings.push_back({kAlarmReadingGpu, records.gpu.current});
-  readings.push_back({kAlarmReadingDisk, records.disks.current[0]});
-  readings.push_back({kAlarmReadingBoard, records.board.current});
-  return readings;
+void AddLine(std::string& text, const char* line) {
+  if (!text.empty()) text += '\n';
+  text += line;
 }
-
-// NaN compares false, so it never counts as over.
-bool AtOrAbove(float celsius, int32_t limit) { return celsius >= float(limit); }
 
 }  // namespace
 
-bool TemperatureOverLimit(const SensorRecords& records, int32_t mostTemp) {
-  for (const Reading& r : Temperatures(records)) {
-    if (AtOrAbove(r.celsius, mostTemp)) return true;
-  }
-  return false;
+AlarmReadings AlarmReadingsOf(const SensorRecords& records) {
+  return {HottestCoreCelsius(records), records.gpu.current, records.disks.current[0], records.board.current};
 }
 
-std::string DescribeReadingsOverLimit(const SensorRecords& records, const Settings& settings) {
+bool TemperatureOverLimit(const SensorRecords& records, int32_t limit) {
+  AlarmRuleLimits one;
+  one.limits.fill(limit);
+  return AnyAtLimit(AlarmReadingsOf(records), one);
+}
+
+std::string DescribeRaise(const AlarmReadings& readings, const AlarmRuleLimits& limits, const AlarmRuleState& state,
+                          int32_t memoryLoad, int32_t usageMost) {
   std::string text;
   char line[160];
-  for (const Reading& r : Temperatures(records)) {
-    if (!AtOrAbove(r.celsius, settings.mostTemp)) continue;
-    std::snprintf(line, sizeof line, kAlarmNoticeTemperatureFormat, r.name, double(r.celsius), int(settings.mostTemp));
-    if (!text.empty()) text += '\n';
-    text += line;
+  for (int k = 0; k < kAlarmKindCount; ++k) {
+    if (!state[size_t(k)].raised) continue;
+    std::snprintf(line, sizeof line, kAlarmNoticeTemperatureFormat, AlarmKindName(AlarmKind(k)),
+                  double(readings[size_t(k)]), int(limits.limits[size_t(k)]));
+    AddLine(text, line);
   }
-  const int32_t load = records.memory.load;
-  if (load >= settings.usageMost) {
-    std::snprintf(line, sizeof line, kAlarmNoticeMemoryFormat, int(load), int(settings.usageMost));
-    if (!text.empty()) text += '\n';
-    text += line;
+  if (memoryLoad >= usageMost) {
+    std::snprintf(line, sizeof line, kAlarmNoticeMemoryFormat, int(memoryLoad), int(usageMost));
+    AddLine(text, line);
   }
   return text;
 }

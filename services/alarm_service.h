@@ -1,43 +1,63 @@
 #pragma once
 // The alarm: the latch that the two-second over-limit reports set and clear,
 // the reset after the switch or the settings dialog, the audition, and the
-// looping sound while a temperature is at its warning level. UI thread only.
+// looping sound while a temperature kind is raised by the alarm rules (its
+// own limit, the hold time and the clear margin of More/Alarm); the desktop
+// notice and the user's command when the alarm raises and clears. UI thread
+// only.
+#include <functional>
+
 #include "app/service_interfaces.h"
 #include "model/sensor_records.h"
 #include "model/settings.h"
+#include "services/alarm_command.h"
 #include "services/alarm_notifier.h"
+#include "services/alarm_rules.h"
 #include "services/sound_player.h"
 
 namespace caldera {
 
 class AlarmService final : public IAlarmService {
  public:
-  // notifier: null keeps the desktop notice off.
+  using Clock = std::function<int64_t()>;  // milliseconds, never going back
+  // notifier, command: null leaves them out. clock: null is the steady clock.
   AlarmService(Settings& settings, const SensorRecords& records, ISoundPlayer& player,
-               IAlarmNotifier* notifier = nullptr);
+               IAlarmNotifier* notifier = nullptr, IAlarmCommandRunner* command = nullptr, Clock clock = nullptr);
 
   void OnAlarmState(bool on) override;
   void Reset() override;
   void Audition(const std::string& path) override;
 
   // Starts the loop from its beginning when the alarm is on and a
-  // temperature is at its warning level; otherwise stops the loop (an
-  // audition plays on to its end).
+  // temperature kind is raised; otherwise stops the loop (an audition plays
+  // on to its end).
   void UpdateAlarmSound();
 
   bool latched() const { return latched_; }
+  const AlarmRuleState& rules() const { return rules_; }
 
  private:
   // The sound of this run as played; leaves the settings as they are.
   std::string SoundPath() const;
+  void StepRules(bool reportedOver);
+  void Raise();
+  void EndEpisode();
+  void TellEnd();
+  void RunCommand(bool raised);
 
   Settings& settings_;
   const SensorRecords& records_;
   ISoundPlayer& player_;
   IAlarmNotifier* notifier_;
+  IAlarmCommandRunner* command_;
+  Clock clock_;
+  AlarmRuleState rules_{};
+  AlarmRuleLimits limits_{};
   bool latched_ = false;
-  // The latch was set while a temperature was over: the sound was started.
+  // The latch was set while a temperature was raised: the sound was started.
   bool temperatureLatched_ = false;
+  bool noticeShown_ = false;        // a raise notice of this episode is on the desktop
+  AlarmRuleState commandRaised_{};  // the kinds the command was told were raised
 };
 
 }  // namespace caldera

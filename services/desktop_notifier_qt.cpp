@@ -12,6 +12,10 @@
 namespace caldera {
 namespace {
 
+#ifndef CALDERA_APP_ID
+#define CALDERA_APP_ID "caldera"
+#endif
+
 constexpr int kUrgencyCritical = 2;
 constexpr int kExpireDefault = -1;
 
@@ -26,7 +30,9 @@ void DesktopNotifierQt::Notify(const std::string& summary, const std::string& bo
                                                      QStringLiteral("Notify"));
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(kUrgencyCritical)));
-  call << QString::fromUtf8(kMainWindowTitle) << lastId_ << QStringLiteral("dialog-warning")
+  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(CALDERA_APP_ID));
+  // The product's icon by its desktop id, as the desktop entry names it.
+  call << QString::fromUtf8(kMainWindowTitle) << lastId_ << QStringLiteral(CALDERA_APP_ID)
        << QString::fromStdString(summary) << QString::fromStdString(body) << QStringList() << hints
        << int32_t(kExpireDefault);
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), &context_);

@@ -1,7 +1,8 @@
 #pragma once
 // The alarm notice through the desktop's notification service
-// (org.freedesktop.Notifications on the session bus). The call is sent
-// without waiting for an answer; without a bus or a service nothing shows.
+// (org.freedesktop.Notifications on the session bus), with the product's
+// icon; each notice replaces the one before. The call is sent without
+// waiting for an answer; without a bus or a service nothing shows.
 #include <QObject>
 #include <QString>
 

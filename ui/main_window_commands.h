@@ -33,7 +33,7 @@ enum MainWindowCommand : int32_t {
   kCommandFloatLock = 32809,
   kCommandRotateBit6 = 32811,
   kCommandFloatBackground = 32813,
-  kCommandMoreSettings = 32815,  // "更多设置", the features beyond the settings dialog
+  kCommandMoreSettings = 32815,  // the window "更多设置"
 };
 
 // The addresses behind the links and the system monitor: build settings.

@@ -273,19 +273,17 @@ void SettingsDialogOpenerQt::ShowModal() {
   if (current_ != nullptr) return;
   QWidget* owner = QApplication::activeWindow();
   SettingsDialogQt dialog(settings_, writer_, ports_, owner ? owner : &mainWindow_);
-  Place(dialog);
+  PlaceOverMainWindow(dialog, mainWindow_);
   current_ = &dialog;
   dialog.exec();
   current_ = nullptr;
 }
 
-// Over the main window, or over the work area while it is hidden or
-// minimised, and inside the work area.
-void SettingsDialogOpenerQt::Place(SettingsDialogQt& dialog) const {
-  QScreen* screen = mainWindow_.screen() ? mainWindow_.screen() : QGuiApplication::primaryScreen();
+void PlaceOverMainWindow(QWidget& dialog, const QWidget& mainWindow) {
+  QScreen* screen = mainWindow.screen() ? mainWindow.screen() : QGuiApplication::primaryScreen();
   const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  const bool overMain = mainWindow_.isVisible() && !mainWindow_.isMinimized();
-  const QRect over = overMain ? mainWindow_.frameGeometry() : work;
+  const bool overMain = mainWindow.isVisible() && !mainWindow.isMinimized();
+  const QRect over = overMain ? mainWindow.frameGeometry() : work;
   QRect placed(QPoint(0, 0), dialog.size());
   placed.moveCenter(over.center());
   placed.moveLeft(std::clamp(placed.left(), work.left(), std::max(work.left(), work.right() - placed.width())));

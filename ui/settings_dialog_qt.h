@@ -20,6 +20,10 @@ namespace caldera {
 // line height, as the desktop's font metrics give them.
 DialogUnits MeasureDialogUnits(const QFont& font);
 
+// Centres dialog over the main window, or over the work area while that is
+// hidden or minimised, and keeps it inside the work area.
+void PlaceOverMainWindow(QWidget& dialog, const QWidget& mainWindow);
+
 class SettingsDialogQt final : public QDialog, public ISettingsDialogView {
   Q_OBJECT
 
@@ -72,8 +76,6 @@ class SettingsDialogOpenerQt final : public ISettingsDialogSurface {
   SettingsDialogQt* current() const { return current_; }
 
  private:
-  void Place(SettingsDialogQt& dialog) const;
-
   Settings& settings_;
   SettingsWriter& writer_;
   SettingsDialogPorts ports_;

@@ -11,7 +11,9 @@
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
 #include "config/settings_writer.h"
+#include "model/alarm_options.h"
 #include "model/user_texts.h"
+#include "services/alarm_readings.h"
 #include "tests/support/temp_folder.h"
 
 namespace caldera {
@@ -180,7 +182,86 @@ TEST_F(AlarmServiceTest, NoticeGoesOutOnceWhenTheLatchIsSetNamingTheReading) {
   alarm.OnAlarmState(true);
   alarm.OnAlarmState(true);
   ASSERT_EQ(notifier.bodies.size(), 1u);
-  EXPECT_EQ(notifier.bodies[0], "硬盘温度 91 ℃, 警戒值 90 ℃\n内存使用率 95%, 警戒值 90%");
+  EXPECT_EQ(notifier.bodies[0], "硬盘 温度 91℃，超过警戒值 90℃\n内存使用率 95%，超过警戒值 90%");
+}
+
+// The rules of More/Alarm in the service: per-kind limits, the hold time on
+// its clock, the clear margin, and the command told of raise and clear.
+class RecordingCommand : public IAlarmCommandRunner {
+ public:
+  std::vector<std::string> runs;
+  void Run(const std::string& command, const AlarmCommandEnvironment& environment) override {
+    std::string run = command;
+    for (const auto& [name, value] : environment) run += " " + name.substr(std::string("CALDERA_ALARM_").size()) + "=" + value;
+    runs.push_back(run);
+  }
+};
+
+class AlarmRulesServiceTest : public AlarmServiceTest {
+ protected:
+  AlarmService& Alarm(IAlarmNotifier* notifier = nullptr) {
+    alarm_ = std::make_unique<AlarmService>(settings_, records_, player_, notifier, &command_, [this] { return now_; });
+    return *alarm_;
+  }
+  // One two-second tick: the report as the scheduler makes it.
+  void Tick(AlarmService& alarm) {
+    const AlarmOptions options = AlarmOptionsOf(settings_);
+    const AlarmReadings r = AlarmReadingsOf(records_);
+    bool on = records_.memory.load >= settings_.usageMost;
+    for (int k = 0; k < kAlarmKindCount; ++k) on = on || int32_t(r[size_t(k)]) >= options.limits[size_t(k)];
+    alarm.OnAlarmState(on);
+    now_ += 2000;
+  }
+  RecordingCommand command_;
+  int64_t now_ = 0;
+};
+
+TEST_F(AlarmRulesServiceTest, ADiskLimitBelowTheCpusSoundsForTheDiskAlone) {
+  settings_.more["Alarm/DiskLimit"] = "60";
+  settings_.more["Alarm/Command"] = "/bin/true";
+  RecordingNotifier notifier;
+  AlarmService& alarm = Alarm(&notifier);
+  records_.cores[0]->current = 48.0f;
+  records_.disks.current[0] = 61.0f;
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"loop built-in"}));
+  ASSERT_EQ(notifier.bodies.size(), 1u);
+  EXPECT_EQ(notifier.bodies[0], "硬盘 温度 61℃，超过警戒值 60℃");
+  records_.disks.current[0] = 55.0f;
+  Tick(alarm);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"loop built-in", "stop", "stop"}));
+  EXPECT_EQ(notifier.bodies, (std::vector<std::string>{"硬盘 温度 61℃，超过警戒值 60℃", "读数已回到警戒值以下"}));
+  EXPECT_EQ(command_.runs, (std::vector<std::string>{"/bin/true STATE=raise KIND=disk VALUE=61 LIMIT=60",
+                                                     "/bin/true STATE=clear KIND=disk VALUE=55 LIMIT=60"}));
+}
+
+TEST_F(AlarmRulesServiceTest, WithTheRecommendedHoldAndMarginAnEdgeReadingSoundsOnceAndStopsOnce) {
+  settings_.more["Alarm/HoldSeconds"] = "4";
+  settings_.more["Alarm/ClearMargin"] = "3";
+  AlarmService& alarm = Alarm();
+  for (const float t : {90.0f, 89.0f, 90.0f, 90.0f, 90.0f, 89.0f, 90.0f, 88.0f, 90.0f, 89.0f, 86.0f}) {
+    records_.cores[1]->current = t;
+    Tick(alarm);
+  }
+  // Ticks under the limit stop nothing that plays: only the last one ends it.
+  EXPECT_EQ(player_.calls, (Calls{"stop", "stop", "stop", "stop", "loop built-in", "stop"}));
+}
+
+// A latch the memory load set never keeps a temperature from sounding once
+// its hold is over, and the memory load never stops it.
+TEST_F(AlarmRulesServiceTest, TheMemoryLoadNeverSilencesATemperatureAlarm) {
+  settings_.more["Alarm/HoldSeconds"] = "4";
+  AlarmService& alarm = Alarm();
+  records_.memory.load = 95;
+  Tick(alarm);
+  EXPECT_TRUE(alarm.latched());
+  Hot();
+  Tick(alarm);
+  Tick(alarm);
+  Tick(alarm);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "loop built-in"}));
 }
 
 struct ReadingRow {

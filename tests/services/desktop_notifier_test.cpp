@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 // Answers Notify calls with 41 + their count and keeps what they carried.
 class FakeNotifications : public QDBusVirtualObject {
  public:
-  QStringList summaries, bodies;
+  QStringList summaries, bodies, icons;
   QList<uint> replaces;
 
   QString introspect(const QString&) const override { return {}; }
@@ -30,6 +30,7 @@ class FakeNotifications : public QDBusVirtualObject {
     if (message.member() != QStringLiteral("Notify") || message.arguments().size() != 8) return false;
     const QList<QVariant> args = message.arguments();
     replaces << args[1].toUInt();
+    icons << args[2].toString();
     summaries << args[3].toString();
     bodies << args[4].toString();
     connection.send(message.createReply(QVariant::fromValue(uint(41 + bodies.size()))));
@@ -78,13 +79,24 @@ TEST_F(DesktopNoticeTest, LatchingTheAlarmSendsOneNoticeNamingTheHotReading) {
   ASSERT_TRUE(testing::SpinUntil([&] { return !fake_.bodies.isEmpty(); }, 5s));
   testing::SpinUntil([] { return false; }, 200ms);
   ASSERT_EQ(fake_.bodies.size(), 1);
-  EXPECT_EQ(fake_.bodies[0].toStdString(), "显卡温度 93 ℃, 警戒值 90 ℃");
+  EXPECT_EQ(fake_.bodies[0].toStdString(), "显卡 温度 93℃，超过警戒值 90℃");
   EXPECT_EQ(fake_.summaries[0].toStdString(), "Kestrel温度监测: 已达到警戒值");
-  // The next episode replaces the notice the service answered with.
+  EXPECT_EQ(fake_.icons[0].toStdString(), "com.velmora.Caldera");
+  // Cooling clears it, and the clear replaces the notice the service answered with.
+  records.gpu.current = 50.0f;
   alarm.OnAlarmState(false);
-  alarm.OnAlarmState(true);
   ASSERT_TRUE(testing::SpinUntil([&] { return fake_.bodies.size() == 2; }, 5s));
-  EXPECT_EQ(fake_.replaces, (QList<uint>{0, 42}));
+  EXPECT_EQ(fake_.summaries[1].toStdString(), "Kestrel温度监测: 报警已解除");
+  // Further cool reports say nothing more.
+  alarm.OnAlarmState(false);
+  records.gpu.current = 93.0f;
+  alarm.OnAlarmState(true);
+  ASSERT_TRUE(testing::SpinUntil([&] { return fake_.bodies.size() == 3; }, 5s));
+  // The third may go out before the answer to the second is in: it replaces
+  // one of the notices the service named, never none.
+  EXPECT_EQ(fake_.replaces[0], 0u);
+  EXPECT_EQ(fake_.replaces[1], 42u);
+  EXPECT_TRUE(fake_.replaces[2] == 42u || fake_.replaces[2] == 43u) << fake_.replaces[2];
 }
 
 TEST_F(DesktopNoticeTest, BusWithoutANotificationServiceNeitherBlocksNorFails) {

@@ -9,7 +9,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "tests/ui/qt_test_app.h"
-#include "ui/more_settings_dialog_qt.h"
+#include "ui/more_settings_history_qt.h"
+#include "ui/more_settings_qt.h"
 
 namespace caldera {
 namespace {
@@ -22,6 +23,15 @@ struct SwitchLog final : IHistoryRecorder {
   std::vector<std::string> calls;
 };
 
+// The page of the tab titled "历史记录".
+HistorySettingsTabQt* HistoryTab(MoreSettingsDialogQt& dialog) {
+  for (int i = 0; i < dialog.tabs().count(); ++i) {
+    if (dialog.tabs().tabText(i).toStdString() == kHistoryTabTitle)
+      return dynamic_cast<HistorySettingsTabQt*>(dialog.tabs().widget(i));
+  }
+  return nullptr;
+}
+
 TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClears) {
   caldera::testing::EnsureQtApplication();
   caldera::testing::TempFolder folder;
@@ -33,19 +43,22 @@ TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClear
   SettingsWriter writer(store, settings);
   SwitchLog recorder;
 
-  MoreSettingsDialogQt dialog(writer, recorder, nullptr);
+  MoreSettingsDialogQt dialog(settings, writer, recorder, nullptr);
   EXPECT_EQ(dialog.windowTitle().toStdString(), kMoreSettingsTitle);
-  EXPECT_TRUE(dialog.historySwitch().isChecked()) << "on by default";
-  dialog.historySwitch().click();
+  HistorySettingsTabQt* tab = HistoryTab(dialog);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(tab->historySwitch().isChecked()) << "on by default";
+  tab->historySwitch().click();
   EXPECT_NE(caldera::testing::ReadText(path).find("<History Enabled=\"false\"/>"), std::string::npos)
       << caldera::testing::ReadText(path);
-  dialog.clearHistory().click();
-  dialog.historySwitch().click();
+  tab->clearHistory().click();
+  tab->historySwitch().click();
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"off", "clear", "on"}));
   EXPECT_NE(caldera::testing::ReadText(path).find("<History Enabled=\"true\"/>"), std::string::npos);
 
-  MoreSettingsDialogQt reopened(writer, recorder, nullptr);
-  EXPECT_TRUE(reopened.historySwitch().isChecked());
+  MoreSettingsDialogQt reopened(settings, writer, recorder, nullptr);
+  ASSERT_NE(HistoryTab(reopened), nullptr);
+  EXPECT_TRUE(HistoryTab(reopened)->historySwitch().isChecked());
 }
 
 }  // namespace

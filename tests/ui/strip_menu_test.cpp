@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "model/user_texts.h"
@@ -42,6 +43,11 @@ TEST(StripMenu, ItemsInOrderWithTheirTexts) {
   EXPECT_EQ(items.front().command, kCommandShowMainWindow);
   EXPECT_EQ(std::string(items[1].text), kMenuShowFloatWindow);
   EXPECT_EQ(items.back().command, kCommandExit);
+  // "更多设置" follows "温控设置".
+  const auto settings = std::find_if(items.begin(), items.end(), [](auto& i) { return i.command == kCommandSettings; });
+  ASSERT_NE(settings + 1, items.end());
+  EXPECT_EQ(settings[1].command, kCommandMoreSettings);
+  EXPECT_EQ(std::string(settings[1].text), "更多设置");
   int rotation = 0;
   for (const StripMenuItem& item : items) {
     if (item.command >= kCommandRotateCpuTemperature && item.command <= kCommandRotateMemoryUsage) {

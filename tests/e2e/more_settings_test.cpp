@@ -1,0 +1,191 @@
+// The window "更多设置" in the real session on the test's X server: the
+// strips' menu item opens it, its alarm tab writes through the run's
+// settings writer into More/Alarm of the settings file, a value out of range
+// is refused with its range and never stored, and nothing of a text is cut
+// off at scale 1 and 2. A picture is left in the build folder
+// (more_settings.png) for looking at.
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "app/surfaces.h"
+#include "config/config_files_linux.h"
+#include "config/config_store.h"
+#include "main/gui_session_qt.h"
+#include "model/user_texts.h"
+#include "tests/support/recording_surfaces.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
+#include "ui/more_settings_qt.h"
+
+namespace caldera {
+namespace {
+
+using caldera::testing::ReadText;
+
+QApplication& App() {
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "caldera_tests_e2e";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+bool SpinUntil(const std::function<bool()>& done, int limitMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > limitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Types text into a field the way the keyboard does, then leaves it.
+void Type(QLineEdit& field, const QString& text) {
+  field.setFocus();
+  field.selectAll();
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&field, &press);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&field, &enter);
+}
+
+template <typename W>
+W& Find(QWidget& in, const char* name) {
+  W* widget = in.findChild<W*>(QString::fromUtf8(name));
+  if (widget == nullptr) throw std::runtime_error(std::string("no widget ") + name);
+  return *widget;
+}
+
+class MoreSettingsTest : public ::testing::Test {
+ protected:
+  MoreSettingsTest() : store_(path_, kConfigRootName, files_, {}), writer_(store_, settings_) { App(); }
+  std::string File() const { return ReadText(path_); }
+
+  caldera::testing::TempFolder folder_;
+  std::string path_ = folder_.File("caldera.xml");
+  LinuxConfigFiles files_;
+  ConfigStore store_;
+  Settings settings_;
+  SettingsWriter writer_;
+};
+
+TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile) {
+  caldera::testing::CallLog log;
+  RunState run;
+  SensorRecords records;
+  caldera::testing::RecordingServices services(log);
+  caldera::testing::RecordingServiceSet serviceSet(log);
+  caldera::testing::NullReaders readers;
+  Surfaces surfaces;
+  surfaces.alarm = &serviceSet;
+  surfaces.autostart = &serviceSet;
+  surfaces.feed = &serviceSet;
+  GuiSession session(run, settings_, writer_, records, services, readers, WorkerBodies{}, surfaces);
+  QAction* item = nullptr;
+  for (QAction* action : session.stripMenu().actions()) {
+    if (action->text() == QString::fromUtf8(kMenuMoreSettings)) item = action;
+  }
+  ASSERT_NE(item, nullptr) << "no item 更多设置 in the strips' menu";
+  bool sawWindow = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    MoreSettingsDialogQt* window = session.moreSettings().current();
+    if (window == nullptr) return;
+    probe.stop();
+    sawWindow = true;
+    EXPECT_EQ(window->windowTitle().toStdString(), kMoreSettingsTitle);
+    EXPECT_EQ(window->tabs().tabText(0).toStdString(), kAlarmTabTitle);
+    auto& follow = Find<QCheckBox>(*window, "DiskLimitFollow");
+    EXPECT_TRUE(follow.isChecked()) << "a kind follows MostTemp until set on its own";
+    follow.click();
+    Type(Find<QLineEdit>(*window, "DiskLimit"), "60");
+    window->reject();
+  });
+  probe.start(20);
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (session.moreSettings().current()) session.moreSettings().current()->reject();
+  });
+  guard.start(20000);
+  item->trigger();
+  ASSERT_TRUE(SpinUntil([&] { return sawWindow && !session.moreSettings().current(); }, 25000));
+  const std::string file = File();
+  EXPECT_NE(file.find("<More>"), std::string::npos) << file;
+  EXPECT_NE(file.find("<Alarm DiskLimit=\"60\""), std::string::npos) << file;
+  EXPECT_EQ(writer_.More("Alarm", "DiskLimit"), "60");
+}
+
+TEST_F(MoreSettingsTest, OutOfRangeIsRefusedWithItsRangeAndTheStoredValueComesBack) {
+  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, nullptr);
+  window.show();
+  Type(Find<QLineEdit>(window, "HoldSeconds"), "5");
+  Type(Find<QLineEdit>(window, "ClearMargin"), "99");
+  EXPECT_EQ(Find<QLabel>(window, "Refusal").text().toStdString(), "低于警戒值(℃)以上才解除：请输入 0 到 30 之间的整数");
+  EXPECT_EQ(Find<QLineEdit>(window, "ClearMargin").text(), "0");
+  EXPECT_NE(File().find("HoldSeconds=\"5\""), std::string::npos) << File();
+  EXPECT_EQ(File().find("ClearMargin"), std::string::npos) << File();
+  Find<QPushButton>(window, "Recommended").click();
+  EXPECT_TRUE(Find<QLabel>(window, "Refusal").text().isEmpty());
+  EXPECT_EQ(Find<QLineEdit>(window, "HoldSeconds").text(), "4");
+  EXPECT_EQ(Find<QLineEdit>(window, "ClearMargin").text(), "3");
+  EXPECT_NE(File().find("ClearMargin=\"3\""), std::string::npos) << File();
+  // The notice is on by default and follows its box.
+  auto& notify = Find<QCheckBox>(window, "Notify");
+  EXPECT_TRUE(notify.isChecked());
+  notify.click();
+  EXPECT_NE(File().find("Notify=\"false\""), std::string::npos) << File();
+}
+
+// Every text fits its widget in the desktop font, at scale 1 and 2 (the
+// second in a child process with QT_SCALE_FACTOR=2).
+TEST_F(MoreSettingsTest, NoTextIsCutOff) {
+  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, nullptr);
+  window.show();
+  QApplication::processEvents();
+  int checked = 0;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isVisible()) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap()) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+    if (text.isEmpty()) continue;
+    EXPECT_LE(widget->sizeHint().width(), widget->width()) << text.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 8);
+  const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? 2 : 1;
+  const QString picture =
+      QString::fromUtf8(CALDERA_BUILD_DIR) + (scale == 2 ? "/more_settings@2x.png" : "/more_settings.png");
+  EXPECT_TRUE(window.grab().save(picture));
+  if (scale == 1 && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MoreSettingsTest.NoTextIsCutOff"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace caldera
