@@ -119,8 +119,13 @@ class RecordingSettingsDialog : public ISettingsDialogSurface, Recorder {
   void ShowModal() override { Log("ShowSettingsDialog"); }
 };
 
-class RecordingServiceSet : public IAlarmService, public IMemoryCleaner, public IFeedSender, public IAutostartService,
-                            public IScreenshotService, public IUpdaterService, Recorder {
+class RecordingServiceSet : public IAlarmService,
+                            public IMemoryCleaner,
+                            public IFeedSender,
+                            public IAutostartService,
+                            public IScreenshotService,
+                            public IUpdaterService,
+                            Recorder {
  public:
   using Recorder::Recorder;
   bool autostartRegistered = true;
@@ -182,7 +187,12 @@ class RecordingWorkers : public IWorkerLauncher, Recorder {
 class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
-      : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), settingsDialog(log),
+      : mainWindow(log),
+        messageBox(log),
+        floatWindow(log),
+        trayStrip(log),
+        popups(log),
+        settingsDialog(log),
         services(log) {
     surfaces.mainWindow = &mainWindow;
     surfaces.messageBox = &messageBox;
