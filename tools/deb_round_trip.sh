@@ -34,8 +34,14 @@ ddeb=$(ls "$build"/caldera-dbgsym_*.ddeb 2>/dev/null) || fail "no caldera-dbgsym
 dpkg-deb -c "$ddeb" | grep -q './usr/lib/debug/.build-id/.*\.debug$' || fail "$ddeb holds no debug file"
 
 command -v lintian >/dev/null || fail "lintian is missing (tools/setup.sh installs it)"
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
-echo "deb_round_trip: lintian reports no errors"
+report=$(lintian --fail-on error --tag-display-limit 0 --display-info "$deb" 2>&1) ||
+  fail "lintian reports errors: $report"
+[ -z "$report" ] || echo "$report"
+# The release build's hardening, and the strip of the compilers' notes.
+for tag in hardening-no-relro hardening-no-bindnow hardening-no-fortify-functions binary-has-unneeded-section; do
+  ! grep -q "$tag" <<<"$report" || fail "lintian: $tag"
+done
+echo "deb_round_trip: lintian reports no errors and no missing hardening"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "deb_round_trip: not root, install and purge skipped"

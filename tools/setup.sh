@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk pci.ids
   xvfb xauth xdotool openbox tint2 imagemagick x11-utils libxcb1-dev xclip
+  xfce4-panel  # a tray that is StatusNotifier host and XEmbed tray at once, for the late-tray test
   weston  # a headless Wayland compositor for the Wayland start check
   python3 openssl desktop-file-utils appstream groff-base man-db lintian
   pulseaudio pulseaudio-utils dbus  # a private sound server with a null sink and a session bus for the service tests

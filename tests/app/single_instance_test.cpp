@@ -247,11 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableLock{"LinkToAFile",
                      [](const std::string& lock, const std::string& elsewhere) {
                        std::ofstream(elsewhere) << "data";
-                       symlink(elsewhere.c_str(), lock.c_str());
+                       ASSERT_EQ(symlink(elsewhere.c_str(), lock.c_str()), 0);
                      }},
         UnusableLock{"DanglingLink",
                      [](const std::string& lock, const std::string& elsewhere) {
-                       symlink(elsewhere.c_str(), lock.c_str());
+                       ASSERT_EQ(symlink(elsewhere.c_str(), lock.c_str()), 0);
                      }},
         UnusableLock{"Fifo", [](const std::string& lock, const std::string&) { mkfifo(lock.c_str(), 0600); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](World& w) {
                      NoRuntime(w);
                      mkdir(w.Path("mine").c_str(), 0700);
-                     symlink(w.Path("mine").c_str(), w.TmpFolder().c_str());
+                     ASSERT_EQ(symlink(w.Path("mine").c_str(), w.TmpFolder().c_str()), 0);
                    },
                    Cache},
         FolderCase{"TmpFolderIsAFile",

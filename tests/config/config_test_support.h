@@ -71,14 +71,15 @@ inline constexpr uid_t kUnprivilegedUid = 4242;
 // Runs body in a child process without the superuser's override of file
 // permissions: as kUnprivilegedUid when the tests run as root (the tree under
 // folder is handed to that user first), as the current user otherwise.
-// Returns the body's result, or -1 when the child did not end normally.
+// Returns the body's result, or -1 when the tree could not be handed over or
+// the child did not end normally.
 inline int RunWithoutRootOverride(const std::string& folder, const std::function<int()>& body) {
   const bool root = ::geteuid() == 0;
   if (root) {
     std::error_code ignored;
-    ::lchown(folder.c_str(), kUnprivilegedUid, kUnprivilegedUid);
+    if (::lchown(folder.c_str(), kUnprivilegedUid, kUnprivilegedUid) != 0) return -1;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
-      ::lchown(entry.path().c_str(), kUnprivilegedUid, kUnprivilegedUid);
+      if (::lchown(entry.path().c_str(), kUnprivilegedUid, kUnprivilegedUid) != 0) return -1;
     }
   }
   const pid_t child = ::fork();

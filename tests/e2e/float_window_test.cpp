@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -335,8 +336,11 @@ TEST_F(FloatWindowTest, AltF4LeavesTheStripOpen) {
   const xcb_window_t strip = WaitForStrip();
   ASSERT_NE(strip, XCB_NONE);
   // Alt+F4 makes the window manager ask the active window to close; the same
-  // request also goes by the desktop's own message, whichever window is active.
-  std::system(("xdotool windowactivate --sync " + std::to_string(strip) + " >/dev/null 2>&1").c_str());
+  // request also goes by the desktop's own message, whichever window is active,
+  // so a strip the manager would not activate is still asked.
+  if (std::system(("xdotool windowactivate --sync " + std::to_string(strip) + " >/dev/null 2>&1").c_str()) != 0) {
+    std::fprintf(stderr, "the strip was not activated; Alt+F4 went to whichever window is active\n");
+  }
   Xdotool("key alt+F4");
   x11_.RequestClose(strip);
   std::this_thread::sleep_for(1s);

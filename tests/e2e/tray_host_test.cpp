@@ -2,14 +2,14 @@
 // with "/tray" and the floating strip off, on a private desktop whose tray
 // comes up only later, keeps running and puts its icon into the tray once it
 // is there; the stored tray choice is left as it was. Both tray protocols:
-// tint2's XEmbed tray, and a StatusNotifier watcher on a private session bus.
+// tint2's XEmbed tray, a StatusNotifier watcher on a private session bus, and
+// xfce4-panel's status tray, which is both.
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,9 +20,11 @@
 #include "ipc/channel_client_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x11_tray_icon.h"
+#include "tests/support/xfce_panel.h"
 
 namespace caldera {
 namespace {
@@ -31,9 +33,11 @@ namespace fs = std::filesystem;
 using caldera::testing::EmbeddedTrayIcon;
 using caldera::testing::OwnDesktopEnv;
 using caldera::testing::PrivateDisplay;
+using caldera::testing::PrivateSessionBus;
 using caldera::testing::Program;
 using caldera::testing::TempFolder;
 using caldera::testing::WaitUntil;
+using caldera::testing::XfcePanel;
 using namespace std::chrono_literals;
 
 std::string ReadText(const std::string& path) {
@@ -48,8 +52,8 @@ class TrayHostLaterTest : public ::testing::Test {
     if (!display_.ready()) GTEST_SKIP() << "no private X server with openbox";
     ::chmod(runtime_.path().c_str(), 0700);
     fs::copy_file(CALDERA_BINARY, program_.File("caldera"));
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                         fs::copy_options::copy_symlinks;
+    const auto options =
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks;
     fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
     // No graphics reading on the recorded machine: the graphics tip counts as
     // seen, so no dialog comes up.
@@ -107,26 +111,6 @@ TEST_F(TrayHostLaterTest, TheIconAppearsWhenTheTrayComesUpAfterTheProgram) {
   caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
 }
 
-// A session bus of the test's own, ended with the test.
-class PrivateSessionBus {
- public:
-  PrivateSessionBus() {
-    FILE* pipe = popen("timeout 10 dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!pipe) return;
-    char line[512];
-    if (fgets(line, sizeof(line), pipe)) address_ = std::string(line, strcspn(line, "\n"));
-    if (fgets(line, sizeof(line), pipe)) pid_ = std::atoi(line);
-    pclose(pipe);
-  }
-  ~PrivateSessionBus() { caldera::testing::StopProgram(pid_); }
-  bool ready() const { return pid_ > 0 && !address_.empty(); }
-  const std::string& address() const { return address_; }
-
- private:
-  std::string address_;
-  pid_t pid_ = -1;
-};
-
 // A tray that speaks StatusNotifier only and comes up after the program: the
 // program's item registers with its watcher.
 TEST_F(TrayHostLaterTest, TheItemRegistersWhenAStatusNotifierWatcherComesUpLater) {
@@ -149,6 +133,51 @@ TEST_F(TrayHostLaterTest, TheItemRegistersWhenAStatusNotifierWatcherComesUpLater
   caldera::testing::StopProgram(watcher);
   caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
 }
+
+// xfce4-panel's status tray is a StatusNotifier host and an XEmbed tray at
+// once. On the panel's bus the program may take either, whichever the panel
+// put up first; without a session bus it can only be embedded.
+struct XfceCase {
+  const char* name;
+  bool programOnPanelBus;
+  friend void PrintTo(const XfceCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class XfcePanelLaterTest : public TrayHostLaterTest, public ::testing::WithParamInterface<XfceCase> {};
+
+TEST_P(XfcePanelLaterTest, TheIconAppearsWhenXfcePanelComesUpAfterTheProgram) {
+  if (!XfcePanel::Installed()) GTEST_SKIP() << "no xfce4-panel";
+  XfcePanel panel;
+  PrivateSessionBus bus(panel.environment());
+  if (!bus.ready()) GTEST_SKIP() << "no dbus-daemon for a private session bus";
+  std::unique_ptr<Program> program;
+  StartAndWaitWithoutTray(program, GetParam().programOnPanelBus ? bus.address().c_str() : "unix:path=/nonexistent/x");
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(panel.Start(display_.display(), bus, runtime_.File("xfce4-panel.log")))
+      << "xfce4-panel's tray did not come up:\n"
+      << ReadText(runtime_.File("xfce4-panel.log"));
+  xcb_connection_t* x11 = xcb_connect(display_.display().c_str(), nullptr);
+  const auto embedded = [&] { return caldera::testing::PanelHoldsWindowOf(x11, "Xfce4-panel", program->pid()); };
+  const auto registered = [&] { return bus.HoldsItemOf(program->pid()); };
+  const bool shown = WaitUntil([&] { return embedded() || (GetParam().programOnPanelBus && registered()); }, 30s);
+  xcb_disconnect(x11);
+  EXPECT_TRUE(shown) << "the panel that came up later shows no icon of the program; items it holds: "
+                     << ::testing::PrintToString(bus.RegisteredStatusNotifierItems()) << "\n"
+                     << ReadText(runtime_.File("xfce4-panel.log"));
+  EXPECT_TRUE(program->Running());
+
+  program->Kill(SIGTERM);
+  panel.Stop();
+  const std::string file = ReadText(SettingsPath());
+  EXPECT_NE(file.find("TaskWindow=\"true\""), std::string::npos) << file;
+  EXPECT_NE(file.find("FloatWindow=\"false\""), std::string::npos) << file;
+  caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, XfcePanelLaterTest,
+                         ::testing::Values(XfceCase{"OnThePanelsBus", true}, XfceCase{"WithoutASessionBus", false}),
+                         [](const ::testing::TestParamInfo<XfceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace caldera

@@ -125,8 +125,13 @@ class RecordingMoreSettings : public IMoreSettingsSurface, Recorder {
   void ShowModal() override { Log("ShowMoreSettings"); }
 };
 
-class RecordingServiceSet : public IAlarmService, public IMemoryCleaner, public IFeedSender, public IAutostartService,
-                            public IScreenshotService, public IUpdaterService, Recorder {
+class RecordingServiceSet : public IAlarmService,
+                            public IMemoryCleaner,
+                            public IFeedSender,
+                            public IAutostartService,
+                            public IScreenshotService,
+                            public IUpdaterService,
+                            Recorder {
  public:
   using Recorder::Recorder;
   bool autostartRegistered = true;

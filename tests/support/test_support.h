@@ -2,15 +2,15 @@
 // Helpers for the channel and instance tests: a thread that serves a
 // ChannelServer the way the event loop does, a flood of local connections,
 // the Qt event loop and its warnings.
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-#include <QtGlobal>
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtGlobal>
 
 #include <atomic>
 #include <chrono>

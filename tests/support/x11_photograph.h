@@ -22,10 +22,10 @@ inline QImage PhotographWindow(xcb_connection_t* connection, xcb_window_t window
     height = geometry->height;
   }
   std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-      xcb_get_image_reply(connection,
-                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width),
-                                        uint16_t(height), ~0u),
-                          nullptr),
+      xcb_get_image_reply(
+          connection,
+          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+          nullptr),
       &std::free);
   if (!image || xcb_get_image_data_length(image.get()) != width * height * 4) return {};
   return QImage(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32).copy();
