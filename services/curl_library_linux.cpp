@@ -18,14 +18,13 @@ const CurlLibrary* Load() {
   if (handle == nullptr) return nullptr;
   static CurlLibrary library;
   decltype(&curl_global_init) globalInit = nullptr;
-  const bool complete = Bind(handle, "curl_global_init", globalInit) &&
-                        Bind(handle, "curl_easy_init", library.easyInit) &&
-                        Bind(handle, "curl_easy_cleanup", library.easyCleanup) &&
-                        Bind(handle, "curl_easy_setopt", library.easySetopt) &&
-                        Bind(handle, "curl_easy_perform", library.easyPerform) &&
-                        Bind(handle, "curl_easy_getinfo", library.easyGetinfo) &&
-                        Bind(handle, "curl_slist_append", library.slistAppend) &&
-                        Bind(handle, "curl_slist_free_all", library.slistFreeAll);
+  const bool complete =
+      Bind(handle, "curl_global_init", globalInit) && Bind(handle, "curl_easy_init", library.easyInit) &&
+      Bind(handle, "curl_easy_cleanup", library.easyCleanup) && Bind(handle, "curl_easy_setopt", library.easySetopt) &&
+      Bind(handle, "curl_easy_perform", library.easyPerform) &&
+      Bind(handle, "curl_easy_getinfo", library.easyGetinfo) &&
+      Bind(handle, "curl_slist_append", library.slistAppend) &&
+      Bind(handle, "curl_slist_free_all", library.slistFreeAll);
   if (!complete || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     dlclose(handle);
     return nullptr;
