@@ -57,6 +57,7 @@ class SystemSensors final : public ISensorReaders, public IDiscoverySources {
   std::string ReadProcessorName(int& coreCount) override;
   float GetTjMax(const CpuIdentity& cpu, int coreCount) override;
   bool ReadDiskTemperatures(DiskTable& disks) override;
+  void ForgetDiskLayout() override { disks_->ForgetLayout(); }
   std::vector<DiskFallbackReading> ReadDiskTemperatureFallback() override;
   bool DetectBoardChip() override;
   double ReadBoardTemperature() override;

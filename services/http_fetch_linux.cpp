@@ -1,11 +1,11 @@
 #include "services/http_fetch_linux.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
-#include <mutex>
+
+#include "services/curl_library_linux.h"
 
 namespace caldera {
 namespace {
@@ -13,16 +13,13 @@ namespace {
 constexpr long kStallBytesPerSecond = 1024;
 constexpr long kMaxRedirects = 5;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  const CurlLibrary* curl;
+  void operator()(CURL* handle) const { curl->easyCleanup(handle); }
 };
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlLibrary* curl;
+  void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
 };
 
 struct Sink {
@@ -62,41 +59,44 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // Runs one GET into the sink; true when the transfer ended without error and
-// with a 2xx status.
+// with a 2xx status. Without libcurl nothing is fetched.
 bool Perform(const std::string& url, const FetchOptions& options, Sink& sink) {
-  InitCurlOnce();
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  const CurlLibrary* api = LoadCurlLibrary();
+  if (!api) return false;
+  const auto setOption = api->easySetopt;
+  std::unique_ptr<CURL, EasyDeleter> curl(api->easyInit(), EasyDeleter{api});
   if (!curl) return false;
-  std::unique_ptr<curl_slist, HeaderListDeleter> headers(curl_slist_append(nullptr, "Pragma: no-cache"));
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers(api->slistAppend(nullptr, "Pragma: no-cache"),
+                                                         HeaderListDeleter{api});
   if (!headers) return false;
-  curl_slist* list = curl_slist_append(headers.get(), "Cache-Control: no-cache");
+  curl_slist* list = api->slistAppend(headers.get(), "Cache-Control: no-cache");
   if (!list) return false;
   CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROXY, "");
-  curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+  setOption(h, CURLOPT_URL, url.c_str());
+  setOption(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  setOption(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setOption(h, CURLOPT_FOLLOWLOCATION, 1L);
+  setOption(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  setOption(h, CURLOPT_NOSIGNAL, 1L);
+  setOption(h, CURLOPT_PROXY, "");
+  setOption(h, CURLOPT_NOPROXY, "*");
+  setOption(h, CURLOPT_HTTPHEADER, headers.get());
+  setOption(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  setOption(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  setOption(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
   if (options.stallTime.count() > 0) {
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTime.count()));
+    setOption(h, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    setOption(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallTime.count()));
   }
-  if (!options.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options.caFile.c_str());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.stop));
-  if (curl_easy_perform(h) != CURLE_OK) return false;
+  if (!options.caFile.empty()) setOption(h, CURLOPT_CAINFO, options.caFile.c_str());
+  setOption(h, CURLOPT_WRITEFUNCTION, WriteBody);
+  setOption(h, CURLOPT_WRITEDATA, &sink);
+  setOption(h, CURLOPT_NOPROGRESS, 0L);
+  setOption(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  setOption(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.stop));
+  if (api->easyPerform(h) != CURLE_OK) return false;
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  api->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &status);
   return status >= 200 && status < 300;
 }
 

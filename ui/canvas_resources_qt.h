@@ -1,7 +1,8 @@
 #pragma once
-// What painting keeps from one frame to the next: the decoded pictures, the
-// label font and the texts already laid out in it. One per window; painting
-// itself decodes no picture and builds no font.
+// What painting keeps from one frame to the next: the label font and the
+// texts already laid out in it, one per window, beside the process's one
+// picture set. Painting builds no font and decodes each picture at most once
+// for the whole process.
 #include <QFont>
 #include <QFontMetrics>
 #include <QStaticText>
@@ -18,14 +19,13 @@ class CanvasResourcesQt {
  public:
   CanvasResourcesQt();
 
-  const PictureSetQt& pictures() const { return pictures_; }
+  const PictureSetQt& pictures() const { return SharedPictures(); }
   const QFont& font() const { return font_; }
   int lineHeight() const { return metrics_.height(); }
   // text (UTF-8) laid out once in the label font.
   const QStaticText& Text(std::string_view text);
 
  private:
-  PictureSetQt pictures_;
   QFont font_;
   QFontMetrics metrics_;
   std::unordered_map<std::string, QStaticText> texts_;

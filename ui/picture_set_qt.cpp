@@ -42,18 +42,35 @@ PictureSetQt::PictureSetQt() {
   }
   single_.resize(largest + 1);
   double_.resize(largest + 1);
-  for (const auto& list : lists) {
-    for (const pictures::Picture& p : list) {
-      single_[p.id] = DecodePicture(p.id, false);
-      double_[p.id] = DecodePicture(p.id, true);
-    }
-  }
+}
+
+const QImage& PictureSetQt::Decoded(int id, bool twice) const {
+  std::optional<QImage>& slot = twice ? double_[id] : single_[id];
+  if (!slot) slot = DecodePicture(id, twice);
+  return *slot;
 }
 
 const QImage* PictureSetQt::Find(int id, qreal devicePixelRatio) const {
   if (id < 0 || id >= int(single_.size())) return nullptr;
-  if (devicePixelRatio > 1.0 && !double_[id].isNull()) return &double_[id];
-  return single_[id].isNull() ? nullptr : &single_[id];
+  if (devicePixelRatio > 1.0) {
+    const QImage& twice = Decoded(id, true);
+    if (!twice.isNull()) return &twice;
+  }
+  const QImage& once = Decoded(id, false);
+  return once.isNull() ? nullptr : &once;
+}
+
+int PictureSetQt::decodedSingle() const {
+  return int(std::count_if(single_.begin(), single_.end(), [](const auto& slot) { return slot.has_value(); }));
+}
+
+int PictureSetQt::decodedDouble() const {
+  return int(std::count_if(double_.begin(), double_.end(), [](const auto& slot) { return slot.has_value(); }));
+}
+
+const PictureSetQt& SharedPictures() {
+  static const PictureSetQt pictures;
+  return pictures;
 }
 
 const QImage* PictureSetQt::Scaled(int id, int width, int height, qreal devicePixelRatio) const {

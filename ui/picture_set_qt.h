@@ -1,9 +1,13 @@
 #pragma once
-// The windows' pictures, decoded once from the embedded resources at 1x
-// and 2x and kept for the window's life.
+// The windows' pictures: one set for the whole process, shared by every
+// window. A picture is decoded from the embedded resources the first time a
+// window asks for it, and its 2x copy only when it is asked for on a screen
+// of ratio above 1, so a window never made and a 2x screen never seen cost
+// nothing. Used on the GUI thread only.
 #include <QImage>
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -15,7 +19,7 @@ QImage DecodePicture(int id, bool twice);
 
 class PictureSetQt {
  public:
-  // Decodes every picture of the main window; a missing one stays null.
+  // Decodes nothing yet; every id of the windows' picture tables can be asked for.
   PictureSetQt();
 
   // The 2x picture on screens of ratio above 1 when it exists, else the 1x
@@ -28,11 +32,20 @@ class PictureSetQt {
   // starting offsetX, offsetY pixels into the picture; made once and kept.
   const QImage* Tiled(int id, int width, int height, int offsetX, int offsetY, qreal devicePixelRatio) const;
 
+  // How many pictures have been decoded so far, at 1x and at 2x.
+  int decodedSingle() const;
+  int decodedDouble() const;
+
  private:
-  std::vector<QImage> single_;  // by id
-  std::vector<QImage> double_;
+  const QImage& Decoded(int id, bool twice) const;
+
+  mutable std::vector<std::optional<QImage>> single_;  // by id; empty until first asked for
+  mutable std::vector<std::optional<QImage>> double_;
   mutable std::map<std::tuple<int, int, int, bool>, QImage> scaled_;
   mutable std::map<std::tuple<int, int, int, int, int, bool>, QImage> tiled_;
 };
+
+// The process's one picture set.
+const PictureSetQt& SharedPictures();
 
 }  // namespace caldera

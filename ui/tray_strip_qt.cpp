@@ -13,6 +13,7 @@
 #include "ui/label_font_qt.h"
 #include "ui/picture_set_qt.h"
 #include "ui/strip_menu.h"
+#include "ui/tray_icon_engine_qt.h"
 #include "ui/tray_icon_pictures.h"
 
 namespace caldera {
@@ -63,20 +64,20 @@ constexpr int kKindLabelFrom = 40;
 // does not fit. Null when the pictures are missing.
 QImage PixelDigits(const std::string& digits, QColor colour, int width) {
   using namespace pictures;
-  static const QImage regular = DecodePicture(kTrayDigits, false);
-  static const QImage narrow = DecodePicture(kTrayDigitsNarrow, false);
+  const QImage* regular = SharedPictures().Find(kTrayDigits, 1.0);
+  const QImage* narrow = SharedPictures().Find(kTrayDigitsNarrow, 1.0);
   const int count = int(digits.size());
   const bool fits = count * (kTrayDigitWidth + 1) - 1 <= width - 2;
-  const QImage& font = fits ? regular : narrow;
+  const QImage* font = fits ? regular : narrow;
   const int glyph = fits ? kTrayDigitWidth : kTrayNarrowDigitWidth;
-  if (font.isNull() || count == 0) return {};
+  if (!font || count == 0) return {};
   QImage text(count * (glyph + 1) - 1, kTrayDigitHeight, QImage::Format_ARGB32_Premultiplied);
   text.fill(Qt::transparent);
   QPainter p(&text);
   for (int i = 0; i < count; ++i) {
     const int digit = digits[i] - '0';
     if (digit < 0 || digit > 9) continue;
-    p.drawImage(i * (glyph + 1), 0, font, digit * glyph, 0, glyph, kTrayDigitHeight);
+    p.drawImage(i * (glyph + 1), 0, *font, digit * glyph, 0, glyph, kTrayDigitHeight);
   }
   p.setCompositionMode(QPainter::CompositionMode_SourceIn);
   p.fillRect(text.rect(), colour);
@@ -113,6 +114,12 @@ void DrawSpacedDigits(QPainter& p, const QString& digits, QRect box) {
 }
 
 }  // namespace
+
+QIcon MakeTrayIcon(const TrayIconFace& face) {
+  std::vector<QPixmap> pixmaps;
+  for (int size : kTrayIconSizes) pixmaps.push_back(QPixmap::fromImage(PaintTrayIcon(face, size)));
+  return QIcon(new TrayIconEngine(std::move(pixmaps)));
+}
 
 // A dark rounded tile, the digits as large as they fit in the level colour,
 // a thin level bar along the bottom, and the kind: as a label above the
@@ -259,20 +266,12 @@ void TrayStripQt::Refresh() {
   const std::optional<RotationShown> shown = rotation_.snapshot().Read();
   if (!shown) {
     if (icon_->toolTip().isEmpty()) icon_->setToolTip(QString::fromUtf8(TrayToolTip(std::nullopt).c_str()));
-    if (icon_->icon().isNull()) {
-      QIcon blank;
-      for (int size : kTrayIconSizes) blank.addPixmap(QPixmap::fromImage(PaintTrayIcon({}, size)));
-      icon_->setIcon(blank);
-    }
+    if (icon_->icon().isNull()) icon_->setIcon(MakeTrayIcon({}));
     return;
   }
   const TrayIconFace face = TrayIconFaceFor(*shown, parts_.settings);
   if (shown != drawn_) icon_->setToolTip(QString::fromUtf8(TrayToolTip(shown).c_str()));
-  if (face != drawnFace_) {
-    QIcon icon;
-    for (int size : kTrayIconSizes) icon.addPixmap(QPixmap::fromImage(PaintTrayIcon(face, size)));
-    icon_->setIcon(icon);
-  }
+  if (face != drawnFace_) icon_->setIcon(MakeTrayIcon(face));
   drawn_ = shown;
   drawnFace_ = face;
 }

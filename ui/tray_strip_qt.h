@@ -13,6 +13,7 @@
 // StatusNotifier or XEmbed for the whole process the first time it is asked,
 // and asked before any host is there it would never take a StatusNotifier
 // host that comes later.
+#include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -41,6 +42,9 @@ struct TrayStripParts {
 
 // The icon drawn at size x size device pixels.
 QImage PaintTrayIcon(const TrayIconFace& face, int size);
+// The face at every size a tray asks for, given out without Qt's global
+// pixmap cache, so a new icon at every reading leaves nothing behind.
+QIcon MakeTrayIcon(const TrayIconFace& face);
 
 class TrayStripQt : public QObject, public ITrayStripSurface {
  public:

@@ -199,6 +199,7 @@ void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& so
   // A drive sensor inside its half-hour pause gives nothing now; the disk
   // it spared is not missing, so a valid disk reading stays valid.
   const bool diskWasValid = records.flags.diskValid;
+  sources.ForgetDiskLayout();
   const DiskPass disks = ReadDisksWithFallback(records.disks, sources);
   records.flags.diskValid = disks.read || (diskWasValid && disks.AnySpared());
   ResetDiskAverages(records.disks, disks);

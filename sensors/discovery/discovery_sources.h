@@ -36,6 +36,9 @@ class IDiscoverySources {
   // every temperature in 1..149 into it. False when no disk gave any SMART
   // attribute at all, so the caller tries the fallback.
   virtual bool ReadDiskTemperatures(DiskTable& disks) = 0;
+  // The next disk pass enumerates the disks and finds their sensors afresh
+  // instead of reusing the last pass's (a hardware rescan).
+  virtual void ForgetDiskLayout() {}
   // The kernel's drive sensors, asked when no SMART data could be read: one
   // reading per table index, for as many disks as it knows.
   virtual std::vector<DiskFallbackReading> ReadDiskTemperatureFallback() = 0;

@@ -46,6 +46,11 @@ bool IsDiskRuntimeSuspended(const BlockDisk& disk);
 // gives an empty list.
 std::vector<BlockDisk> EnumerateBlockDisks(const SystemRoot& root);
 
+// The names /sys/block lists, sorted: one directory read, nothing followed,
+// so a pass can tell cheaply whether the disks it knows are still the ones
+// there (sysfs sends no change events). Empty when /sys/block is missing.
+std::vector<std::string> ListBlockDeviceNames(const SystemRoot& root);
+
 // Kernel naming order: by kind (sd, hd, vd, xvd, nvme, mmcblk, then others),
 // then letter runs by length and alphabetically, digit runs by value:
 // sda < sdz < sdaa < vda < nvme0n1 < nvme1n1 < nvme10n1 < mmcblk0.

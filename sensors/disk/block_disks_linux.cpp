@@ -183,6 +183,13 @@ bool DiskNameLess(std::string_view a, std::string_view b) {
   return ra.size() < rb.size();
 }
 
+std::vector<std::string> ListBlockDeviceNames(const SystemRoot& root) {
+  std::vector<std::string> names;
+  for (const auto& entry : ListDirectory(root.Path("/sys/block"))) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<BlockDisk> EnumerateBlockDisks(const SystemRoot& root) {
   std::vector<BlockDisk> disks;
   for (const auto& entry : ListDirectory(root.Path("/sys/block"))) {

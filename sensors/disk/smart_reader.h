@@ -50,20 +50,29 @@ struct DiskSensorReading {
   std::chrono::steady_clock::time_point pacedReadAt{};
 };
 
+class DriveSensorTable;
+
 class SmartReader {
  public:
   // Device nodes are opened below root through opener; the attribute names
   // come from attributeNamesPath (missing file: empty table).
   SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> opener, const std::string& attributeNamesPath);
+  ~SmartReader();
 
   // The live system: real transports, names from the INI beside the executable.
   static std::unique_ptr<SmartReader> ForSystem(const SystemRoot& root);
 
-  // Enumerates and probes every whole disk (devices opened and closed on each
-  // call). The list is kept for the names and the sensor fallback.
+  // Enumerates afresh and probes every whole disk (devices opened and closed
+  // on each call). The list is kept for the names and the sensor fallback.
   std::vector<DiskSmartEntry> EnumerateDisks();
 
-  // Enumerates, replaces the table's names and count (the first kMaxDisks
+  // The next pass enumerates the disks and resolves their sensors afresh
+  // (a hardware rescan). Between rescans a pass reuses what the last one
+  // found while /sys/block lists the same names and every read succeeds.
+  void ForgetLayout();
+
+  // Probes the disks (enumerated again only when the /sys/block listing
+  // changed, a drive sensor failed or after ForgetLayout), replaces the table's names and count (the first kMaxDisks
   // disks), and folds every in-range temperature sample (1-149) of each
   // recorded disk into its entry (zero minimum unset) and its power-on hours.
   // lastRaw receives the last temperature value seen, in range or not (left
@@ -74,8 +83,9 @@ class SmartReader {
 
   // The drivetemp / nvme hwmon temperature of each recorded disk (the first
   // kMaxDisks) of the latest enumeration, by the same index as the table;
-  // disks beyond them get none. Only those sensors are read, each resolved
-  // once per call. A disk the latest pass found in standby or
+  // disks beyond them get none. Only those sensors are read. Which sensor
+  // belongs to which disk is resolved once per disk layout, and again when
+  // a sensor gives no temperature (moved or gone). A disk the latest pass found in standby or
   // runtime-suspended gets no reading; an ATA disk whose power mode could
   // not be asked is read at most once per kUncheckedDriveSensorInterval
   // (spared in the passes between).
@@ -98,8 +108,9 @@ class SmartReader {
   const SmartAttributeNames& attributeNames() const { return attributeNames_; }
 
  private:
-  // Opens the disk's device node and runs its transport's request sequence.
+  // Probes every disk, after enumerating them when the layout is not known.
   void EnumerateLocked();
+  // Opens the disk's device node and runs its transport's request sequence.
   DiskProbe ProbeDisk(const BlockDisk& disk);
   // The IDENTIFY model (this pass's or an earlier one's), else sysfs vendor +
   // model, else the kernel name; with the maker translations and brand prefix.
@@ -116,6 +127,13 @@ class SmartReader {
   SmartAttributeNames attributeNames_;
   mutable std::mutex mutex_;  // one pass at a time; guards disks_ and identifiedModels_
   std::vector<DiskSmartEntry> disks_;
+  // The /sys/block names disks_ was enumerated from; disks_ is enumerated
+  // again when they change or layoutKnown_ is cleared.
+  std::vector<std::string> blockListing_;
+  bool layoutKnown_ = false;
+  // The drive sensors of disks_ by disk; null until the first sensor pass
+  // after an enumeration.
+  std::unique_ptr<DriveSensorTable> sensorTable_;
   // IDENTIFY models by disk, so a disk in standby keeps its full name.
   std::map<std::string, std::string> identifiedModels_;
   Clock clock_;

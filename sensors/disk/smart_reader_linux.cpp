@@ -48,54 +48,70 @@ const SensorDriver* DriverOf(const HwmonDevice& sensor) {
   return nullptr;
 }
 
-// The drive sensors of one pass, each resolved once: its device's real
-// folder and kernel name point at the sensor, so every disk finds its own
-// with a lookup instead of a walk over all sensors.
-class DriveSensors {
+}  // namespace
+
+// The drive sensors of one disk layout and which disk each belongs to,
+// resolved once: a sensor's device's real folder and kernel name point at
+// it, so every disk finds its own with a lookup instead of a walk over all
+// sensors.
+class DriveSensorTable {
  public:
   struct Sensor {
     HwmonDevice device;
-    bool read = false;
+    bool read = false;  // in this pass
   };
 
-  explicit DriveSensors(const SystemRoot& root) {
+  DriveSensorTable(const SystemRoot& root, const std::vector<DiskSmartEntry>& disks, std::size_t recorded) {
     for (auto& device : ListHwmonByName(root, {"drivetemp", "nvme"})) sensors_.push_back({std::move(device)});
+    std::unordered_map<std::string, std::size_t> byDevice, byName;
     for (std::size_t i = 0; i < sensors_.size(); ++i) {
       const HwmonDevice& device = sensors_[i].device;
       std::error_code ec;
       const fs::path owner = fs::canonical(fs::path(device.path) / "device", ec);
-      if (!ec) byDevice_.emplace(owner.string(), i);
-      if (!device.deviceName.empty()) byName_.emplace(device.deviceName, i);
+      if (!ec) byDevice.emplace(owner.string(), i);
+      if (!device.deviceName.empty()) byName.emplace(device.deviceName, i);
+    }
+    for (std::size_t d = 0; d < recorded && d < disks.size(); ++d) {
+      sensorOfDisk_.push_back(Find(disks[d].disk, byDevice, byName));
     }
   }
 
-  // The sensor of the disk's SCSI device or NVMe controller: the same real
-  // folder, or, where the links cannot be followed, the same kernel name.
-  // Nothing is read yet.
-  Sensor* For(const BlockDisk& disk) {
-    for (const auto& device : disk.sensorDevices) {
-      if (auto it = byDevice_.find(device); it != byDevice_.end()) return &sensors_[it->second];
-    }
-    for (const auto& name : disk.sensorDeviceNames) {
-      if (auto it = byName_.find(name); it != byName_.end()) return &sensors_[it->second];
-    }
-    return nullptr;
+  // The disk's sensor, nothing read yet in this pass; null without one.
+  Sensor* ForDisk(std::size_t d) {
+    return d < sensorOfDisk_.size() && sensorOfDisk_[d] ? &sensors_[*sensorOfDisk_[d]] : nullptr;
   }
 
-  // The sensor's inputs, read on first need (two namespaces of one NVMe
-  // controller share its sensor).
+  void StartPass() {
+    for (Sensor& sensor : sensors_) sensor.read = false;
+  }
+
+  // The sensor's inputs, read on first need in a pass (two namespaces of one
+  // NVMe controller share its sensor): the inputs found before, else all
+  // the folder lists.
   static const HwmonDevice& Read(Sensor& sensor) {
-    if (!sensor.read) ReadHwmonTemperatures(sensor.device);
+    if (!sensor.read && !RereadHwmonTemperatures(sensor.device)) ReadHwmonTemperatures(sensor.device);
     sensor.read = true;
     return sensor.device;
   }
 
  private:
-  std::vector<Sensor> sensors_;
-  std::unordered_map<std::string, std::size_t> byDevice_, byName_;
-};
+  // The sensor of the disk's SCSI device or NVMe controller: the same real
+  // folder, or, where the links cannot be followed, the same kernel name.
+  static std::optional<std::size_t> Find(const BlockDisk& disk,
+                                         const std::unordered_map<std::string, std::size_t>& byDevice,
+                                         const std::unordered_map<std::string, std::size_t>& byName) {
+    for (const auto& device : disk.sensorDevices) {
+      if (auto it = byDevice.find(device); it != byDevice.end()) return it->second;
+    }
+    for (const auto& name : disk.sensorDeviceNames) {
+      if (auto it = byName.find(name); it != byName.end()) return it->second;
+    }
+    return std::nullopt;
+  }
 
-}  // namespace
+  std::vector<Sensor> sensors_;
+  std::vector<std::optional<std::size_t>> sensorOfDisk_;  // by disk index
+};
 
 SmartReader::SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> opener,
                          const std::string& attributeNamesPath)
@@ -103,6 +119,8 @@ SmartReader::SmartReader(SystemRoot root, std::unique_ptr<IDiskDeviceOpener> ope
       opener_(std::move(opener)),
       attributeNames_(LoadAttributeNames(attributeNamesPath)),
       clock_([] { return std::chrono::steady_clock::now(); }) {}
+
+SmartReader::~SmartReader() = default;
 
 void SmartReader::SetClock(Clock clock) {
   std::lock_guard lock(mutex_);
@@ -153,6 +171,7 @@ std::string SmartReader::ReadDiskSizeText(const BlockDisk& disk) {
 
 std::vector<DiskSmartEntry> SmartReader::EnumerateDisks() {
   std::lock_guard lock(mutex_);
+  layoutKnown_ = false;
   EnumerateLocked();
   return disks_;
 }
@@ -162,13 +181,27 @@ std::vector<DiskSmartEntry> SmartReader::disks() const {
   return disks_;
 }
 
+void SmartReader::ForgetLayout() {
+  std::lock_guard lock(mutex_);
+  layoutKnown_ = false;
+}
+
+// Listing /sys/block is one directory read; enumerating follows a dozen
+// links and reads a handful of attributes per disk, so it is done only for
+// a layout not known.
 void SmartReader::EnumerateLocked() {
-  disks_.clear();
   ++pass_;
-  for (auto& disk : EnumerateBlockDisks(root_)) {
-    DiskProbe probe = IsDiskRuntimeSuspended(disk) ? SuspendedDisk() : ProbeDisk(disk);
-    std::string name = ReadDiskModelName(disk, probe) + ReadDiskSizeText(disk);
-    disks_.push_back({std::move(disk), std::move(name), std::move(probe)});
+  std::vector<std::string> listing = ListBlockDeviceNames(root_);
+  if (!layoutKnown_ || listing != blockListing_) {
+    disks_.clear();
+    for (auto& disk : EnumerateBlockDisks(root_)) disks_.push_back({std::move(disk), {}, {}});
+    blockListing_ = std::move(listing);
+    layoutKnown_ = true;
+    sensorTable_.reset();
+  }
+  for (DiskSmartEntry& entry : disks_) {
+    entry.probe = IsDiskRuntimeSuspended(entry.disk) ? SuspendedDisk() : ProbeDisk(entry.disk);
+    entry.displayName = ReadDiskModelName(entry.disk, entry.probe) + ReadDiskSizeText(entry.disk);
   }
 }
 
@@ -221,23 +254,36 @@ SmartReader::SensorTurn SmartReader::DriveSensorTurn(const DiskSmartEntry& entry
 std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
   std::lock_guard lock(mutex_);
   std::vector<DiskSensorReading> readings(disks_.size());
+  const std::size_t recorded = std::min<std::size_t>(disks_.size(), kMaxDisks);  // the table's disks only
   // Only the drive sensors are listed; reading every hwmon input would also
   // read the graphics cards' and wake a runtime-suspended one.
-  DriveSensors sensors(root_);
-  const std::size_t recorded = std::min<std::size_t>(disks_.size(), kMaxDisks);  // the table's disks only
+  const auto resolve = [&] { sensorTable_ = std::make_unique<DriveSensorTable>(root_, disks_, recorded); };
+  bool resolvedThisPass = !sensorTable_;
+  if (!sensorTable_) resolve();
+  sensorTable_->StartPass();
   for (std::size_t d = 0; d < recorded; ++d) {
-    DriveSensors::Sensor* sensor = sensors.For(disks_[d].disk);
+    DriveSensorTable::Sensor* sensor = sensorTable_->ForDisk(d);
     if (sensor == nullptr) continue;
     const SensorDriver* driver = DriverOf(sensor->device);
     if (driver == nullptr) continue;
     const SensorTurn turn = DriveSensorTurn(disks_[d]);
     readings[d].spared = turn == SensorTurn::kSpared;
     if (turn != SensorTurn::kRead && turn != SensorTurn::kPacedRead) continue;
-    const HwmonDevice& device = DriveSensors::Read(*sensor);
-    driveSensorTakes_[device.path] = {pass_, device.temperatures};
-    if (device.temperatures.empty()) continue;
+    const HwmonDevice* device = &DriveSensorTable::Read(*sensor);
+    if (device->temperatures.empty() && !resolvedThisPass) {
+      // Moved or gone (a driver reloaded, a disk swapped under the same name):
+      // the sensors are resolved again, once a pass, and the disks at the next.
+      resolve();
+      layoutKnown_ = false;
+      resolvedThisPass = true;
+      sensor = sensorTable_->ForDisk(d);
+      if (sensor == nullptr || (driver = DriverOf(sensor->device)) == nullptr) continue;
+      device = &DriveSensorTable::Read(*sensor);
+    }
+    driveSensorTakes_[device->path] = {pass_, device->temperatures};
+    if (device->temperatures.empty()) continue;
     const auto readAt = turn == SensorTurn::kPacedRead ? clock_() : std::chrono::steady_clock::time_point{};
-    readings[d] = {SensorTemperature(device, driver->preferredLabel), 0, std::string(driver->source), false, readAt};
+    readings[d] = {SensorTemperature(*device, driver->preferredLabel), 0, std::string(driver->source), false, readAt};
   }
   return readings;
 }
@@ -245,10 +291,10 @@ std::vector<DiskSensorReading> SmartReader::ReadDiskTemperatureHwmon() {
 std::map<std::string, std::vector<HwmonTemperature>> SmartReader::ReadDriveSensorsForInventory() {
   std::lock_guard lock(mutex_);
   std::map<std::string, std::vector<HwmonTemperature>> values;
-  DriveSensors sensors(root_);
   const std::size_t recorded = std::min<std::size_t>(disks_.size(), kMaxDisks);
+  if (!sensorTable_) sensorTable_ = std::make_unique<DriveSensorTable>(root_, disks_, recorded);
   for (std::size_t d = 0; d < recorded; ++d) {
-    DriveSensors::Sensor* sensor = sensors.For(disks_[d].disk);
+    DriveSensorTable::Sensor* sensor = sensorTable_->ForDisk(d);
     if (sensor == nullptr || sensor->device.name != "drivetemp") continue;
     const std::string& path = sensor->device.path;
     auto taken = driveSensorTakes_.find(path);
@@ -258,7 +304,7 @@ std::map<std::string, std::vector<HwmonTemperature>> SmartReader::ReadDriveSenso
       return turn == SensorTurn::kRead || turn == SensorTurn::kPacedRead;
     };
     if (!takenThisPass && mayRead()) {
-      taken = driveSensorTakes_.insert_or_assign(path, DriveSensorTake{pass_, DriveSensors::Read(*sensor).temperatures})
+      taken = driveSensorTakes_.insert_or_assign(path, DriveSensorTake{pass_, DriveSensorTable::Read(*sensor).temperatures})
                   .first;
     } else if (disks_[d].probe.status == DiskProbeStatus::kStandby ||
                disks_[d].probe.status == DiskProbeStatus::kSuspended) {

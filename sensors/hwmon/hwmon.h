@@ -39,6 +39,12 @@ std::vector<HwmonDevice> ListHwmonByName(const SystemRoot& root, std::initialize
 // Reads the temperature inputs of a listed device, replacing device.temperatures.
 void ReadHwmonTemperatures(HwmonDevice& device);
 
+// Reads again only the inputs the last read found, keeping their labels: no
+// folder listing, one file per input. False, with device.temperatures left
+// as it was, when one of them can no longer be read, or none was found;
+// ReadHwmonTemperatures then lists the folder again.
+bool RereadHwmonTemperatures(HwmonDevice& device);
+
 // The temperature with this label, if the device has one.
 std::optional<double> TemperatureByLabel(const HwmonDevice& device, std::string_view label);
 

@@ -73,6 +73,19 @@ void ReadHwmonTemperatures(HwmonDevice& device) {
             [](const auto& a, const auto& b) { return a.index < b.index; });
 }
 
+bool RereadHwmonTemperatures(HwmonDevice& device) {
+  if (device.temperatures.empty()) return false;
+  std::vector<double> values;
+  for (const HwmonTemperature& t : device.temperatures) {
+    const auto text = ReadSysfsAttribute(fs::path(device.path) / ("temp" + std::to_string(t.index) + "_input"));
+    const auto celsius = text ? ParseMillidegrees(*text) : std::nullopt;
+    if (!celsius) return false;
+    values.push_back(*celsius);
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) device.temperatures[i].celsius = values[i];
+  return true;
+}
+
 std::vector<HwmonDevice> ListHwmonByName(const SystemRoot& root, std::initializer_list<std::string_view> names) {
   std::vector<HwmonDevice> found;
   for (auto& device : ListHwmon(root)) {

@@ -1,7 +1,10 @@
 // Cost of the disk part of one board-and-disk pass over generated machines
-// (cores/disks): every disk enumerated and probed, no SMART data, so each
-// disk's drivetemp sensor is matched and read. The pass should grow with the
-// number of disks and sensors, not with their product.
+// (cores/disks): every disk probed, no SMART data, so each disk's drivetemp
+// sensor is read. DiskPass is the steady state (the disks and their sensors
+// as the last pass found them, /sys/block listed once); DiskPassAfterRescan
+// enumerates the disks and resolves their sensors afresh every time. Both
+// should grow with the number of disks and sensors, not with their product;
+// per_disk is the time of a pass divided by its disks.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -39,7 +42,7 @@ class Opener final : public IDiskDeviceOpener {
   OpenedDevice<INvmeDevice> OpenNvme(const std::string&) override { return {nullptr, DeviceError::kNoDevice}; }
 };
 
-void DiskPass(benchmark::State& state) {
+void Pass(benchmark::State& state, bool rescan) {
   const int cores = int(state.range(0)), disks = int(state.range(1));
   caldera::testing::GeneratedMachine machine(cores, disks);
   SmartReader reader(machine.root(), std::make_unique<Opener>(), "");
@@ -54,13 +57,22 @@ void DiskPass(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
+    if (rescan) reader.ForgetLayout();
     DiskTable table;
     int lastRaw = 0;
     if (!reader.ReadDiskTemperatures(table, lastRaw)) benchmark::DoNotOptimize(reader.ReadDiskTemperatureHwmon());
   }
   state.SetItemsProcessed(state.iterations() * disks);  // disks per second: flat when the pass is linear
+  state.counters["per_disk"] =
+      benchmark::Counter(double(state.iterations()) * disks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void DiskPass(benchmark::State& state) { Pass(state, false); }
+void DiskPassAfterRescan(benchmark::State& state) { Pass(state, true); }
+
 BENCHMARK(DiskPass)->ArgNames({"cores", "disks"})->Args({4, 4})->Args({64, 16})->Args({4, 64})->Args({4, 256})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(DiskPassAfterRescan)->ArgNames({"cores", "disks"})->Args({4, 4})->Args({4, 64})->Args({4, 256})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

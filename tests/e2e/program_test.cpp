@@ -171,6 +171,18 @@ TEST_F(ProgramTest, WindowManagerCloseHidesAndProgramStays) {
   EXPECT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
 }
 
+// What the program maps while it runs with its main window shown: libcurl
+// (and its TLS and LDAP libraries) only once the update link is used.
+TEST_F(ProgramTest, RunsWithoutLibcurlUntilAnUpdateIsAsked) {
+  auto program = Start({});
+  ASSERT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
+  ASSERT_TRUE(LoopAnswers());
+  const std::string maps = ReadText("/proc/" + std::to_string(program->pid()) + "/maps");
+  ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the program's maps";
+  EXPECT_EQ(maps.find("libcurl"), std::string::npos);
+  EXPECT_TRUE(program->Running());
+}
+
 TEST_F(ProgramTest, CrashedRunDoesNotBlockTheNextStart) {
   auto crashed = Start({"/tray"});
   ASSERT_TRUE(WaitUntil([&] { return LoopAnswers(); }));

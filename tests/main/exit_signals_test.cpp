@@ -82,6 +82,32 @@ TEST_P(SecondExitSignalTest, EndsAProcessStuckInItsExitAtOnce) {
   EXPECT_EQ(WTERMSIG(*status), GetParam().second);
 }
 
+// The same signal sent to the process and to its group at once (as
+// timeout(1) does) is one request; asked again later, the process ends.
+TEST(SecondExitSignal, TheSameSignalDeliveredTwiceAtOnceIsOneRequest) {
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = StartChildStuckInItsExit(report[1]);
+  ASSERT_GT(child, 0);
+  char byte = 0;
+  ASSERT_EQ(::read(report[0], &byte, 1), 1);
+  ::kill(child, SIGTERM);
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::read(report[0], &byte, 1), 1);
+  EXPECT_EQ(byte, SIGTERM);
+  EXPECT_FALSE(WaitForExit(child, 300ms).has_value()) << "a doubled delivery ended the process";
+  ::kill(child, SIGTERM);
+  const std::optional<int> status = WaitForExit(child, 20s);
+  if (!status) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ::close(report[0]);
+  ::close(report[1]);
+  ASSERT_TRUE(status.has_value()) << "the request made again did not end the process";
+  EXPECT_TRUE(WIFSIGNALED(*status));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, SecondExitSignalTest,
                          ::testing::Values(SignalPair{"TermThenTerm", SIGTERM, SIGTERM},
                                            SignalPair{"IntThenTerm", SIGINT, SIGTERM},

@@ -40,24 +40,29 @@ class GeneratedMachine {
     std::filesystem::create_directories(sys / "class/hwmon");
     std::filesystem::create_directories(sys / "block");
     std::filesystem::create_directory_symlink(coretemp, sys / "class/hwmon/hwmon0");
-    for (int d = 0; d < disks; ++d) {
-      const std::string name = DiskName(d), n = std::to_string(d);
-      const std::filesystem::path device = sys / "devices/pci0000:00/0000:00:17.0" / ("ata" + n) / ("host" + n) /
-                                           ("target" + n + ":0:0") / (n + ":0:0:0");
-      WriteFileLine(device / "block" / name / "size", "1953525168");
-      WriteFileLine(device / "block" / name / "removable", "0");
-      WriteFileLine(device / "model", "DISK " + n);
-      std::filesystem::create_directory_symlink("../../../" + device.filename().string(),
-                                                device / "block" / name / "device");
-      std::filesystem::create_directory_symlink(device / "block" / name, sys / "block" / name);
-      const std::filesystem::path sensor = device / "hwmon" / ("hwmon" + std::to_string(d + 1));
-      WriteFileLine(sensor / "name", "drivetemp");
-      std::filesystem::create_directory_symlink("../../../" + device.filename().string(), sensor / "device");
-      WriteFileLine(sensor / "temp1_input", std::to_string(20000 + 100 * d));
-      std::filesystem::create_directory_symlink(sensor, sys / "class/hwmon" / ("hwmon" + std::to_string(d + 1)));
-      WriteFileLine(root_ / "dev" / name, "");
-    }
+    for (int d = 0; d < disks; ++d) AddDisk(d);
   }
+
+  // SATA disk d (sda for 0) with its drivetemp sensor hwmon<d + 1>, as a
+  // hot-plugged one appears.
+  void AddDisk(int d) {
+    const std::filesystem::path sys = root_ / "sys";
+    const std::string name = DiskName(d), n = std::to_string(d);
+    const std::filesystem::path device = sys / "devices/pci0000:00/0000:00:17.0" / ("ata" + n) / ("host" + n) /
+                                                ("target" + n + ":0:0") / (n + ":0:0:0");
+    WriteFileLine(device / "block" / name / "size", "1953525168");
+    WriteFileLine(device / "block" / name / "removable", "0");
+    WriteFileLine(device / "model", "DISK " + n);
+    std::filesystem::create_directory_symlink("../../../" + device.filename().string(), device / "block" / name / "device");
+    std::filesystem::create_directory_symlink(device / "block" / name, sys / "block" / name);
+    const std::filesystem::path sensor = device / "hwmon" / ("hwmon" + std::to_string(d + 1));
+    WriteFileLine(sensor / "name", "drivetemp");
+    std::filesystem::create_directory_symlink("../../../" + device.filename().string(), sensor / "device");
+    WriteFileLine(sensor / "temp1_input", std::to_string(20000 + 100 * d));
+    std::filesystem::create_directory_symlink(sensor, sys / "class/hwmon" / ("hwmon" + std::to_string(d + 1)));
+    WriteFileLine(root_ / "dev" / name, "");
+  }
+
   SystemRoot root() const { return SystemRoot(root_.string()); }
   const std::filesystem::path& path() const { return root_; }
 

@@ -134,6 +134,33 @@ TEST(MainWindowPicturesTest, EveryPictureExistsAtBothScales) {
   }
 }
 
+// Pictures are decoded when a window first asks for them, each once for the
+// whole process, and at 2x only when asked for on a screen above 1x.
+TEST(PictureSetTest, DecodesOnFirstUseAndTwiceOnlyForScreensAboveOne) {
+  EnsureApp();
+  const PictureSetQt set;
+  EXPECT_EQ(set.decodedSingle(), 0);
+  EXPECT_EQ(set.decodedDouble(), 0);
+  const QImage* once = set.Find(pictures::kCheckBoxOn, 1);
+  ASSERT_NE(once, nullptr);
+  EXPECT_EQ(set.Find(pictures::kCheckBoxOn, 1), once);
+  EXPECT_EQ(set.decodedSingle(), 1);
+  EXPECT_EQ(set.decodedDouble(), 0);
+  const QImage* twice = set.Find(pictures::kCheckBoxOn, 2);
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice->devicePixelRatio(), 2.0);
+  EXPECT_EQ(set.decodedDouble(), 1);
+  EXPECT_EQ(set.Find(9999, 2), nullptr);
+  EXPECT_EQ(set.decodedSingle(), 1);
+}
+
+TEST(PictureSetTest, EveryWindowSharesTheProcessSet) {
+  EnsureApp();
+  const CanvasResourcesQt first, second;
+  EXPECT_EQ(&first.pictures(), &second.pictures());
+  EXPECT_EQ(&first.pictures(), &SharedPictures());
+}
+
 class TitleBesideTheTab : public ::testing::TestWithParam<int> {};
 
 // The painted title and the tab behind the check boxes leave clear columns

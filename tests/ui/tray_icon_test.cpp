@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "ui/tray_icon_engine_qt.h"
 #include "ui/tray_strip_qt.h"
 
 namespace caldera {
@@ -195,6 +196,54 @@ TEST_F(TrayIconPicture, MemoryAndCpuUsageHaveTheirOwnTopLine) {
   const QColor a = usage.pixelColor(8, 0), b = memory.pixelColor(8, 0);
   EXPECT_GT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 80)
       << a.name().toStdString() << " against " << b.name().toStdString();
+}
+
+// The icon Qt's own pixmap engine would make of the same pictures.
+QIcon QtPixmapIcon(const TrayIconFace& face) {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 44, 48, 64}) icon.addPixmap(QPixmap::fromImage(PaintTrayIcon(face, size)));
+  return icon;
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+  return a.size() == b.size() &&
+         a.convertToFormat(QImage::Format_ARGB32_Premultiplied) == b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Our icon engine hands a tray exactly what Qt's pixmap icon would, at every
+// size a tray may ask for, on screens of scale 1 and 2, whether the tray asks
+// for a pixmap or has the icon paint itself.
+TEST_F(TrayIconPicture, OwnEngineShowsWhatQtsPixmapIconWould) {
+  const TrayIconFace face{"87", "CPU", 0xFFFFFB00, kTrayBarHot, 87};
+  const QIcon ours = MakeTrayIcon(face), qts = QtPixmapIcon(face);
+  EXPECT_EQ(ours.availableSizes(), qts.availableSizes());
+  for (int size = 8; size <= 96; ++size) {
+    SCOPED_TRACE(size);
+    for (qreal ratio : {1.0, 2.0}) {
+      EXPECT_EQ(ours.actualSize(QSize(size, size)), qts.actualSize(QSize(size, size)));
+      EXPECT_TRUE(SamePixels(ours.pixmap(QSize(size, size), ratio).toImage(), qts.pixmap(QSize(size, size), ratio).toImage()))
+          << "ratio " << ratio;
+      QImage a(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied), b = a;
+      a.setDevicePixelRatio(ratio);
+      b.setDevicePixelRatio(ratio);
+      a.fill(Qt::transparent);
+      b.fill(Qt::transparent);
+      {
+        QPainter pa(&a), pb(&b);
+        ours.paint(&pa, QRect(0, 0, size, size));
+        qts.paint(&pb, QRect(0, 0, size, size));
+      }
+      EXPECT_TRUE(SamePixels(a, b)) << "painted, ratio " << ratio;
+    }
+  }
+  // Rectangles not square: the picture keeps its shape, as Qt's does, and
+  // each comes from the picture Qt would take though both end 20 x 20.
+  for (QSize box : {QSize(30, 20), QSize(20, 20), QSize(20, 30)}) {
+    EXPECT_EQ(ours.actualSize(box), qts.actualSize(box));
+    EXPECT_TRUE(SamePixels(ours.pixmap(box).toImage(), qts.pixmap(box).toImage())) << box.width() << "x" << box.height();
+  }
+  EXPECT_FALSE(ours.isNull());
+  EXPECT_FALSE(QIcon(ours).isNull());  // a copy shares the pictures
 }
 
 // The icons as a tray shows them at 16, 22, 24 and 32 pixels on screens of

@@ -29,11 +29,14 @@ struct FakeSources : IDiscoverySources {
   double chip = 0, probe = 0, zone = 0;
   int probeCalls = 0;
   int adl = 0;
+  std::string diskCalls;  // 'F' the layout forgotten, 'R' a SMART pass
 
   CpuIdentity IdentifyCpu() override { return cpu; }
   std::string ReadProcessorName(int& count) override { count = coreCount; return "Test CPU 双核"; }
   float GetTjMax(const CpuIdentity&, int) override { return tjmax; }
+  void ForgetDiskLayout() override { diskCalls += 'F'; }
   bool ReadDiskTemperatures(DiskTable& disks) override {
+    diskCalls += 'R';
     if (!smartAnswered) return false;
     disks.diskCount = 1;
     disks.setNames({"希捷 ST1000(1000GB)"});
@@ -267,6 +270,15 @@ TEST_F(DiscoveryTest, DisksFoundAtRescanAddOneKind) {
   EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
   RescanHardware(records, run, sources, readers);  // still valid: no second count
   EXPECT_EQ(records.flags.sensorKindCount.get(), kinds + 1);
+}
+
+// The board-and-disk passes reuse the disks the last one found; a rescan
+// makes its pass enumerate them afresh, so a disk added since is found.
+TEST_F(DiscoveryTest, RescanEnumeratesTheDisksAfresh) {
+  Discover();
+  EXPECT_EQ(sources.diskCalls, "R");
+  RescanHardware(records, run, sources, readers);
+  EXPECT_EQ(sources.diskCalls, "RFR");
 }
 
 TEST_F(DiscoveryTest, RescanPicksAmdWhenAdlLoads) {

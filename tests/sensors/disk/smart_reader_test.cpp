@@ -344,6 +344,76 @@ TEST(SmartReader, MatchesSensorsByDeviceNameWhenLinksLeadNowhere) {
   EXPECT_EQ(sensors[1].source, "hwmon:nvme");
 }
 
+// A pass at steady state lists /sys/block and reads the probes and the
+// sensors, nothing of what the disks are: that is read again only when the
+// listing changes or at a rescan, which finds a disk added since.
+TEST(SmartReader, ReenumeratesOnlyForANewListingOrARescan) {
+  namespace fs = std::filesystem;
+  testing::GeneratedMachine machine(4, 2);
+  auto replay = std::make_unique<ReplayDeviceOpener>(machine.path().string());
+  replay->openError = DeviceError::kPermissionDenied;
+  SmartReader reader(machine.root(), std::move(replay), "");
+  // Drives that cannot be asked are read once per interval: every pass is a turn.
+  std::chrono::steady_clock::time_point now{};
+  reader.SetClock([&now] { return now += kUncheckedDriveSensorInterval; });
+  const fs::path firstDevice = fs::canonical(machine.path() / "sys/block/sda/device");
+  OpenWatch model((firstDevice / "model").string());
+  const auto pass = [&reader] {
+    DiskTable table;
+    int lastRaw = 0;
+    reader.ReadDiskTemperatures(table, lastRaw);
+    return std::make_pair(table.names(), reader.ReadDiskTemperatureHwmon());
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pass().first.size(), 2u);
+  EXPECT_EQ(model.Opens(), 1);
+  WriteText(machine.path() / testing::GeneratedMachine::SensorInput(1), "38000\n");
+  EXPECT_DOUBLE_EQ(pass().second[1].celsius, 38.0);  // the sensors are read every pass
+
+  machine.AddDisk(2);
+  const auto [names, sensors] = pass();
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[2], "DISK 2(1000GB)");
+  ASSERT_EQ(sensors.size(), 3u);
+  EXPECT_DOUBLE_EQ(sensors[2].celsius, 20.2);
+  EXPECT_EQ(model.Opens(), 1);
+
+  WriteText(firstDevice / "model", "DISK RENAMED\n");
+  EXPECT_EQ(pass().first[0], "DISK 0(1000GB)");  // the same listing: what it was
+  reader.ForgetLayout();
+  EXPECT_EQ(pass().first[0], "DISK RENAMED(1000GB)");
+}
+
+// A drive sensor that moved (its driver reloaded under a new hwmon number)
+// is found again in the same pass.
+TEST(SmartReader, FindsAMovedDriveSensorInTheSamePass) {
+  namespace fs = std::filesystem;
+  testing::GeneratedMachine machine(4, 2);
+  auto replay = std::make_unique<ReplayDeviceOpener>(machine.path().string());
+  replay->openError = DeviceError::kPermissionDenied;
+  SmartReader reader(machine.root(), std::move(replay), "");
+  // Drives that cannot be asked are read once per interval: every pass is a turn.
+  std::chrono::steady_clock::time_point now{};
+  reader.SetClock([&now] { return now += kUncheckedDriveSensorInterval; });
+  DiskTable table;
+  int lastRaw = 0;
+  reader.ReadDiskTemperatures(table, lastRaw);
+  ASSERT_DOUBLE_EQ(reader.ReadDiskTemperatureHwmon()[0].celsius, 20.0);
+
+  const fs::path hwmon = machine.path() / "sys/class/hwmon";
+  const fs::path sensor = fs::canonical(hwmon / "hwmon1");
+  const fs::path moved = sensor.parent_path() / "hwmon9";
+  fs::rename(sensor, moved);
+  fs::remove(hwmon / "hwmon1");
+  fs::create_directory_symlink(moved, hwmon / "hwmon9");
+  WriteText(moved / "temp1_input", "41000\n");
+
+  reader.ReadDiskTemperatures(table, lastRaw);
+  const auto sensors = reader.ReadDiskTemperatureHwmon();
+  ASSERT_EQ(sensors.size(), 2u);
+  EXPECT_DOUBLE_EQ(sensors[0].celsius, 41.0);
+  EXPECT_DOUBLE_EQ(sensors[1].celsius, 20.1);
+}
+
 TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
   namespace fs = std::filesystem;
   const TempFolder folder;
