@@ -11,6 +11,7 @@
 #include <map>
 
 #include "tests/sensors/inventory/inventory_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
@@ -136,7 +137,10 @@ std::vector<std::string> OpenedFiles(int inotify) {
 }
 
 TEST(HwmonInventory, ASuspendedDeviceIsListedAsleepAndNotRead) {
-  const std::string fixture = InventoryFixture("inventory/desktop-board");
+  // A copy of its own: other tests read the recorded tree meanwhile, and the
+  // watch must see this pass's opens only.
+  const caldera::testing::TempFolder copy(InventoryFixture("inventory/desktop-board"));
+  const std::string fixture = copy.path();
   const std::string gpu = fixture + "/sys/devices/pci0000:00/0000:00:01.0/0000:01:00.0/hwmon/hwmon2";
   const int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(inotify, 0);
