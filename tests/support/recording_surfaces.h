@@ -125,6 +125,12 @@ class RecordingMoreSettings : public IMoreSettingsSurface, Recorder {
   void ShowModal() override { Log("ShowMoreSettings"); }
 };
 
+class RecordingHistoryWindow : public IHistoryWindowSurface, Recorder {
+ public:
+  using Recorder::Recorder;
+  void Show() override { Log("ShowHistoryWindow"); }
+};
+
 class RecordingServiceSet : public IAlarmService, public IMemoryCleaner, public IFeedSender, public IAutostartService,
                             public IScreenshotService, public IUpdaterService, Recorder {
  public:
@@ -189,7 +195,7 @@ class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
       : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), settingsDialog(log), moreSettings(log),
-        services(log) {
+        historyWindow(log), services(log) {
     surfaces.mainWindow = &mainWindow;
     surfaces.messageBox = &messageBox;
     surfaces.floatWindow = &floatWindow;
@@ -203,6 +209,7 @@ class RecordingSurfaces {
     surfaces.autostart = &services;
     surfaces.settingsDialog = &settingsDialog;
     surfaces.moreSettings = &moreSettings;
+    surfaces.historyWindow = &historyWindow;
     surfaces.screenshot = &services;
     surfaces.updater = &services;
   }
@@ -216,6 +223,7 @@ class RecordingSurfaces {
   RecordingPopups popups;
   RecordingSettingsDialog settingsDialog;
   RecordingMoreSettings moreSettings;
+  RecordingHistoryWindow historyWindow;
   RecordingServiceSet services;
   Surfaces surfaces;
 };
