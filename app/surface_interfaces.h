@@ -103,4 +103,12 @@ class IMoreSettingsSurface {
   virtual void ShowModal() = 0;
 };
 
+// The window "历史记录": the stored history of each kind over a chosen range.
+class IHistoryWindowSurface {
+ public:
+  virtual ~IHistoryWindowSurface() = default;
+  // Not modal: shows the window, or raises it when it is already shown.
+  virtual void Show() = 0;
+};
+
 }  // namespace caldera

@@ -9,6 +9,7 @@ AbsentNoticePopup AbsentSurfaces::noticePopup;
 AbsentGraphicsTip AbsentSurfaces::graphicsTip;
 AbsentSettingsDialog AbsentSurfaces::settingsDialog;
 AbsentMoreSettings AbsentSurfaces::moreSettings;
+AbsentHistoryWindow AbsentSurfaces::historyWindow;
 AbsentAlarm AbsentSurfaces::alarm;
 AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;

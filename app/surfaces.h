@@ -58,6 +58,11 @@ class AbsentMoreSettings final : public IMoreSettingsSurface {
   void ShowModal() override {}
 };
 
+class AbsentHistoryWindow final : public IHistoryWindowSurface {
+ public:
+  void Show() override {}
+};
+
 class AbsentAlarm final : public IAlarmService {
  public:
   void OnAlarmState(bool) override {}
@@ -113,6 +118,7 @@ struct AbsentSurfaces {
   static AbsentGraphicsTip graphicsTip;
   static AbsentSettingsDialog settingsDialog;
   static AbsentMoreSettings moreSettings;
+  static AbsentHistoryWindow historyWindow;
   static AbsentAlarm alarm;
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
@@ -133,6 +139,7 @@ struct Surfaces {
   IGraphicsTipSurface* graphicsTip = &AbsentSurfaces::graphicsTip;
   ISettingsDialogSurface* settingsDialog = &AbsentSurfaces::settingsDialog;
   IMoreSettingsSurface* moreSettings = &AbsentSurfaces::moreSettings;
+  IHistoryWindowSurface* historyWindow = &AbsentSurfaces::historyWindow;
   IAlarmService* alarm = &AbsentSurfaces::alarm;
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;

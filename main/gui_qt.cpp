@@ -31,12 +31,14 @@
 #include "sensors/discovery/discovery.h"
 #include "sensors/system_sensors_linux.h"
 #include "main/gui_session_qt.h"
+#include "main/history_archive_linux.h"
 #include "main/history_keeping_linux.h"
 #include "model/user_texts.h"
 #include "services/feed_sender_linux.h"
 #include "services/metrics_listener_linux.h"
 #include "services/metrics_publisher.h"
 #include "services/metrics_settings.h"
+#include "ui/history_window_qt.h"
 #include "ui/message_box_qt.h"
 #include "ui/qt_translation_qt.h"
 #include "ui/ui_dispatcher_qt.h"
@@ -150,6 +152,8 @@ int RunGui(int argc, char** argv) {
                          StoreAutostartChoice);
   FeedSender feed(records, server.feedSubscription(), getpid());
   HistoryKeeping history;
+  HistoryArchive historyArchive([&history] { return history.storePath(); });
+  HistoryWindowOpenerQt historyWindow(settings, historyArchive);
   // The metrics endpoint, off unless More/Metrics switches it on; a port
   // that is taken is said on stderr and the program runs on without it.
   PublishedMetrics publishedMetrics;
@@ -158,6 +162,7 @@ int RunGui(int argc, char** argv) {
   metrics.AfterFirstTick([&] { metricsListener.Apply(ReadMetricsSettings(settingsWriter)); });
   Surfaces surfaces;
   surfaces.history = &history.recorder();
+  surfaces.historyWindow = &historyWindow;
   surfaces.messageBox = &messageBox;
   surfaces.feed = &feed;
   surfaces.metrics = &metrics;

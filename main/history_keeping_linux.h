@@ -9,7 +9,7 @@
 #include "config/settings_writer.h"
 #include "model/sensor_records.h"
 #include "services/history_recorder.h"
-#include "services/history_rows.h"
+#include "model/history_rows.h"
 
 namespace caldera {
 

@@ -208,6 +208,7 @@ inline constexpr const char* kMenuFloatBackground = "切换悬浮窗背景";
 inline constexpr const char* kMenuItems[6] = {"CPU温度", "显卡温度", "硬盘温度", "主板温度", "CPU使用率", "内存使用率"};
 inline constexpr const char* kMenuSettings = "温控设置";
 inline constexpr const char* kMenuMoreSettings = "更多设置";
+inline constexpr const char* kMenuHistory = "历史记录";
 inline constexpr const char* kMenuMemoryCleanup = "内存整理";
 inline constexpr const char* kMenuAlarmSound = "开启报警音";
 inline constexpr const char* kMenuExit = "退出程序";
@@ -222,6 +223,18 @@ inline constexpr const char* kHistoryTabTitle = "历史记录";
 inline constexpr const char* kHistorySwitchText = "保存历史记录 (最近24小时每2秒, 30天每分钟)";
 inline constexpr const char* kHistoryClearText = "清除历史";
 inline constexpr const char* kHistoryClearedText = "历史记录已清除。";
+// The window "历史记录": its ranges, the export and what it says while
+// reading, without rows and after an export.
+inline constexpr const char* kHistoryWindowTitle = "历史记录";
+inline constexpr const char* kHistoryRangeTexts[4] = {"1小时", "24小时", "7天", "30天"};
+inline constexpr const char* kHistoryExportText = "导出CSV";
+inline constexpr const char* kHistoryExportFilter = "CSV 文件 (*.csv)";
+inline constexpr const char* kHistoryExportFileName = "caldera-history.csv";
+inline constexpr const char* kHistoryReadingText = "正在读取…";
+inline constexpr const char* kHistoryNoStoreText = "还没有历史记录。";
+inline constexpr const char* kHistoryEmptyText = "这段时间没有记录。";
+inline constexpr const char* kHistoryExportedFormat = "已导出到 %1";
+inline constexpr const char* kHistoryExportFailedFormat = "无法写入 %1：%2";
 // The floating strip's size in window pixels.
 inline constexpr int kFloatWindowWidth = 168;
 inline constexpr int kFloatWindowHeight = 23;

@@ -10,15 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "services/history_rows.h"
+#include "model/history_rows.h"
 
 namespace caldera {
-
-struct HistoryTable {
-  bool perMinute = false;
-  std::vector<StoredSample> samples;  // when !perMinute
-  std::vector<MinuteRow> minutes;     // when perMinute
-};
 
 using TimeText = std::function<std::string(int64_t utcSeconds)>;
 

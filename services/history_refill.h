@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/sensor_records.h"
-#include "services/history_rows.h"
+#include "model/history_rows.h"
 
 namespace caldera {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "services/history_rows.h"
+#include "model/history_rows.h"
 #include "services/history_store.h"
 #include "services/history_timeline.h"
 

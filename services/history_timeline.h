@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "services/history_rows.h"
+#include "model/history_rows.h"
 
 namespace caldera {
 

@@ -87,8 +87,10 @@ void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& plac
     case Area::kMemoryCleanupButton:
       CleanMemory();
       return;
-    case Area::kNone:
     case Area::kStatisticsButton:
+      p_.surfaces.historyWindow->Show();
+      return;
+    case Area::kNone:
     case Area::kCpuPanel:
     case Area::kGraphicsPanel:
     case Area::kDiskPanel:
@@ -108,6 +110,9 @@ bool MainWindowCommands::Command(int32_t id) {
       return true;
     case kCommandMoreSettings:
       p_.surfaces.moreSettings->ShowModal();
+      return true;
+    case kCommandHistory:
+      p_.surfaces.historyWindow->Show();
       return true;
     case kCommandShowMainWindow:
       if (p_.host.IsMinimised()) {

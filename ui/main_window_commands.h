@@ -34,6 +34,7 @@ enum MainWindowCommand : int32_t {
   kCommandRotateBit6 = 32811,
   kCommandFloatBackground = 32813,
   kCommandMoreSettings = 32815,  // the window "更多设置"
+  kCommandHistory = 32816,       // the window "历史记录"
 };
 
 // The addresses behind the links and the system monitor: build settings.

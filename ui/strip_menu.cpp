@@ -4,8 +4,8 @@
 
 namespace caldera {
 
-const std::array<StripMenuItem, 20>& StripMenuItems() {
-  static const std::array<StripMenuItem, 20> items{{
+const std::array<StripMenuItem, 21>& StripMenuItems() {
+  static const std::array<StripMenuItem, 21> items{{
       {kCommandShowMainWindow, kMenuShowMainWindow},
       {kCommandShowFloatWindow, kMenuShowFloatWindow},
       {kCommandShowTaskWindow, kMenuShowTaskWindow},
@@ -23,6 +23,7 @@ const std::array<StripMenuItem, 20>& StripMenuItems() {
       {0, nullptr},
       {kCommandSettings, kMenuSettings},
       {kCommandMoreSettings, kMenuMoreSettings},
+      {kCommandHistory, kMenuHistory},
       {kCommandCleanMemory, kMenuMemoryCleanup},
       {kCommandAlarmSound, kMenuAlarmSound},
       {kCommandExit, kMenuExit},

@@ -12,7 +12,7 @@ StripMenuQt::StripMenuQt(std::function<StripMenuView()> view, std::function<void
     QAction* action = addAction(QString::fromUtf8(item.text));
     const bool plainCommand = item.command == kCommandFloatBackground || item.command == kCommandCleanMemory ||
                               item.command == kCommandExit || item.command == kCommandSettings ||
-                              item.command == kCommandMoreSettings;
+                              item.command == kCommandMoreSettings || item.command == kCommandHistory;
     action->setCheckable(!plainCommand);
     action->setData(item.command);
     const int command = item.command;

@@ -125,6 +125,12 @@ class RecordingMoreSettings : public IMoreSettingsSurface, Recorder {
   void ShowModal() override { Log("ShowMoreSettings"); }
 };
 
+class RecordingHistoryWindow : public IHistoryWindowSurface, Recorder {
+ public:
+  using Recorder::Recorder;
+  void Show() override { Log("ShowHistoryWindow"); }
+};
+
 class RecordingServiceSet : public IAlarmService,
                             public IMemoryCleaner,
                             public IFeedSender,
@@ -194,7 +200,7 @@ class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
       : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), settingsDialog(log), moreSettings(log),
-        services(log) {
+        historyWindow(log), services(log) {
     surfaces.mainWindow = &mainWindow;
     surfaces.messageBox = &messageBox;
     surfaces.floatWindow = &floatWindow;
@@ -208,6 +214,7 @@ class RecordingSurfaces {
     surfaces.autostart = &services;
     surfaces.settingsDialog = &settingsDialog;
     surfaces.moreSettings = &moreSettings;
+    surfaces.historyWindow = &historyWindow;
     surfaces.screenshot = &services;
     surfaces.updater = &services;
   }
@@ -221,6 +228,7 @@ class RecordingSurfaces {
   RecordingPopups popups;
   RecordingSettingsDialog settingsDialog;
   RecordingMoreSettings moreSettings;
+  RecordingHistoryWindow historyWindow;
   RecordingServiceSet services;
   Surfaces surfaces;
 };

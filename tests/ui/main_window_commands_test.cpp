@@ -199,7 +199,7 @@ const ClickCase kClickCases[] = {
     {"ColumnWithNoMonitorInstalledDoesNothing", Area::kMemoryColumn, nullptr, {}},
     {"MemoryCleanup", Area::kMemoryCleanupButton, nullptr,
      {"CleanMemory", "Invalidate " + Rect(layout::kMemoryColumn), "Invalidate 540,286,610,311"}},
-    {"StatisticsButtonTakesNoClick", Area::kStatisticsButton, nullptr, {}},
+    {"StatisticsButtonOpensHistory", Area::kStatisticsButton, nullptr, {"ShowHistoryWindow"}},
     {"PanelTakesNoClick", Area::kCpuPanel, nullptr, {}},
     {"EmptyArea", Area::kNone, nullptr, {}},
 };
@@ -275,6 +275,7 @@ TEST_P(CommandTest, DoesWhatTheTableSays) {
 const CommandCase kCommandCases[] = {
     {"SettingsDialog", 32805, nullptr, {"ShowSettingsDialog"}},
     {"MoreSettings", 32815, nullptr, {"ShowMoreSettings"}},
+    {"History", 32816, nullptr, {"ShowHistoryWindow"}},
     {"MainWindowRestoresWhenMinimised", 32780,
      [](MainWindowCommandsTest& t) { t.host_.minimised = true; },
      {"RestoreFromMinimised"}},

@@ -48,6 +48,9 @@ TEST(StripMenu, ItemsInOrderWithTheirTexts) {
   ASSERT_NE(settings + 1, items.end());
   EXPECT_EQ(settings[1].command, kCommandMoreSettings);
   EXPECT_EQ(std::string(settings[1].text), "更多设置");
+  // "历史记录" follows them.
+  EXPECT_EQ(settings[2].command, kCommandHistory);
+  EXPECT_EQ(std::string(settings[2].text), "历史记录");
   int rotation = 0;
   for (const StripMenuItem& item : items) {
     if (item.command >= kCommandRotateCpuTemperature && item.command <= kCommandRotateMemoryUsage) {

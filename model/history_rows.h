@@ -39,6 +39,13 @@ struct MinuteRow {
   HistoryValues minimum, average, maximum;
 };
 
+// What a range of the history reads: raw rows, or minute rows beyond a day.
+struct HistoryTable {
+  bool perMinute = false;
+  std::vector<StoredSample> samples;  // when !perMinute
+  std::vector<MinuteRow> minutes;     // when perMinute
+};
+
 // The start of the minute that holds time (also before 1970).
 inline int64_t MinuteStart(int64_t time) {
   const int64_t rest = time % 60;
