@@ -33,6 +33,9 @@ inline constexpr const char* kTipDiskNoHoursFormat = "%s 当前温度: %.0f℃";
 inline constexpr const char* kTipDiskReadingAgeFormat = "  读取于 %d 分钟前";
 inline constexpr const char* kTipDiskUnreadFormat = "%s 未获取到温度";
 inline constexpr const char* kTipBoardFormat = "%s 主板\n当前温度: %.0f℃\n";  // description, current
+// A panel fed by the source the user chose in "全部传感器": the chip's and
+// the reading's names and the reading's id, after the panel's own lines.
+inline constexpr const char* kTipChosenSourceFormat = "温度来源: %s %s (%s)\n";
 // Load, total, available, in use (MiB).
 inline constexpr const char* kTipMemoryFormat =
     "当前内存使用率: %d%%\n物理内存总数：%.2f M\n可用内存总数：%.2f M\n当前使用总数：%.2f M\n";
