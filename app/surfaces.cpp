@@ -8,6 +8,7 @@ AbsentDetailPopup AbsentSurfaces::detailPopup;
 AbsentNoticePopup AbsentSurfaces::noticePopup;
 AbsentGraphicsTip AbsentSurfaces::graphicsTip;
 AbsentSettingsDialog AbsentSurfaces::settingsDialog;
+AbsentSensorWindow AbsentSurfaces::sensorWindow;
 AbsentAlarm AbsentSurfaces::alarm;
 AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;

@@ -53,6 +53,11 @@ class AbsentSettingsDialog final : public ISettingsDialogSurface {
   void ShowModal() override {}
 };
 
+class AbsentSensorWindow final : public ISensorWindowSurface {
+ public:
+  void Show() override {}
+};
+
 class AbsentAlarm final : public IAlarmService {
  public:
   void OnAlarmState(bool) override {}
@@ -94,6 +99,7 @@ struct AbsentSurfaces {
   static AbsentNoticePopup noticePopup;
   static AbsentGraphicsTip graphicsTip;
   static AbsentSettingsDialog settingsDialog;
+  static AbsentSensorWindow sensorWindow;
   static AbsentAlarm alarm;
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
@@ -111,6 +117,7 @@ struct Surfaces {
   INoticePopupSurface* noticePopup = &AbsentSurfaces::noticePopup;
   IGraphicsTipSurface* graphicsTip = &AbsentSurfaces::graphicsTip;
   ISettingsDialogSurface* settingsDialog = &AbsentSurfaces::settingsDialog;
+  ISensorWindowSurface* sensorWindow = &AbsentSurfaces::sensorWindow;
   IAlarmService* alarm = &AbsentSurfaces::alarm;
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;

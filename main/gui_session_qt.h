@@ -25,6 +25,7 @@
 #include "ui/main_window_qt.h"
 #include "ui/message_box_qt.h"
 #include "ui/notice_popup_qt.h"
+#include "ui/sensor_window_qt.h"
 #include "ui/settings_dialog_qt.h"
 #include "ui/strip_menu_qt.h"
 #include "ui/timer_host_qt.h"
@@ -68,6 +69,7 @@ class GuiSession {
   SettingsDialogOpenerQt& settingsDialog() { return settingsDialog_; }
   FloatWindowQt& floatWindow() { return floatWindow_; }
   TrayStripQt& trayStrip() { return trayStrip_; }
+  SensorWindowQt& sensorWindow() { return sensorWindow_; }
 
  private:
   UiDispatcherQt ui_;
@@ -95,6 +97,7 @@ class GuiSession {
   StripMenuQt menu_;
   FloatWindowQt floatWindow_;
   TrayStripQt trayStrip_;
+  SensorWindowQt sensorWindow_;
 };
 
 }  // namespace caldera

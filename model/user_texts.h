@@ -190,6 +190,21 @@ inline constexpr const char* kMenuSettings = "温控设置";
 inline constexpr const char* kMenuMemoryCleanup = "内存整理";
 inline constexpr const char* kMenuAlarmSound = "开启报警音";
 inline constexpr const char* kMenuExit = "退出程序";
+inline constexpr const char* kMenuSensorWindow = "全部传感器";
+
+// The window "全部传感器": the panels' sources above the tree of every
+// reading, grouped by chip; names are edited in place.
+inline constexpr const char* kSensorWindowTitle = "全部传感器";
+inline constexpr int kSensorWindowWidth = 640;
+inline constexpr int kSensorWindowHeight = 480;
+inline constexpr const char* kSensorFilterHint = "筛选：名称、标签或编号";
+inline constexpr const char* kSensorSourcesHeading = "面板温度来源";
+inline constexpr const char* kSensorSourceAutomatic = "自动";
+inline constexpr const char* kSensorColumns[5] = {"名称", "当前", "最低", "最高", "单位"};
+inline constexpr const char* kSensorIdColumn = "编号";
+inline constexpr const char* kSensorAsleep = "休眠";
+inline constexpr const char* kSensorNoReading = "无读数";
+inline constexpr const char* kSensorRenameHint = "双击名称可重命名";
 // The floating strip's size in window pixels.
 inline constexpr int kFloatWindowWidth = 168;
 inline constexpr int kFloatWindowHeight = 23;

@@ -4,8 +4,8 @@
 
 namespace caldera {
 
-const std::array<StripMenuItem, 19>& StripMenuItems() {
-  static const std::array<StripMenuItem, 19> items{{
+const std::array<StripMenuItem, 20>& StripMenuItems() {
+  static const std::array<StripMenuItem, 20> items{{
       {kCommandShowMainWindow, kMenuShowMainWindow},
       {kCommandShowFloatWindow, kMenuShowFloatWindow},
       {kCommandShowTaskWindow, kMenuShowTaskWindow},
@@ -22,6 +22,7 @@ const std::array<StripMenuItem, 19>& StripMenuItems() {
       {kCommandRotateCpuTemperature + 5, kMenuItems[5]},
       {0, nullptr},
       {kCommandSettings, kMenuSettings},
+      {kCommandSensorWindow, kMenuSensorWindow},
       {kCommandCleanMemory, kMenuMemoryCleanup},
       {kCommandAlarmSound, kMenuAlarmSound},
       {kCommandExit, kMenuExit},
