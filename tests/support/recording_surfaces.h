@@ -119,6 +119,12 @@ class RecordingSettingsDialog : public ISettingsDialogSurface, Recorder {
   void ShowModal() override { Log("ShowSettingsDialog"); }
 };
 
+class RecordingSensorWindow : public ISensorWindowSurface, Recorder {
+ public:
+  using Recorder::Recorder;
+  void Show() override { Log("ShowSensorWindow"); }
+};
+
 class RecordingServiceSet : public IAlarmService, public IMemoryCleaner, public IFeedSender, public IAutostartService,
                             public IScreenshotService, public IUpdaterService, Recorder {
  public:
@@ -183,7 +189,7 @@ class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
       : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), settingsDialog(log),
-        services(log) {
+        sensorWindow(log), services(log) {
     surfaces.mainWindow = &mainWindow;
     surfaces.messageBox = &messageBox;
     surfaces.floatWindow = &floatWindow;
@@ -196,6 +202,7 @@ class RecordingSurfaces {
     surfaces.feed = &services;
     surfaces.autostart = &services;
     surfaces.settingsDialog = &settingsDialog;
+    surfaces.sensorWindow = &sensorWindow;
     surfaces.screenshot = &services;
     surfaces.updater = &services;
   }
@@ -208,6 +215,7 @@ class RecordingSurfaces {
   RecordingTrayStrip trayStrip;
   RecordingPopups popups;
   RecordingSettingsDialog settingsDialog;
+  RecordingSensorWindow sensorWindow;
   RecordingServiceSet services;
   Surfaces surfaces;
 };
