@@ -126,6 +126,7 @@ void SensorWindowQt::Show() {
   show();
   raise();
   activateWindow();
+  filter_.setFocus();  // typing filters at once; Shift+Tab reaches the panels' boxes
 }
 
 void SensorWindowQt::OnTick() {
