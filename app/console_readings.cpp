@@ -60,7 +60,7 @@ std::string FormatConsoleReadings(const SensorRecords& records, const RunState& 
   if (flags.boardValid.get()) AppendLine(out, texts::kBoard, Degrees(records.board.current.get()), records.boardDescription.get());
   if (!records.cores.empty()) AppendLine(out, texts::kUsage, Percent(records.cores[0]->usage.get()));
   AppendLine(out, texts::kMemory, Percent(records.memory.load.get()));
-  out += FormatInventoryText(records.inventory.get());
+  out += FormatInventoryText(records.inventory.get(), records.choices.get());
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ipc/channel_client_linux.h"
 #include "app/single_instance_linux.h"
+#include "config/sensor_settings.h"
 #include "config/apply_config.h"
 #include "config/config_location.h"
 #include "config/registry_key.h"
@@ -51,6 +52,7 @@ void LinuxLifecycleServices::ApplyConfig() {
   store_ = std::make_unique<ConfigStore>(OpenProgramConfig(folder, showMessage_));
   caldera::ApplyConfig(*store_, run_, settings_);
   writer_.Bind(*store_);
+  records_.choices.set(ReadSensorChoices(writer_));
 }
 
 void LinuxLifecycleServices::ReloadWindowVisibility() {

@@ -65,30 +65,52 @@ void SamplingScheduler::OnMemCleanReschedule() {
   }
 }
 
-void SamplingScheduler::AcceptCoreReading(CoreRecord& core, double t) {
-  if (WithinSpikeLimit(t, core.current)) UpdateStat(Fields(core), float(t), false);
+// A reading from another sensor than the last pass's starts the statistics
+// afresh; the spike filter then applies from there.
+void SamplingScheduler::AcceptCoreReading(CoreRecord& core, double t, bool freshSource) {
+  if (freshSource) {
+    InitStat(Fields(core), float(t));
+  } else if (WithinSpikeLimit(t, core.current)) {
+    UpdateStat(Fields(core), float(t), false);
+  }
+}
+
+std::optional<ChosenReading> SamplingScheduler::ApplyChoice(SensorPanel kind, bool& freshSource) {
+  auto chosen = PickChosenReading(records_.inventory.get(), records_.choices.get(), kind);
+  freshSource = records_.choices.Apply(kind, chosen);
+  return chosen;
 }
 
 void SamplingScheduler::SampleCpu() {
   auto& cores = records_.cores;
   if (cores.empty()) return;
+  bool fresh = false;
+  if (const auto chosen = ApplyChoice(SensorPanel::kCpu, fresh)) {
+    // The chosen sensor stands for the whole processor, as a package reading does.
+    for (auto& core : cores) AcceptCoreReading(*core, chosen->celsius, fresh);
+    records_.flags.cpuValid = true;
+    return;
+  }
   if (cores.size() == 1 || records_.cpuVendor.get() == "AuthenticAMD") {
     // One package reading: AMD reports per package, so every core record
     // follows it (the panel, the curve, the statistics and the alarm take
     // the hottest core).
     double t = 0;
     readers_.ReadCpuTemperature(0, t);
-    for (auto& core : cores) AcceptCoreReading(*core, t);
+    for (auto& core : cores) AcceptCoreReading(*core, t, fresh);
     return;
   }
   readers_.SampleCoreTemperatures(int(cores.size()), [&](int core, double t) {
-    if (core >= 0 && std::size_t(core) < cores.size()) AcceptCoreReading(*cores[core], t);
+    if (core >= 0 && std::size_t(core) < cores.size()) AcceptCoreReading(*cores[core], t, fresh);
   });
 }
 
 void SamplingScheduler::SampleGpu() {
   double t = 0;
-  if (run_.gpuSource == kGpuSourceAmd) {
+  bool fresh = false;
+  if (const auto chosen = ApplyChoice(SensorPanel::kGpu, fresh)) {
+    t = chosen->celsius;
+  } else if (run_.gpuSource == kGpuSourceAmd) {
     if (run_.adlAvailable == 0) return;
     readers_.ReadAdlTemperature(t);
     if (!(t > 0 && t < 150)) return;
@@ -100,6 +122,10 @@ void SamplingScheduler::SampleGpu() {
   }
   records_.flags.gpuValid = true;
   SensorStat& gpu = records_.gpu;
+  if (fresh) {
+    InitStat(Fields(gpu), float(t));
+    return;
+  }
   const float current = gpu.current;
   // A record still at 0 had no reading at discovery: the first one is taken as is.
   const bool accept = current == 0.0f || (current > 0.0f && WithinSpikeLimit(t, current));

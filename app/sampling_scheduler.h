@@ -3,6 +3,7 @@
 // the shared records, the settings and injected readers, so the rules run
 // without a window or hardware. The Qt shell drives OnTimer from real timers.
 #include <cstdint>
+#include <optional>
 
 #include "app/surfaces.h"
 #include "model/run_state.h"
@@ -64,7 +65,10 @@ class SamplingScheduler {
   static int PeriodicCleanPeriodMs(int32_t memManagerTime);
 
  private:
-  void AcceptCoreReading(CoreRecord& core, double t);
+  void AcceptCoreReading(CoreRecord& core, double t, bool freshSource);
+  // The panel's chosen reading for this pass, if it is usable; freshSource
+  // tells whether the kind's sensor changed since the last pass.
+  std::optional<ChosenReading> ApplyChoice(SensorPanel kind, bool& freshSource);
 
   SensorRecords& records_;
   RunState& run_;

@@ -111,4 +111,12 @@ class IHistoryWindowSurface {
   virtual void Show() = 0;
 };
 
+// The window "全部传感器": every inventory reading, the panels' source
+// choice and the names. Not modal; shown again, it comes to the front.
+class ISensorWindowSurface {
+ public:
+  virtual ~ISensorWindowSurface() = default;
+  virtual void Show() = 0;
+};
+
 }  // namespace caldera

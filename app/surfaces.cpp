@@ -10,6 +10,7 @@ AbsentGraphicsTip AbsentSurfaces::graphicsTip;
 AbsentSettingsDialog AbsentSurfaces::settingsDialog;
 AbsentMoreSettings AbsentSurfaces::moreSettings;
 AbsentHistoryWindow AbsentSurfaces::historyWindow;
+AbsentSensorWindow AbsentSurfaces::sensorWindow;
 AbsentAlarm AbsentSurfaces::alarm;
 AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;

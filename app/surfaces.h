@@ -63,6 +63,11 @@ class AbsentHistoryWindow final : public IHistoryWindowSurface {
   void Show() override {}
 };
 
+class AbsentSensorWindow final : public ISensorWindowSurface {
+ public:
+  void Show() override {}
+};
+
 class AbsentAlarm final : public IAlarmService {
  public:
   void OnAlarmState(bool) override {}
@@ -119,6 +124,7 @@ struct AbsentSurfaces {
   static AbsentSettingsDialog settingsDialog;
   static AbsentMoreSettings moreSettings;
   static AbsentHistoryWindow historyWindow;
+  static AbsentSensorWindow sensorWindow;
   static AbsentAlarm alarm;
   static AbsentMemoryCleaner memoryCleaner;
   static AbsentFeedSender feed;
@@ -140,6 +146,7 @@ struct Surfaces {
   ISettingsDialogSurface* settingsDialog = &AbsentSurfaces::settingsDialog;
   IMoreSettingsSurface* moreSettings = &AbsentSurfaces::moreSettings;
   IHistoryWindowSurface* historyWindow = &AbsentSurfaces::historyWindow;
+  ISensorWindowSurface* sensorWindow = &AbsentSurfaces::sensorWindow;
   IAlarmService* alarm = &AbsentSurfaces::alarm;
   IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
   IFeedSender* feed = &AbsentSurfaces::feed;

@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "config/config_location.h"
+#include "config/sensor_settings.h"
 #include "model/user_texts.h"
 #include "sensors/collect_report.h"
 #include "sensors/discovery/discovery.h"
+#include "sensors/system_file.h"
 #include "sensors/system_sensors_linux.h"
 #include "services/history_export.h"
 #include "services/listen_address.h"
@@ -23,6 +27,22 @@ namespace {
 // As lm-sensors' `sensors` does when it finds nothing; 2 stays a bad option.
 constexpr int kExitNoTemperature = 1;
 
+// The names the user gave in the window, from the settings file the window's
+// run uses; a report never creates that file.
+SensorChoices ReadStoredSensorChoices() {
+  const std::string executable = ExecutablePath();
+  const auto slash = executable.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string("./") : executable.substr(0, slash + 1);
+  const std::string path = ChooseConfigFilePath(folder);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
+  ConfigStore store(path, kConfigRootName, SystemConfigFiles(), {});
+  Settings settings;
+  SettingsWriter writer(settings);
+  writer.Bind(store);
+  return ReadSensorChoices(writer);
+}
+
 int PrintSensorReport(bool json) {
   SensorRecords records;
   std::vector<std::string> messages;  // what the window's run would show in a box
@@ -30,6 +50,7 @@ int PrintSensorReport(bool json) {
     messages.push_back(std::string(caption) + ": " + std::string(text));
   });
   SensorReport report = CollectSensorReport(*sensors, records);
+  report.choices = ReadStoredSensorChoices();
   for (const auto& message : messages) report.notes.push_back("message: " + message);
   std::fputs((json ? FormatReportJson(report) : FormatReportText(report)).c_str(), stdout);
   return HasTemperatureReading(report) ? 0 : kExitNoTemperature;

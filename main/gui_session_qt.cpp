@@ -80,13 +80,15 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       floatWindow_({records, settings, run, writer, [this](int command) { commands_.Command(command); },
                     [this](QPoint at) { menu_.popup(at); }}),
       trayStrip_({records, settings, [this](int command) { commands_.Command(command); }, &menu_,
-                  [this] { window_.Invalidate(); }}) {
+                  [this] { window_.Invalidate(); }}),
+      sensorWindow_(records, settings, writer) {
   if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
   if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
   if (surfaces_.floatWindow == &AbsentSurfaces::floatWindow) surfaces_.floatWindow = &floatWindow_;
   if (surfaces_.trayStrip == &AbsentSurfaces::trayStrip) surfaces_.trayStrip = &trayStrip_;
   if (surfaces_.settingsDialog == &AbsentSurfaces::settingsDialog) surfaces_.settingsDialog = &settingsDialog_;
   if (surfaces_.moreSettings == &AbsentSurfaces::moreSettings) surfaces_.moreSettings = &moreSettings_;
+  if (surfaces_.sensorWindow == &AbsentSurfaces::sensorWindow) surfaces_.sensorWindow = &sensorWindow_;
   window_.SetInput(&input_);
   if (surfaces_.detailPopup == &AbsentSurfaces::detailPopup) surfaces_.detailPopup = &detailPopup_;
   floatWindow_.SetDetailPopup(surfaces_.detailPopup);
@@ -96,6 +98,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
   timers_.OnEachTick([this] {
     floatWindow_.RepaintTick();
     trayStrip_.RepaintTick();
+    sensorWindow_.OnTick();
   });
   messages_.RegisterWith(dispatcher_);
   dispatcher_.Register(UM_ACTIVATE_INSTANCE, [this](const ChannelMessage&) { return lifecycle_.OnActivateInstance(); });

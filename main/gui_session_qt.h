@@ -26,6 +26,7 @@
 #include "ui/message_box_qt.h"
 #include "ui/more_settings_qt.h"
 #include "ui/notice_popup_qt.h"
+#include "ui/sensor_window_qt.h"
 #include "ui/settings_dialog_qt.h"
 #include "ui/strip_menu_qt.h"
 #include "ui/timer_host_qt.h"
@@ -71,6 +72,7 @@ class GuiSession {
   FloatWindowQt& floatWindow() { return floatWindow_; }
   TrayStripQt& trayStrip() { return trayStrip_; }
   StripMenuQt& stripMenu() { return menu_; }
+  SensorWindowQt& sensorWindow() { return sensorWindow_; }
 
  private:
   UiDispatcherQt ui_;
@@ -99,6 +101,7 @@ class GuiSession {
   StripMenuQt menu_;
   FloatWindowQt floatWindow_;
   TrayStripQt trayStrip_;
+  SensorWindowQt sensorWindow_;
 };
 
 }  // namespace caldera

@@ -34,4 +34,15 @@ const InventoryReading* SensorInventory::Find(std::string_view id) const {
   return nullptr;
 }
 
+std::string InventoryReading::chipBindingKey() const { return serial.empty() ? chip : source + "@" + serial; }
+
+std::string InventoryReading::bindingKey() const { return chipBindingKey() + "/" + sensor; }
+
+const InventoryReading* SensorInventory::FindByBinding(std::string_view key) const {
+  for (const auto& reading : readings) {
+    if (reading.bindingKey() == key) return &reading;
+  }
+  return nullptr;
+}
+
 }  // namespace caldera

@@ -31,12 +31,17 @@ struct InventoryReading {
   bool asleep = false;   // the device is runtime-suspended: listed, never read
 
   std::string id() const { return chip + "/" + sensor; }
+  // What the user's choices and names bind to: the id, or, where the chip
+  // id can move between boots, the source, the device's serial and the sensor.
+  std::string bindingKey() const;
+  std::string chipBindingKey() const;
 };
 
 struct SensorInventory {
   std::vector<InventoryReading> readings;  // grouped by chip, in the sources' order
 
   const InventoryReading* Find(std::string_view id) const;
+  const InventoryReading* FindByBinding(std::string_view key) const;
 };
 
 }  // namespace caldera

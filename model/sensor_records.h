@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/relaxed.h"
+#include "model/sensor_choices.h"
 #include "model/shared_inventory.h"
 
 namespace caldera {
@@ -117,6 +118,8 @@ struct SensorRecords {
   SharedText boardDescription;
   // Every reading of every source, refreshed by the board-and-disk pass.
   SharedInventory inventory;
+  // Which inventory temperature feeds each panel, and the user's names.
+  SharedSensorChoices choices;
 };
 
 // A view of the five statistics fields of any record kind (SensorStat,

@@ -33,6 +33,9 @@ inline constexpr const char* kTipDiskNoHoursFormat = "%s 当前温度: %.0f℃";
 inline constexpr const char* kTipDiskReadingAgeFormat = "  读取于 %d 分钟前";
 inline constexpr const char* kTipDiskUnreadFormat = "%s 未获取到温度";
 inline constexpr const char* kTipBoardFormat = "%s 主板\n当前温度: %.0f℃\n";  // description, current
+// A panel fed by the source the user chose in "全部传感器": the chip's and
+// the reading's names and the reading's id, after the panel's own lines.
+inline constexpr const char* kTipChosenSourceFormat = "温度来源: %s %s (%s)\n";
 // Load, total, available, in use (MiB).
 inline constexpr const char* kTipMemoryFormat =
     "当前内存使用率: %d%%\n物理内存总数：%.2f M\n可用内存总数：%.2f M\n当前使用总数：%.2f M\n";
@@ -235,6 +238,21 @@ inline constexpr const char* kHistoryNoStoreText = "还没有历史记录。";
 inline constexpr const char* kHistoryEmptyText = "这段时间没有记录。";
 inline constexpr const char* kHistoryExportedFormat = "已导出到 %1";
 inline constexpr const char* kHistoryExportFailedFormat = "无法写入 %1：%2";
+inline constexpr const char* kMenuSensorWindow = "全部传感器";
+
+// The window "全部传感器": the panels' sources above the tree of every
+// reading, grouped by chip; names are edited in place.
+inline constexpr const char* kSensorWindowTitle = "全部传感器";
+inline constexpr int kSensorWindowWidth = 640;
+inline constexpr int kSensorWindowHeight = 480;
+inline constexpr const char* kSensorFilterHint = "筛选：名称、标签或编号";
+inline constexpr const char* kSensorSourcesHeading = "面板温度来源";
+inline constexpr const char* kSensorSourceAutomatic = "自动";
+inline constexpr const char* kSensorColumns[5] = {"名称", "当前", "最低", "最高", "单位"};
+inline constexpr const char* kSensorIdColumn = "编号";
+inline constexpr const char* kSensorAsleep = "休眠";
+inline constexpr const char* kSensorNoReading = "无读数";
+inline constexpr const char* kSensorRenameHint = "双击名称可重命名";
 // The floating strip's size in window pixels.
 inline constexpr int kFloatWindowWidth = 168;
 inline constexpr int kFloatWindowHeight = 23;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "sensors/inventory/inventory_kind.h"
 
@@ -56,15 +57,29 @@ std::string InventoryLimits(const InventoryReading& r) {
   return out;
 }
 
-std::string InventoryLine(const InventoryReading& r) {
+// The user's name for a reading or chip, or empty.
+std::string UserName(const std::map<std::string, std::string>& names, const std::string& key) {
+  const auto found = names.find(key);
+  return found == names.end() ? std::string() : found->second;
+}
+
+// "name (label)" for a named reading, the label alone otherwise.
+std::string Named(const std::string& name, const std::string& own) {
+  const std::string shown = own.empty() ? "-" : own;
+  return name.empty() ? shown : name + " (" + shown + ")";
+}
+
+std::string InventoryLine(const InventoryReading& r, const SensorChoices& choices) {
   std::string value = r.asleep ? "asleep" : r.value ? FormatExact(*r.value) + " " + r.unit : "no reading";
-  std::string line = r.id() + "\t" + (r.label.empty() ? "-" : r.label) + "\t" + value;
+  std::string line = r.id() + "\t" + Named(UserName(choices.readingNames, r.bindingKey()), r.label) + "\t" + value;
   if (const std::string limits = InventoryLimits(r); !limits.empty()) line += "\t(" + limits + ")";
-  line += "\t[" + r.chipName + (r.serial.empty() ? "" : " " + r.serial) + "]";
+  const std::string chip = r.chipName + (r.serial.empty() ? "" : " " + r.serial);
+  const std::string chipName = UserName(choices.chipNames, r.chipBindingKey());
+  line += "\t[" + (chipName.empty() ? chip : chipName + ": " + chip) + "]";
   return line + "\n";
 }
 
-std::string InventoryJson(const InventoryReading& r) {
+std::string InventoryJson(const InventoryReading& r, const SensorChoices& choices) {
   return "{\"kind\": " + JsonString(std::string(InventoryKind(r))) + ", \"label\": " + JsonString(r.label) +
          ", \"value\": " + JsonNumber(r.value) + ", \"unit\": " + JsonString(r.unit) +
          ", \"source\": " + JsonString(r.source) + ", \"id\": " + JsonString(r.id()) +
@@ -72,7 +87,9 @@ std::string InventoryJson(const InventoryReading& r) {
          ", \"type\": " + JsonString(std::string(ReadingTypeName(r.type))) + ", \"min\": " + JsonNumber(r.minimum) +
          ", \"max\": " + JsonNumber(r.maximum) + ", \"crit\": " + JsonNumber(r.critical) +
          ", \"chip_name\": " + JsonString(r.chipName) + ", \"serial\": " + JsonString(r.serial) +
-         ", \"asleep\": " + (r.asleep ? "true" : "false") + "}";
+         ", \"asleep\": " + (r.asleep ? "true" : "false") +
+         ", \"name\": " + JsonString(UserName(choices.readingNames, r.bindingKey())) +
+         ", \"chip_label\": " + JsonString(UserName(choices.chipNames, r.chipBindingKey())) + "}";
 }
 
 }  // namespace
@@ -88,15 +105,15 @@ std::string FormatReportText(const SensorReport& report) {
     out += r.kind + "\t" + r.label + "\t" + FormatValue(r.value) + " " + r.unit + "\t(" + r.source + ")\n";
   }
   if (report.readings.empty()) out += "no sensors found\n";
-  out += FormatInventoryText(report.inventory);
+  out += FormatInventoryText(report.inventory, report.choices);
   for (const auto& note : report.notes) out += "note: " + note + "\n";
   if (!report.hint.empty()) out += "\n" + report.hint;
   return out;
 }
 
-std::string FormatInventoryText(const SensorInventory& inventory) {
+std::string FormatInventoryText(const SensorInventory& inventory, const SensorChoices& choices) {
   std::string out = inventory.readings.empty() ? "" : "inventory:\n";
-  for (const auto& r : inventory.readings) out += InventoryLine(r);
+  for (const auto& r : inventory.readings) out += InventoryLine(r, choices);
   return out;
 }
 
@@ -111,7 +128,7 @@ std::string FormatReportJson(const SensorReport& report) {
   }
   for (std::size_t i = 0; i < report.inventory.readings.size(); ++i) {
     out += i || !report.readings.empty() ? ",\n    " : "\n    ";
-    out += InventoryJson(report.inventory.readings[i]);
+    out += InventoryJson(report.inventory.readings[i], report.choices);
   }
   out += report.readings.empty() && report.inventory.readings.empty() ? "],\n  \"notes\": [" : "\n  ],\n  \"notes\": [";
   for (std::size_t i = 0; i < report.notes.size(); ++i) {

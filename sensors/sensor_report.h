@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/sensor_choices.h"
 #include "model/sensor_inventory.h"
 
 namespace caldera {
@@ -23,6 +24,7 @@ struct SensorReport {
   std::vector<std::string> notes;  // "msr: /dev/cpu/0/msr: permission denied"
   std::string hint;                // the advice when no temperature was read, in lines; else empty
   SensorInventory inventory;       // every reading of every source, with its stable id
+  SensorChoices choices;           // the user's names for readings and chips
 };
 
 // Any reading in degrees Celsius (usage and memory do not count).
@@ -34,9 +36,11 @@ bool HasTemperatureReading(const SensorReport& report);
 // ("id  label  value unit  limits  (driver)"); the JSON lists both kinds in
 // "readings", an inventory reading adding id, chip, sensor and type.
 std::string FormatReportText(const SensorReport& report);
+// A reading or chip the user named shows the name before the chip's own label
+// ("插槽 (Tctl)"); the JSON adds "name" and "chip_label", empty where unnamed.
 // The inventory part of the text: a heading and one line per reading; empty
 // for an empty inventory.
-std::string FormatInventoryText(const SensorInventory& inventory);
+std::string FormatInventoryText(const SensorInventory& inventory, const SensorChoices& choices = {});
 std::string FormatReportJson(const SensorReport& report);
 
 }  // namespace caldera

@@ -32,7 +32,7 @@ MainWindowTargets BuiltInTargets() {
   return {CALDERA_FEEDBACK_URL, CALDERA_SUITE_URL, CALDERA_MAKER_URL, CALDERA_SYSTEM_MONITOR};
 }
 
-void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& places) {
+void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& places, std::optional<PixelPoint> point) {
   switch (area) {
     case Area::kCloseButton:
       p_.host.Invalidate(layout::kCloseButton);
@@ -90,11 +90,16 @@ void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& plac
     case Area::kStatisticsButton:
       p_.surfaces.historyWindow->Show();
       return;
-    case Area::kNone:
     case Area::kCpuPanel:
     case Area::kGraphicsPanel:
     case Area::kDiskPanel:
     case Area::kBoardPanel:
+      // The label names the kind; its sensors are in "全部传感器".
+      if (point && PanelLabelRect(area, places).value_or(PixelRect{}).Contains(*point)) {
+        p_.surfaces.sensorWindow->Show();
+      }
+      return;
+    case Area::kNone:
       return;
   }
 }
@@ -105,6 +110,9 @@ bool MainWindowCommands::Command(int32_t id) {
     return true;
   }
   switch (id) {
+    case kCommandSensorWindow:
+      p_.surfaces.sensorWindow->Show();
+      return true;
     case kCommandSettings:
       p_.surfaces.settingsDialog->ShowModal();
       return true;

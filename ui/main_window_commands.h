@@ -4,6 +4,7 @@
 // the other windows and services are reached through their surfaces, the
 // window itself through IMainWindowHost, the exit rule through the lifecycle.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/lifecycle.h"
@@ -35,6 +36,7 @@ enum MainWindowCommand : int32_t {
   kCommandFloatBackground = 32813,
   kCommandMoreSettings = 32815,  // the window "更多设置"
   kCommandHistory = 32816,       // the window "历史记录"
+  kCommandSensorWindow = 32817,  // the window "全部传感器"
 };
 
 // The addresses behind the links and the system monitor: build settings.
@@ -63,8 +65,9 @@ class MainWindowCommands {
   };
   explicit MainWindowCommands(Parts parts) : p_(std::move(parts)) {}
 
-  // A left-button release over area (AreaAt at the cursor).
-  void Click(MainWindowArea area, const MainWindowPlaces& places);
+  // A left-button release over area (AreaAt at the cursor); point, where
+  // known, tells a panel's label from the rest of the panel.
+  void Click(MainWindowArea area, const MainWindowPlaces& places, std::optional<PixelPoint> point = std::nullopt);
   // A context-menu command; false for a number not in the table.
   bool Command(int32_t id);
 

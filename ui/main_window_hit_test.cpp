@@ -49,6 +49,9 @@ constexpr PixelRect kStatisticsRepaint{
     layout::kStatisticsButton.left + kStatisticsPopoutWidth,
     layout::kStatisticsButton.bottom + layout::kStatisticsPopoutReach};
 
+// A panel area starts 6 pixels into its slot; its bar starts at 51.
+constexpr int kPanelLabelWidth = 45;
+
 std::optional<PixelRect> PanelRect(const MainWindowPlaces& places, layout::PanelKind kind) {
   return places.panels.Area(kind);
 }
@@ -97,6 +100,16 @@ std::optional<PixelRect> AreaRect(MainWindowArea area, const MainWindowPlaces& p
     case Area::kBoardPanel: return PanelRect(places, layout::PanelKind::kBoard);
   }
   return std::nullopt;
+}
+
+std::optional<PixelRect> PanelLabelRect(MainWindowArea panel, const MainWindowPlaces& places) {
+  if (panel != Area::kCpuPanel && panel != Area::kGraphicsPanel && panel != Area::kDiskPanel &&
+      panel != Area::kBoardPanel) {
+    return std::nullopt;
+  }
+  std::optional<PixelRect> rect = AreaRect(panel, places);
+  if (rect) rect->right = rect->left + kPanelLabelWidth;
+  return rect;
 }
 
 MainWindowArea AreaAt(PixelPoint point, const MainWindowPlaces& places) {

@@ -38,6 +38,10 @@ enum class MainWindowArea {
 // The rectangle of an area; nullopt for kNone and for a panel not shown.
 std::optional<PixelRect> AreaRect(MainWindowArea area, const MainWindowPlaces& places);
 
+// The dot and the label at the left of a panel area, up to its bar; nullopt
+// for any other area and for a panel not shown.
+std::optional<PixelRect> PanelLabelRect(MainWindowArea panel, const MainWindowPlaces& places);
+
 // The interactive area under the point, the first in click order (the
 // statistics button and the panels, which take no clicks, come last); kNone
 // over the rest of the window, which drags it.

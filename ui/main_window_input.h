@@ -30,7 +30,7 @@ class MainWindowInput {
   bool OnPress(PixelPoint point, const MainWindowPlaces& places) const { return StartsDrag(point, places); }
   // A left-button release: the click of the area under the point.
   void OnRelease(PixelPoint point, const MainWindowPlaces& places) {
-    commands_.Click(AreaAt(point, places), places);
+    commands_.Click(AreaAt(point, places), places, point);
   }
   std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowPlaces& places) const {
     return caldera::TipAt(point, places, records_);

@@ -33,6 +33,13 @@ std::string Format(const char* format, ...) {
 bool InReadingRange(float t) { return t > 0 && t < 150; }
 
 std::string MemoryTip(const SensorRecords& records) { return MemoryTipText(records.memory.snapshot()); }
+
+// The panel's own text, then the line naming the source the user chose.
+template <std::string (*PanelText)(const SensorRecords&), SensorPanel panel>
+std::string PanelTip(const SensorRecords& records) {
+  return PanelText(records) + ChosenSourceTipLine(records, panel);
+}
+
 std::string DiskTipNow(const SensorRecords& records) { return DiskTipText(records); }
 
 struct TipArea {
@@ -49,10 +56,10 @@ constexpr std::array<TipArea, 11> kTipAreas{{
     {Area::kScreenshotButton, kTipScreenshot, nullptr},
     {Area::kAlarmButton, kTipAlarm, nullptr},
     {Area::kRescanButton, kTipRescan, nullptr},
-    {Area::kCpuPanel, nullptr, CpuTipText},
-    {Area::kGraphicsPanel, nullptr, GraphicsTipText},
-    {Area::kDiskPanel, nullptr, DiskTipNow},
-    {Area::kBoardPanel, nullptr, BoardTipText},
+    {Area::kCpuPanel, nullptr, PanelTip<CpuTipText, SensorPanel::kCpu>},
+    {Area::kGraphicsPanel, nullptr, PanelTip<GraphicsTipText, SensorPanel::kGpu>},
+    {Area::kDiskPanel, nullptr, PanelTip<DiskTipNow, SensorPanel::kDisk>},
+    {Area::kBoardPanel, nullptr, PanelTip<BoardTipText, SensorPanel::kBoard>},
     {Area::kMemoryColumn, nullptr, MemoryTip},
 }};
 
@@ -130,6 +137,18 @@ std::string DiskTipText(const SensorRecords& records) {
 
 std::string BoardTipText(const SensorRecords& records) {
   return Format(kTipBoardFormat, records.boardDescription.get().c_str(), double(records.board.current.get()));
+}
+
+std::string ChosenSourceTipLine(const SensorRecords& records, SensorPanel panel) {
+  const std::optional<ChosenReading> applied = records.choices.applied(panel);
+  if (!applied) return {};
+  // The names as they are now: a rename shows before the next pass.
+  const SensorInventory inventory = records.inventory.get();
+  const InventoryReading* reading = inventory.FindByBinding(applied->key);
+  if (reading == nullptr) return Format(kTipChosenSourceFormat, "", applied->name.c_str(), applied->key.c_str());
+  const SensorChoices choices = records.choices.get();
+  return Format(kTipChosenSourceFormat, DisplayChipName(*reading, choices).c_str(),
+                DisplayName(*reading, choices).c_str(), reading->id().c_str());
 }
 
 std::string MemoryTipText(const MemoryStatus& memory) {

@@ -27,5 +27,8 @@ std::string DiskTipText(const SensorRecords& records, std::chrono::steady_clock:
 std::string DiskTipText(const SensorRecords& records);
 std::string BoardTipText(const SensorRecords& records);
 std::string MemoryTipText(const MemoryStatus& memory);
+// "温度来源: chip reading (id)" while the panel shows a source the user
+// chose; empty while the automatic rules decide.
+std::string ChosenSourceTipLine(const SensorRecords& records, SensorPanel panel);
 
 }  // namespace caldera

@@ -4,8 +4,8 @@
 
 namespace caldera {
 
-const std::array<StripMenuItem, 21>& StripMenuItems() {
-  static const std::array<StripMenuItem, 21> items{{
+const std::array<StripMenuItem, 22>& StripMenuItems() {
+  static const std::array<StripMenuItem, 22> items{{
       {kCommandShowMainWindow, kMenuShowMainWindow},
       {kCommandShowFloatWindow, kMenuShowFloatWindow},
       {kCommandShowTaskWindow, kMenuShowTaskWindow},
@@ -24,6 +24,7 @@ const std::array<StripMenuItem, 21>& StripMenuItems() {
       {kCommandSettings, kMenuSettings},
       {kCommandMoreSettings, kMenuMoreSettings},
       {kCommandHistory, kMenuHistory},
+      {kCommandSensorWindow, kMenuSensorWindow},
       {kCommandCleanMemory, kMenuMemoryCleanup},
       {kCommandAlarmSound, kMenuAlarmSound},
       {kCommandExit, kMenuExit},

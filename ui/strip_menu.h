@@ -17,7 +17,7 @@ struct StripMenuItem {
 };
 
 // "窗口右键", top to bottom.
-const std::array<StripMenuItem, 21>& StripMenuItems();
+const std::array<StripMenuItem, 22>& StripMenuItems();
 
 struct StripMenuView {
   const Settings& settings;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "sensors/reading_ranges.h"
 
@@ -119,6 +120,56 @@ void DiscoverBoard(SensorRecords& records, IDiscoverySources& sources) {
   CountKind(records);
 }
 
+// The five statistics fields of one record, copied out.
+struct SavedStat {
+  float current, maximum, minimum, average;
+  int32_t count;
+};
+
+SavedStat SaveStat(StatFields stat) { return {stat.current, stat.maximum, stat.minimum, stat.average, stat.count}; }
+
+void RestoreStat(StatFields stat, const SavedStat& saved) {
+  stat.current = saved.current;
+  stat.maximum = saved.maximum;
+  stat.minimum = saved.minimum;
+  stat.average = saved.average;
+  stat.count = saved.count;
+}
+
+// A chosen disk sensor stands in disk 0's record, which every disk consumer
+// reads first; the pass's own reading of disk 0 is put back out of it. Back
+// on the automatic rules, disk 0 starts afresh from its own reading.
+void ApplyDiskChoice(SensorRecords& records, const std::optional<ChosenReading>& chosen, const SavedStat& before) {
+  DiskTable& disks = records.disks;
+  const bool fresh = records.choices.Apply(SensorPanel::kDisk, chosen);
+  const StatFields zero = DiskFields(disks, 0);
+  if (!chosen) {
+    if (fresh) InitStat(zero, disks.current[0]);
+    return;
+  }
+  if (fresh) {
+    InitStat(zero, chosen->celsius);
+  } else {
+    RestoreStat(zero, before);
+    UpdateStat(zero, chosen->celsius, true);
+  }
+  disks.pacedReadAtMs[0] = 0;
+  if (disks.diskCount < 1) disks.diskCount = 1;
+  records.flags.diskValid = true;
+}
+
+void ApplyBoardChoice(SensorRecords& records, const std::optional<ChosenReading>& chosen, double board) {
+  const bool fresh = records.choices.Apply(SensorPanel::kBoard, chosen);
+  const double t = chosen ? double(chosen->celsius) : board;
+  if (!BoardInRange(t)) return;
+  if (fresh) {
+    InitStat(Fields(records.board), float(t));
+  } else {
+    UpdateStat(Fields(records.board), float(t), false);
+  }
+  records.flags.boardValid = true;
+}
+
 }  // namespace
 
 int CreateCoreRecords(SensorRecords& records, IDiscoverySources& sources) {
@@ -167,15 +218,17 @@ void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& s
 
 void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {
   DiskTable& disks = records.disks;
+  const SavedStat diskZero = SaveStat(DiskFields(disks, 0));
   if (!ReadSmart(disks, sources)) {
     ForEachFallbackReading(disks, sources, [&](int i, float t) { UpdateStat(DiskFields(disks, i), t, true); });
   }
-  const double b = ReadBoard(sources);
-  if (BoardInRange(b)) {
-    UpdateStat(Fields(records.board), float(b), false);
-    records.flags.boardValid = true;
-  }
+  const double board = ReadBoard(sources);
+  // After the disk pass: the inventory takes the disks' values from it.
   records.inventory.set(sources.ReadInventory());
+  const SensorInventory inventory = records.inventory.get();
+  const SensorChoices choices = records.choices.get();
+  ApplyDiskChoice(records, PickChosenReading(inventory, choices, SensorPanel::kDisk), diskZero);
+  ApplyBoardChoice(records, PickChosenReading(inventory, choices, SensorPanel::kBoard), board);
 }
 
 void RescanHardware(SensorRecords& records, RunState& run, IDiscoverySources& sources, ISensorReaders& readers) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/sensor_feed_record.h"
 #include "services/alarm_readings.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/ui/recording_canvas.h"
@@ -456,6 +457,114 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{.name = "hidden_mode_still_hides_under_full_screen", .hideInFullScreen = true, .fullScreen = true, .floatOn = true, .visible = true, .topmost = true, .exists = true, .want = {"hide"}, .hidden = true},
         FloatCase{.name = "hidden_mode_rule_off_stays_hidden", .hideInFullScreen = false, .fullScreen = false, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {}, .hidden = true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace caldera
+
+namespace caldera {
+namespace {
+
+// A panel's chosen inventory reading against the automatic rules, seen where
+// every consumer reads the kind's value: the records, the panel, the history,
+// the feed, the statistics and the alarm.
+struct ChoiceCase {
+  const char* name;
+  std::vector<std::string> chosenPerTick;  // the CPU panel's choice at each tick; "" automatic
+  std::vector<float> wantCores;
+  const char* wantPanel;
+  float wantMaximum;  // the statistics: a new sensor starts them afresh
+  bool wantAlarm;     // at a warning level of 65
+};
+
+void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
+
+InventoryReading ChoiceTemperature(std::string sensor, std::optional<double> value, bool asleep = false) {
+  InventoryReading reading;
+  reading.chip = "pci0000:00_0000:00:18_3";
+  reading.sensor = std::move(sensor);
+  reading.value = value;
+  reading.asleep = asleep;
+  reading.source = "hwmon";
+  return reading;
+}
+
+class ChosenCpuSource : public SchedulerFixture, public ::testing::WithParamInterface<ChoiceCase> {
+ protected:
+  void SetUp() override {
+    records.cpuVendor.set("GenuineIntel");
+    AddCores({50, 52});
+    records.flags.cpuValid = true;
+    run.discoveryDone = true;
+    settings.mostTemp = 65;
+    records.inventory.set({{ChoiceTemperature("temp1", 70.0), ChoiceTemperature("temp2", std::nullopt, true),
+                            ChoiceTemperature("temp3", 160.0)}});
+  }
+  std::string PanelValue() {
+    testing::RecordingCanvas canvas;
+    const MainWindowHover hover;
+    RenderMainWindow(canvas, {records, settings, run, hover, false});
+    for (const auto& call : canvas.Of(testing::CallKind::kText)) {
+      if (call.colour == main_window_colours::kPanelValue) return call.text;
+    }
+    return {};
+  }
+};
+
+TEST_P(ChosenCpuSource, StandsInForTheKindEverywhere) {
+  const ChoiceCase& c = GetParam();
+  for (const auto& key : c.chosenPerTick) {
+    SensorChoices choices;
+    choices.source[std::size_t(SensorPanel::kCpu)] = key;
+    records.choices.set(choices);
+    readers.cpu = {55.0, 56.0};
+    scheduler.OnTimer(kTimerCpu);
+  }
+  scheduler.OnTimer(kTimerHistory);
+  std::vector<float> cores;
+  for (const auto& core : records.cores) cores.push_back(core->current);
+  EXPECT_EQ(cores, c.wantCores);
+  EXPECT_EQ(PanelValue(), c.wantPanel);
+  const auto hottest = int32_t(*std::max_element(c.wantCores.begin(), c.wantCores.end()));
+  EXPECT_EQ(records.history.back().cpu, hottest);
+  EXPECT_EQ(FeedValuesOf(records).cpu, int32_t(c.wantCores[0]));  // the feed sends core 0
+  EXPECT_FLOAT_EQ(CpuStatistics(records).maximum, c.wantMaximum);
+  EXPECT_EQ(Alarms(), std::vector<bool>{c.wantAlarm});
+}
+
+const std::string kTctl = "pci0000:00_0000:00:18_3/temp1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenCpuSource,
+    ::testing::Values(
+        // Intel's own rule: each core its own reading, the panel the hottest.
+        ChoiceCase{"automatic", {""}, {55, 56}, "56℃", 56, false},
+        // 70 is more than the spike limit away from 50: a new sensor is no spike.
+        ChoiceCase{"chosen_present", {kTctl}, {70, 70}, "70℃", 70, true},
+        ChoiceCase{"chosen_missing_is_automatic", {"pci0000:00_0000:00:18_3/temp9"}, {55, 56}, "56℃", 56, false},
+        ChoiceCase{"chosen_asleep_is_automatic", {"pci0000:00_0000:00:18_3/temp2"}, {55, 56}, "56℃", 56, false},
+        ChoiceCase{"chosen_out_of_range_is_automatic", {"pci0000:00_0000:00:18_3/temp3"}, {55, 56}, "56℃", 56, false},
+        // Back on the automatic rules the chosen sensor's 70 leaves the statistics.
+        ChoiceCase{"chosen_then_automatic_again", {kTctl, ""}, {55, 56}, "56℃", 56, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SchedulerFixture, AChosenGraphicsSourceReplacesTheDriversReading) {
+  run.gpuSource = kGpuSourceNvidia;
+  records.inventory.set({{ChoiceTemperature("temp1", 48.0)}});
+  SensorChoices choices;
+  choices.source[std::size_t(SensorPanel::kGpu)] = kTctl;
+  records.choices.set(choices);
+  readers.nvidia = {70};
+  scheduler.OnTimer(kTimerGpu);
+  EXPECT_TRUE(records.flags.gpuValid.get());
+  EXPECT_FLOAT_EQ(records.gpu.current, 48.0f);
+  EXPECT_EQ(records.choices.applied(SensorPanel::kGpu)->key, kTctl);
+  records.choices.set({});  // 自动 again: the driver's reading, with fresh statistics
+  readers.nvidia = {71};
+  scheduler.OnTimer(kTimerGpu);
+  EXPECT_FLOAT_EQ(records.gpu.current, 71.0f);
+  EXPECT_FLOAT_EQ(records.gpu.minimum, 71.0f);
+  EXPECT_FALSE(records.choices.applied(SensorPanel::kGpu).has_value());
+}
 
 }  // namespace
 }  // namespace caldera

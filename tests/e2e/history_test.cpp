@@ -102,8 +102,9 @@ TEST_F(HistoryProgramTest, CsvRoundTripsInPythonsCsvModuleWithTheNamedColumnsAnd
 }
 
 TEST_F(HistoryProgramTest, LongRangesArePerMinuteWithMinimumAverageAndMaximum) {
-  const int64_t now = HistoryNow();
-  StoreSamples({Reading(now - 7200, 40, 30), Reading(now - 7198, 50, 30)});
+  // Two samples 2 s apart in one minute, two hours ago, whatever the clock.
+  const int64_t minute = (HistoryNow() - 7200) / 60 * 60;
+  StoreSamples({Reading(minute + 10, 40, 30), Reading(minute + 12, 50, 30)});
   const auto [hour, hourCode] = Output(HistoryCommand("--csv --since 1h"));
   EXPECT_EQ(hourCode, 0);
   EXPECT_EQ(std::count(hour.begin(), hour.end(), '\n'), 1) << "the samples are older than an hour:\n" << hour;

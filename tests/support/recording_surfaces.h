@@ -131,6 +131,12 @@ class RecordingHistoryWindow : public IHistoryWindowSurface, Recorder {
   void Show() override { Log("ShowHistoryWindow"); }
 };
 
+class RecordingSensorWindow : public ISensorWindowSurface, Recorder {
+ public:
+  using Recorder::Recorder;
+  void Show() override { Log("ShowSensorWindow"); }
+};
+
 class RecordingServiceSet : public IAlarmService,
                             public IMemoryCleaner,
                             public IFeedSender,
@@ -200,7 +206,7 @@ class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
       : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), settingsDialog(log), moreSettings(log),
-        historyWindow(log), services(log) {
+        historyWindow(log), sensorWindow(log), services(log) {
     surfaces.mainWindow = &mainWindow;
     surfaces.messageBox = &messageBox;
     surfaces.floatWindow = &floatWindow;
@@ -215,6 +221,7 @@ class RecordingSurfaces {
     surfaces.settingsDialog = &settingsDialog;
     surfaces.moreSettings = &moreSettings;
     surfaces.historyWindow = &historyWindow;
+    surfaces.sensorWindow = &sensorWindow;
     surfaces.screenshot = &services;
     surfaces.updater = &services;
   }
@@ -229,6 +236,7 @@ class RecordingSurfaces {
   RecordingSettingsDialog settingsDialog;
   RecordingMoreSettings moreSettings;
   RecordingHistoryWindow historyWindow;
+  RecordingSensorWindow sensorWindow;
   RecordingServiceSet services;
   Surfaces surfaces;
 };

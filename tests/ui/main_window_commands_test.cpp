@@ -214,6 +214,28 @@ TEST_F(MainWindowCommandsTest, CloseHidesAWindowShownByASecondStartWhateverTheFl
   EXPECT_FALSE(run_.showMainWindow);
 }
 
+// A panel's dot and label open "全部传感器"; its bar and value stay without a click.
+TEST_F(MainWindowCommandsTest, APanelsLabelOpensTheSensorWindow) {
+  records_.flags.cpuValid = true;
+  records_.flags.boardValid = true;
+  const MainWindowPlaces places = Areas();
+  struct Case {
+    Area area;
+    PixelPoint point;
+    bool opens;
+  };
+  for (const Case& c : {Case{Area::kCpuPanel, {12, 70}, true}, Case{Area::kCpuPanel, {50, 70}, true},
+                        Case{Area::kCpuPanel, {56, 70}, false}, Case{Area::kCpuPanel, {120, 70}, false},
+                        Case{Area::kBoardPanel, {150, 70}, true}, Case{Area::kBoardPanel, {200, 70}, false}}) {
+    SCOPED_TRACE(std::to_string(c.point.x));
+    ASSERT_EQ(AreaAt(c.point, places), c.area);
+    commands_.Click(c.area, places, c.point);
+    EXPECT_EQ(Take(), c.opens ? std::vector<std::string>{"ShowSensorWindow"} : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(commands_.Command(kCommandSensorWindow));
+  EXPECT_EQ(Take(), std::vector<std::string>{"ShowSensorWindow"});
+}
+
 TEST_F(MainWindowCommandsTest, CleanupReadsMemoryAgain) {
   commands_.Click(Area::kMemoryCleanupButton, Areas());
   EXPECT_EQ(records_.memory.load.get(), 33);

@@ -216,5 +216,38 @@ TEST_F(TipAtTest, AreasWithoutATipAnswerNothing) {
   }
 }
 
+// A panel fed by a chosen source names it, with the user's names as they are
+// now; the panel's own lines stay as they were.
+TEST(ChosenSourceTip, NamesTheSourceInUseAfterThePanelsLines) {
+  SensorRecords records;
+  records.boardDescription.set("华硕 P8Z77");
+  records.board.current = 47;
+  InventoryReading acpi;
+  acpi.chip = "acpitz";
+  acpi.sensor = "temp1";
+  acpi.chipName = "acpitz";
+  acpi.source = "hwmon";
+  acpi.value = 47;
+  records.inventory.set({{acpi}});
+  const std::string own = "华硕 P8Z77 主板\n当前温度: 47℃\n";
+  EXPECT_EQ(BoardTipText(records) + ChosenSourceTipLine(records, SensorPanel::kBoard), own);
+
+  SensorChoices choices;
+  choices.source[std::size_t(SensorPanel::kBoard)] = "acpitz/temp1";
+  records.choices.set(choices);
+  records.choices.Apply(SensorPanel::kBoard, PickChosenReading(records.inventory.get(), choices, SensorPanel::kBoard));
+  EXPECT_EQ(ChosenSourceTipLine(records, SensorPanel::kBoard), "温度来源: acpitz temp1 (acpitz/temp1)\n");
+  EXPECT_EQ(ChosenSourceTipLine(records, SensorPanel::kCpu), "");
+
+  choices.readingNames["acpitz/temp1"] = "机箱";
+  choices.chipNames["acpitz"] = "热区";
+  records.choices.set(choices);
+  records.flags.boardValid = true;
+  const MainWindowPlaces places{PlacePanels(records, true), main_window_layout::kLinks};
+  const auto tip = TipAt({20, 70}, places, records);  // the only panel, at the left
+  ASSERT_TRUE(tip.has_value());
+  EXPECT_EQ(tip->text, own + "温度来源: 热区 机箱 (acpitz/temp1)\n");
+}
+
 }  // namespace
 }  // namespace caldera

@@ -57,6 +57,8 @@ struct FakeSources : IDiscoverySources {
   std::string ReadGpuNames(int& count) override { count = 1; return "GeForce GTX 1080"; }
   void UnloadAdl() override {}
   int LoadAdl() override { return adl; }
+  SensorInventory inventory;
+  SensorInventory ReadInventory() override { return inventory; }
 };
 
 struct FakeReaders : ISensorReaders {
@@ -303,6 +305,57 @@ TEST_F(DiscoveryTest, BoardAndDiskPassUpdatesAndRejects) {
   sources.chip = 101;
   SampleBoardAndDisks(records, sources);
   EXPECT_FLOAT_EQ(records.board.current, 44);
+}
+
+InventoryReading PassTemperature(std::string chip, std::optional<double> value, bool asleep = false) {
+  InventoryReading reading;
+  reading.chip = std::move(chip);
+  reading.sensor = "temp1";
+  reading.value = value;
+  reading.asleep = asleep;
+  reading.source = "hwmon";
+  return reading;
+}
+
+// The board and the disk take a chosen inventory reading from the pass that
+// read it; a missing or sleeping one leaves the automatic rules in charge.
+TEST_F(DiscoveryTest, BoardAndDiskPassAppliesTheChosenSources) {
+  struct Case {
+    const char* name;
+    std::string boardKey, diskKey;
+    float wantBoard, wantDisk;
+    bool boardNamed;  // the tooltips name a chosen source in use
+  };
+  const Case cases[] = {
+      {"automatic", "", "", 44, 37, false},
+      {"chosen_present", "acpitz/temp1", "nvme_nvme0/temp1", 61, 45, true},
+      {"chosen_missing", "gone/temp1", "gone/temp1", 44, 37, false},
+      {"chosen_asleep", "amdgpu/temp1", "amdgpu/temp1", 44, 37, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SensorRecords pass;
+    sources.chip = 40;
+    sources.smartTemperature = 35;
+    DiscoverSensors(pass, run, sources, readers);
+    sources.chip = 44;
+    sources.smartTemperature = 37;
+    sources.inventory = {{PassTemperature("acpitz", 61), PassTemperature("nvme_nvme0", 45),
+                          PassTemperature("amdgpu", std::nullopt, true)}};
+    SensorChoices choices;
+    choices.source[std::size_t(SensorPanel::kBoard)] = c.boardKey;
+    choices.source[std::size_t(SensorPanel::kDisk)] = c.diskKey;
+    pass.choices.set(choices);
+    SampleBoardAndDisks(pass, sources);
+    EXPECT_FLOAT_EQ(pass.board.current, c.wantBoard);
+    EXPECT_FLOAT_EQ(pass.disks.current[0], c.wantDisk);
+    EXPECT_FLOAT_EQ(HistoryDisk(pass.disks), c.wantDisk);
+    EXPECT_EQ(pass.choices.applied(SensorPanel::kBoard).has_value(), c.boardNamed);
+    // The next pass folds the chosen sensor's reading into its own statistics.
+    sources.smartTemperature = 39;
+    SampleBoardAndDisks(pass, sources);
+    EXPECT_FLOAT_EQ(pass.disks.minimum[0], c.diskKey == "nvme_nvme0/temp1" ? 45 : 35);
+  }
 }
 
 struct IdleTimers : ITimerHost {

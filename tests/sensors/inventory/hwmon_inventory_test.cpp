@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "model/sensor_choices.h"
 #include "tests/sensors/inventory/inventory_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -198,6 +199,40 @@ TEST(HwmonInventory, RenumberedNodesKeepEveryId) {
     tree.Renumber(c.numbers);
     EXPECT_EQ(ValuesById(tree.path()), before);
   }
+}
+
+// Choices and names made on one boot find the same readings after the
+// drivers load in another order.
+TEST(HwmonInventory, ChoicesAndNamesSurviveRenumbering) {
+  CopiedTree tree(InventoryFixture("inventory/desktop-board"));
+  SensorInventory before{ReadHwmonInventory(SystemRoot(tree.path()), {})};
+  SensorChoices choices;
+  std::map<std::string, double> chosenValues;
+  for (const auto& r : before.readings) {
+    if (r.type != ReadingType::kTemp || !r.value || *r.value <= 0 || *r.value >= 100) continue;
+    choices.readingNames[r.bindingKey()] = "名 " + r.id();
+    choices.chipNames[r.chipBindingKey()] = "芯片 " + r.chip;
+    chosenValues[r.bindingKey()] = *r.value;
+  }
+  ASSERT_GE(chosenValues.size(), 4u);
+  tree.Renumber({{0, 7}, {1, 6}, {2, 5}, {3, 4}, {4, 3}, {5, 1}, {6, 2}, {7, 0}});
+  const SensorInventory after{ReadHwmonInventory(SystemRoot(tree.path()), {})};
+  for (const auto& [key, value] : chosenValues) {
+    SCOPED_TRACE(key);
+    choices.source[std::size_t(SensorPanel::kBoard)] = key;
+    const auto chosen = PickChosenReading(after, choices, SensorPanel::kBoard);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_DOUBLE_EQ(chosen->celsius, float(value));
+    const InventoryReading& reading = *after.FindByBinding(key);
+    EXPECT_EQ(DisplayName(reading, choices), "名 " + reading.id());
+    EXPECT_EQ(DisplayChipName(reading, choices), "芯片 " + reading.chip);
+  }
+  // The NVMe chip's own id can move between boots; its choices follow the serial.
+  const auto nvme = std::find_if(after.readings.begin(), after.readings.end(),
+                                 [](const auto& r) { return r.chip.starts_with("nvme_"); });
+  ASSERT_NE(nvme, after.readings.end());
+  EXPECT_FALSE(nvme->serial.empty());
+  EXPECT_EQ(nvme->bindingKey(), "hwmon@" + nvme->serial + "/" + nvme->sensor);
 }
 
 }  // namespace

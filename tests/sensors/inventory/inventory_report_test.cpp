@@ -88,5 +88,28 @@ TEST(InventoryReport, TextHasOneLinePerReadingWithIdValueAndUnit) {
   }
 }
 
+// The names given in the window show beside the chips' own labels, by binding
+// key: the NVMe drive's by its serial.
+TEST(InventoryReport, NamesShowInTheTextAndTheJson) {
+  SensorReport report = ReportOf("inventory/desktop-board");
+  report.choices.readingNames["hwmon@S4EWNX0R123456/temp2"] = "靠近主控";
+  report.choices.chipNames["hwmon@S4EWNX0R123456"] = "系统盘";
+  report.choices.readingNames["platform_nct6775_656/in0"] = "内核电压";
+  const std::string text = FormatReportText(report);
+  for (const char* line : {"platform_nct6775_656/in0\t内核电压 (-)\t1.224 V\t(min 0 V, max 1.744 V)\t[nct6798]\n",
+                           "nvme_nvme0/temp2\t靠近主控 (Sensor 1)\t38.85 °C\t(min -273.15 °C, max 65261.85 °C)\t[系统盘: "
+                           "nvme S4EWNX0R123456]\n",
+                           "nvme_nvme0/temp1\tComposite\t"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+  }
+  const QJsonArray readings =
+      QJsonDocument::fromJson(QByteArray::fromStdString(FormatReportJson(report))).object().value("readings").toArray();
+  const QJsonObject named = ObjectWithId(readings, "nvme_nvme0/temp2");
+  EXPECT_EQ(named.value("name").toString(), QString("靠近主控"));
+  EXPECT_EQ(named.value("chip_label").toString(), QString("系统盘"));
+  EXPECT_EQ(named.value("label").toString(), QString("Sensor 1"));
+  EXPECT_EQ(ObjectWithId(readings, "platform_nct6775_656/temp5").value("name").toString(), QString());
+}
+
 }  // namespace
 }  // namespace caldera

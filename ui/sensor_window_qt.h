@@ -1,0 +1,47 @@
+#pragma once
+// The window "全部传感器" as widgets: the four panels' source boxes, a filter
+// box and the tree of every reading by chip, sortable by any column; a
+// double click on a name renames the reading or the chip. It follows the
+// model on the one-second tick while it is shown.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <array>
+
+#include "app/surface_interfaces.h"
+#include "model/settings.h"
+#include "ui/sensor_window_model.h"
+
+namespace caldera {
+
+class SensorWindowQt final : public QWidget, public ISensorWindowSurface {
+ public:
+  SensorWindowQt(SensorRecords& records, const Settings& settings, SettingsWriter& writer);
+
+  void Show() override;
+  // The session's one-second tick: the extremes are kept while the window is
+  // closed, the widgets follow only while it is shown.
+  void OnTick();
+
+  QTreeWidget& tree() { return tree_; }
+  QComboBox& sourceBox(SensorPanel panel) { return sources_[std::size_t(panel)]; }
+  QLineEdit& filter() { return filter_; }
+  SensorWindowModel& model() { return model_; }
+
+ private:
+  void BuildLayout(const Settings& settings);
+  void Fill();
+  void FillSources();
+  bool UpdateValuesInPlace(const std::vector<SensorWindowGroup>& groups);
+  void Rebuild(const std::vector<SensorWindowGroup>& groups);
+  void OnItemChanged(QTreeWidgetItem* item, int column);
+
+  SensorWindowModel model_;
+  QLineEdit filter_;
+  std::array<QComboBox, kSensorPanelCount> sources_;
+  QTreeWidget tree_;
+};
+
+}  // namespace caldera
