@@ -24,22 +24,6 @@ namespace caldera::testing {
 
 inline constexpr const char* kNodeExporter = "/usr/bin/prometheus-node-exporter";
 
-// A port nobody listens on now (the kernel's choice for a socket bound to 0).
-inline int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
 // node_exporter's hwmon metrics of one tree; empty when it gave none.
 inline std::string NodeExporterMetrics(const std::string& fixture) {
   for (int attempt = 0; attempt < 3; ++attempt) {
