@@ -85,4 +85,24 @@ class IMetricsPublisher {
   virtual void OnReadingsTick(bool alarmActive) = 0;
 };
 
+// The metrics endpoint's switch and address as "更多设置" changes them.
+struct MetricsEndpointChoice {
+  bool enabled = false;
+  std::string listen;
+};
+
+enum class ListenAddressKind { kNotAnAddress, kLoopback, kOpen };
+
+class IMetricsEndpointControl {
+ public:
+  virtual ~IMetricsEndpointControl() = default;
+  // As stored (the default address when none is).
+  virtual MetricsEndpointChoice Choice() const = 0;
+  virtual ListenAddressKind KindOf(const std::string& listen) const = 0;
+  // Stores the choice and opens or closes the endpoint at once (once the
+  // first readings are published; until then it opens with them). False when
+  // it is switched on and cannot listen there.
+  virtual bool Choose(const MetricsEndpointChoice& choice) = 0;
+};
+
 }  // namespace caldera

@@ -16,6 +16,7 @@ AbsentMemoryCleaner AbsentSurfaces::memoryCleaner;
 AbsentFeedSender AbsentSurfaces::feed;
 AbsentHistoryRecorder AbsentSurfaces::history;
 AbsentMetrics AbsentSurfaces::metrics;
+AbsentMetricsEndpoint AbsentSurfaces::metricsEndpoint;
 AbsentAutostart AbsentSurfaces::autostart;
 AbsentScreenshot AbsentSurfaces::screenshot;
 AbsentUpdater AbsentSurfaces::updater;

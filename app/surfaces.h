@@ -98,6 +98,13 @@ class AbsentMetrics final : public IMetricsPublisher {
   void OnReadingsTick(bool) override {}
 };
 
+class AbsentMetricsEndpoint final : public IMetricsEndpointControl {
+ public:
+  MetricsEndpointChoice Choice() const override { return {}; }
+  ListenAddressKind KindOf(const std::string&) const override { return ListenAddressKind::kNotAnAddress; }
+  bool Choose(const MetricsEndpointChoice&) override { return false; }
+};
+
 class AbsentAutostart final : public IAutostartService {
  public:
   bool IsRegistered() override { return false; }
@@ -130,6 +137,7 @@ struct AbsentSurfaces {
   static AbsentFeedSender feed;
   static AbsentHistoryRecorder history;
   static AbsentMetrics metrics;
+  static AbsentMetricsEndpoint metricsEndpoint;
   static AbsentAutostart autostart;
   static AbsentScreenshot screenshot;
   static AbsentUpdater updater;
@@ -152,6 +160,7 @@ struct Surfaces {
   IFeedSender* feed = &AbsentSurfaces::feed;
   IHistoryRecorder* history = &AbsentSurfaces::history;
   IMetricsPublisher* metrics = &AbsentSurfaces::metrics;
+  IMetricsEndpointControl* metricsEndpoint = &AbsentSurfaces::metricsEndpoint;
   IAutostartService* autostart = &AbsentSurfaces::autostart;
   IScreenshotService* screenshot = &AbsentSurfaces::screenshot;
   IUpdaterService* updater = &AbsentSurfaces::updater;

@@ -35,9 +35,9 @@
 #include "main/history_keeping_linux.h"
 #include "model/user_texts.h"
 #include "services/feed_sender_linux.h"
+#include "services/metrics_endpoint_control_linux.h"
 #include "services/metrics_listener_linux.h"
 #include "services/metrics_publisher.h"
-#include "services/metrics_settings.h"
 #include "ui/history_window_qt.h"
 #include "ui/message_box_qt.h"
 #include "ui/qt_translation_qt.h"
@@ -159,13 +159,15 @@ int RunGui(int argc, char** argv) {
   PublishedMetrics publishedMetrics;
   MetricsPublisher metrics(records, publishedMetrics, CALDERA_VERSION);
   MetricsListener metricsListener(publishedMetrics);
-  metrics.AfterFirstTick([&] { metricsListener.Apply(ReadMetricsSettings(settingsWriter)); });
+  MetricsEndpointControl metricsEndpoint(settingsWriter, metricsListener);
+  metrics.AfterFirstTick([&] { metricsEndpoint.OnFirstReadings(); });
   Surfaces surfaces;
   surfaces.history = &history.recorder();
   surfaces.historyWindow = &historyWindow;
   surfaces.messageBox = &messageBox;
   surfaces.feed = &feed;
   surfaces.metrics = &metrics;
+  surfaces.metricsEndpoint = &metricsEndpoint;
   surfaces.alarm = &alarm;
   surfaces.memoryCleaner = &cleaner;
   surfaces.autostart = &autostart;

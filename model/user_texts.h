@@ -346,6 +346,15 @@ inline constexpr const char* kAlarmCommandHint =
     "不经过 shell 运行，10 秒后结束；环境变量 CALDERA_ALARM_STATE、CALDERA_ALARM_KIND、CALDERA_ALARM_VALUE、"
     "CALDERA_ALARM_LIMIT";
 inline constexpr const char* kAlarmCommandTooLong = "命令太长：最多 1024 个字符";
+// The metrics tab.
+inline constexpr const char* kMetricsTabTitle = "指标接口";
+inline constexpr const char* kMetricsSwitchText = "开启 Prometheus 指标接口 (GET /metrics)";
+inline constexpr const char* kMetricsListenLabel = "监听地址";
+inline constexpr const char* kMetricsListenHint = "默认 127.0.0.1:9757，只有本机可以访问";
+inline constexpr const char* kMetricsBadAddressText = "地址无效：应为 IPv4地址:端口 或 [IPv6地址]:端口";
+inline constexpr const char* kMetricsOpenAddressText =
+    "注意：这是非本机地址，接口没有身份验证，标签中含有硬盘序列号；请用防火墙限制访问，或在前面加一个反向代理。";
+inline constexpr const char* kMetricsListenFailedText = "无法监听这个地址（端口已被占用或不是本机的地址）";
 
 // Autostart entry.
 inline constexpr const char* kAutostartEntryName = "Kestrel温度监测";

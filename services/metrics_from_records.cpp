@@ -1,6 +1,7 @@
 #include "services/metrics_from_records.h"
 
 #include "model/panel_temperatures.h"
+#include "services/metrics_from_inventory.h"
 
 namespace caldera {
 namespace {
@@ -53,6 +54,7 @@ std::optional<double> MemoryUsageRatio(const SensorRecords& records) {
 MetricsSnapshot BuildRecordMetrics(const MetricsInputs& inputs) {
   MetricsSnapshot snapshot;
   snapshot.push_back(PanelFamily(inputs.records));
+  AppendInventoryMetrics(inputs.records.inventory.get(), snapshot);
   snapshot.push_back(
       SingleValue("caldera_cpu_usage_ratio", "Whole-processor usage, 0 to 1.", CpuUsageRatio(inputs.records)));
   snapshot.push_back(

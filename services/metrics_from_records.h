@@ -1,6 +1,6 @@
 #pragma once
-// The program's readings as metrics: the four panels, the CPU and memory
-// usage, the alarm and the build. A reading the program does not have is left
+// The program's readings as metrics: the four panels, every reading of the
+// inventory, the CPU and memory usage, the alarm and the build. A reading the program does not have is left
 // out, never served as 0.
 #include <optional>
 #include <string>

@@ -13,7 +13,7 @@
 namespace caldera {
 
 MoreSettingsDialogQt::MoreSettingsDialogQt(const Settings& settings, SettingsWriter& writer, IHistoryRecorder& history,
-                                           QWidget* owner)
+                                           IMetricsEndpointControl& metrics, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       tabs_(new QTabWidget(this)) {
@@ -23,7 +23,7 @@ MoreSettingsDialogQt::MoreSettingsDialogQt(const Settings& settings, SettingsWri
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
-  const MoreSettingsContext context{settings, writer, history};
+  const MoreSettingsContext context{settings, writer, history, metrics};
   for (const MoreSettingsTab& tab : MoreSettingsTabs())
     tabs_->addTab(tab.make(context, tabs_), QString::fromUtf8(tab.title));
   auto* buttons = new QDialogButtonBox(this);
@@ -37,8 +37,9 @@ MoreSettingsDialogQt::MoreSettingsDialogQt(const Settings& settings, SettingsWri
 }
 
 MoreSettingsOpenerQt::MoreSettingsOpenerQt(const Settings& settings, SettingsWriter& writer,
-                                           IHistoryRecorder* const& history, QWidget& mainWindow)
-    : settings_(settings), writer_(writer), history_(history), mainWindow_(mainWindow) {}
+                                           IHistoryRecorder* const& history, IMetricsEndpointControl* const& metrics,
+                                           QWidget& mainWindow)
+    : settings_(settings), writer_(writer), history_(history), metrics_(metrics), mainWindow_(mainWindow) {}
 
 void MoreSettingsOpenerQt::ShowModal() {
   if (current_ != nullptr) {
@@ -46,7 +47,7 @@ void MoreSettingsOpenerQt::ShowModal() {
     return;
   }
   QWidget* owner = QApplication::activeWindow();
-  MoreSettingsDialogQt dialog(settings_, writer_, *history_, owner ? owner : &mainWindow_);
+  MoreSettingsDialogQt dialog(settings_, writer_, *history_, *metrics_, owner ? owner : &mainWindow_);
   dialog.adjustSize();
   PlaceOverMainWindow(dialog, mainWindow_);
   current_ = &dialog;

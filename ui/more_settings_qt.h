@@ -15,7 +15,8 @@ namespace caldera {
 
 class MoreSettingsDialogQt final : public QDialog {
  public:
-  MoreSettingsDialogQt(const Settings& settings, SettingsWriter& writer, IHistoryRecorder& history, QWidget* owner);
+  MoreSettingsDialogQt(const Settings& settings, SettingsWriter& writer, IHistoryRecorder& history,
+                       IMetricsEndpointControl& metrics, QWidget* owner);
 
   QTabWidget& tabs() { return *tabs_; }
 
@@ -25,10 +26,10 @@ class MoreSettingsDialogQt final : public QDialog {
 
 class MoreSettingsOpenerQt final : public IMoreSettingsSurface {
  public:
-  // history: where the recorder is found when the window opens (the
-  // session's surfaces, set after the opener is made).
+  // history, metrics: where the recorder and the endpoint are found when the
+  // window opens (the session's surfaces, set after the opener is made).
   MoreSettingsOpenerQt(const Settings& settings, SettingsWriter& writer, IHistoryRecorder* const& history,
-                       QWidget& mainWindow);
+                       IMetricsEndpointControl* const& metrics, QWidget& mainWindow);
 
   void ShowModal() override;
   // While it runs, the open window, else null (for tests).
@@ -38,6 +39,7 @@ class MoreSettingsOpenerQt final : public IMoreSettingsSurface {
   const Settings& settings_;
   SettingsWriter& writer_;
   IHistoryRecorder* const& history_;
+  IMetricsEndpointControl* const& metrics_;
   QWidget& mainWindow_;
   MoreSettingsDialogQt* current_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "model/user_texts.h"
 #include "ui/more_settings_alarm_qt.h"
 #include "ui/more_settings_history_qt.h"
+#include "ui/more_settings_metrics_qt.h"
 
 namespace caldera {
 namespace {
@@ -15,9 +16,14 @@ QWidget* MakeHistoryTab(const MoreSettingsContext& context, QWidget* parent) {
   return new HistorySettingsTabQt(context.writer, context.history, parent);
 }
 
+QWidget* MakeMetricsTab(const MoreSettingsContext& context, QWidget* parent) {
+  return new MetricsSettingsTabQt(context.metrics, parent);
+}
+
 constexpr MoreSettingsTab kTabs[] = {
     {kAlarmTabTitle, MakeAlarmTab},
     {kHistoryTabTitle, MakeHistoryTab},
+    {kMetricsTabTitle, MakeMetricsTab},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ struct MoreSettingsContext {
   const Settings& settings;
   SettingsWriter& writer;
   IHistoryRecorder& history;
+  IMetricsEndpointControl& metrics;
 };
 
 struct MoreSettingsTab {

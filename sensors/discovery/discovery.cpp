@@ -214,6 +214,9 @@ void DiscoverSensors(SensorRecords& records, RunState& run, IDiscoverySources& s
     records.cores[0]->usage = usage;
     CountKind(records);
   }
+  // The inventory too, so what starts when discovery is done (the metrics
+  // endpoint) has every reading before the first board-and-disk pass.
+  records.inventory.set(sources.ReadInventory());
 }
 
 void SampleBoardAndDisks(SensorRecords& records, IDiscoverySources& sources) {

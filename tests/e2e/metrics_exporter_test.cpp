@@ -1,5 +1,6 @@
 // `caldera --exporter` on a recorded machine, scraped by a real Prometheus on
-// private ports of 127.0.0.1, and its text checked by promtool.
+// private ports of 127.0.0.1, its text checked by promtool, and its readings
+// joined with node_exporter's on the same machines.
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -7,12 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/program_runner.h"
 #include "tests/support/http_client.h"
+#include "tests/support/node_exporter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -119,6 +126,104 @@ TEST_F(MetricsExporterTest, ARealPrometheusScrapesTheRecordedMachinesValues) {
   kill(exporter_->pid(), SIGTERM);
   EXPECT_EQ(exporter_->WaitExit(20s), 0);
   prometheus.Kill(SIGTERM);
+}
+
+// The machines whose trees are laid out as the kernel's, which node_exporter reads too.
+const char* const kJoinedMachines[] = {"inventory/desktop-board", "disk/desktop", "gpu/amd_desktop",
+                                       "gpu/nouveau_desktop", "gpu/hybrid_laptop"};
+
+// What one scrape of the exporter says about the chips.
+struct ScrapedReadings {
+  std::map<std::string, double> values;  // "temp_celsius chip/sensor" -> value
+  std::set<std::string> chips, asleep;
+};
+
+ScrapedReadings ParseScrape(const std::string& body) {
+  static const std::regex value(R"re(^caldera_(temp_celsius|fan_rpm|in_volts)\{(.*)\} (\S+)$)re");
+  static const std::regex chipAndSensor(R"re(chip="([^"]*)",sensor="([^"]*)")re");
+  static const std::regex chipName(R"re(^caldera_chip_name\{chip="([^"]*)",.*\} 1$)re");
+  static const std::regex asleep(R"re(^caldera_device_asleep\{chip="([^"]*)"\} 1$)re");
+  ScrapedReadings scraped;
+  std::istringstream lines(body);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m, labels;
+    if (std::regex_match(line, m, value)) {
+      const std::string labelText = m[2];
+      if (std::regex_search(labelText, labels, chipAndSensor)) {
+        scraped.values[m[1].str() + " " + labels[1].str() + "/" + labels[2].str()] = std::stod(m[3]);
+      }
+    } else if (std::regex_match(line, m, chipName)) {
+      scraped.chips.insert(m[1]);
+    } else if (std::regex_match(line, m, asleep)) {
+      scraped.asleep.insert(m[1]);
+    }
+  }
+  return scraped;
+}
+
+// The exporter's chips node_exporter's label may stand for: the chip itself,
+// or, where several hwmon nodes share one device (node_exporter then gives
+// them one label and reports one of them), each chip that adds the driver name.
+std::vector<std::string> JoinedChips(const ScrapedReadings& scraped, const std::string& chip) {
+  if (scraped.chips.count(chip)) return {chip};
+  std::vector<std::string> found;
+  for (const std::string& c : scraped.chips) {
+    if (c.starts_with(chip + "_")) found.push_back(c);
+  }
+  return found;
+}
+
+TEST(MetricsJoinTest, EveryNodeExporterHwmonReadingHasTheSameChipSensorAndValue) {
+  if (access(caldera::testing::kNodeExporter, X_OK) != 0) GTEST_SKIP() << "prometheus-node-exporter is not installed";
+  static const std::regex nodeValue(
+      R"re(^node_hwmon_(temp_celsius|fan_rpm|in_volts)\{chip="([^"]*)",sensor="([^"]*)"\} (\S+)$)re");
+  TempFolder folder;
+  const std::string binary = caldera::testing::InstallProgramCopy(folder);
+  for (const char* machine : kJoinedMachines) {
+    SCOPED_TRACE(machine);
+    const std::string fixture = std::string(CALDERA_FIXTURES) + "/" + machine;
+    std::string errName = std::string("exporter-") + machine + ".err";
+    std::replace(errName.begin(), errName.end(), '/', '_');
+    const std::string err = folder.File(errName);
+    Program exporter({"--exporter", "--listen", "127.0.0.1:0"},
+                     {{"CALDERA_SYSROOT", fixture.c_str()},
+                      {"XDG_CONFIG_HOME", folder.path().c_str()},
+                      {"DISPLAY", nullptr},
+                      {"WAYLAND_DISPLAY", nullptr}},
+                     err, binary);
+    int port = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (port = ListeningPort(err)) > 0; }, 60s)) << ReadText(err);
+    // The first scrape, right after it listens, already has every reading.
+    const auto reply = Get(port, "/metrics");
+    ASSERT_EQ(reply.status, 200);
+    const auto [code, said] = RunWithInput("promtool check metrics", reply.body, folder);
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_EQ(said, "") << said;
+
+    const ScrapedReadings scraped = ParseScrape(reply.body);
+    const std::string node = caldera::testing::NodeExporterMetrics(fixture);
+    ASSERT_FALSE(node.empty()) << "node_exporter gave no metrics";
+    int compared = 0;
+    std::istringstream lines(node);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (!std::regex_match(line, m, nodeValue)) continue;
+      const std::vector<std::string> chips = JoinedChips(scraped, m[2]);
+      ASSERT_FALSE(chips.empty()) << "no chip for " << line;
+      if (std::all_of(chips.begin(), chips.end(), [&](const auto& c) { return scraped.asleep.count(c) > 0; })) continue;
+      const double shown = std::stod(m[4]);
+      EXPECT_TRUE(std::any_of(chips.begin(), chips.end(), [&](const std::string& c) {
+        const auto found = scraped.values.find(m[1].str() + " " + c + "/" + m[3].str());
+        return found != scraped.values.end() &&
+               std::fabs(found->second - shown) <= 1e-9 * std::max(1.0, std::fabs(shown));
+      })) << line;
+      ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    kill(exporter.pid(), SIGTERM);
+    EXPECT_EQ(exporter.WaitExit(20s), 0);
+    caldera::testing::ExpectNoSanitizerReport(err);
+  }
 }
 
 }  // namespace

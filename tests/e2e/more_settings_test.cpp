@@ -1,8 +1,8 @@
 // The window "更多设置" in the real session on the test's X server: the
 // strips' menu item opens it, its alarm tab writes through the run's
 // settings writer into More/Alarm of the settings file, a value out of range
-// is refused with its range and never stored, and nothing of a text is cut
-// off at scale 1 and 2. A picture is left in the build folder
+// is refused with its range and never stored, the metrics tab opens and
+// closes the real endpoint, and nothing of a text is cut off at scale 1 and 2. A picture is left in the build folder
 // (more_settings.png) for looking at.
 #include <QApplication>
 #include <QCheckBox>
@@ -24,9 +24,14 @@
 #include "config/config_store.h"
 #include "main/gui_session_qt.h"
 #include "model/user_texts.h"
+#include "services/metrics_endpoint_control_linux.h"
+#include "services/metrics_listener_linux.h"
+#include "services/metrics_publisher.h"
+#include "tests/support/http_client.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "ui/more_settings_metrics_qt.h"
 #include "ui/more_settings_qt.h"
 
 namespace caldera {
@@ -135,7 +140,7 @@ TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile
 }
 
 TEST_F(MoreSettingsTest, OutOfRangeIsRefusedWithItsRangeAndTheStoredValueComesBack) {
-  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, AbsentSurfaces::metricsEndpoint, nullptr);
   window.show();
   Type(Find<QLineEdit>(window, "HoldSeconds"), "5");
   Type(Find<QLineEdit>(window, "ClearMargin"), "99");
@@ -155,10 +160,84 @@ TEST_F(MoreSettingsTest, OutOfRangeIsRefusedWithItsRangeAndTheStoredValueComesBa
   EXPECT_NE(File().find("Notify=\"false\""), std::string::npos) << File();
 }
 
+// The page of the tab titled "指标接口".
+template <typename Page>
+Page& TabPage(MoreSettingsDialogQt& window, const char* title) {
+  for (int i = 0; i < window.tabs().count(); ++i) {
+    if (window.tabs().tabText(i).toStdString() == title) {
+      if (auto* page = dynamic_cast<Page*>(window.tabs().widget(i))) return *page;
+    }
+  }
+  throw std::runtime_error(std::string("no tab ") + title);
+}
+
+bool Answers(int port) { return caldera::testing::Get(port, "/metrics", std::chrono::seconds(2)).status == 200; }
+bool Closed(int port) {
+  const int fd = caldera::testing::ConnectLocal(port);
+  if (fd >= 0) close(fd);
+  return fd < 0;
+}
+
+TEST_F(MoreSettingsTest, MetricsTabOpensAndClosesTheEndpointOnTheAddressAtOnce) {
+  SensorRecords records;
+  PublishedMetrics published;
+  MetricsPublisher publisher(records, published, "1.0");
+  char* logText = nullptr;
+  std::size_t logSize = 0;
+  std::FILE* log = open_memstream(&logText, &logSize);
+  MetricsListener listener(published, log);
+  MetricsEndpointControl control(writer_, listener);
+  publisher.AfterFirstTick([&] { control.OnFirstReadings(); });
+  publisher.OnReadingsTick(false);
+  EXPECT_FALSE(listener.listening()) << "off by default";
+
+  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, control, nullptr);
+  window.show();
+  auto& tab = TabPage<MetricsSettingsTabQt>(window, kMetricsTabTitle);
+  window.tabs().setCurrentWidget(&tab);
+  EXPECT_FALSE(tab.metricsSwitch().isChecked());
+  EXPECT_EQ(tab.listenField().text().toStdString(), "127.0.0.1:9757");
+
+  const int port = caldera::testing::FreeLoopbackPort();
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  Type(tab.listenField(), QString::fromStdString(address));
+  EXPECT_TRUE(Closed(port)) << "switched off, an address alone opens nothing";
+  tab.metricsSwitch().click();
+  EXPECT_TRUE(Answers(port));
+  EXPECT_NE(File().find("<Metrics Enabled=\"true\" Listen=\"" + address + "\""), std::string::npos) << File();
+  EXPECT_TRUE(tab.note().text().isEmpty());
+
+  // Not an address: refused, the stored one comes back and keeps listening.
+  Type(tab.listenField(), "localhost:80");
+  EXPECT_EQ(tab.note().text().toStdString(), kMetricsBadAddressText);
+  EXPECT_EQ(tab.listenField().text().toStdString(), address);
+  EXPECT_EQ(File().find("localhost"), std::string::npos) << File();
+  EXPECT_TRUE(Answers(port));
+
+  // A taken port: said, and the endpoint is closed.
+  MetricsListener other(published, log);
+  ASSERT_TRUE(other.Listen("127.0.0.1:0"));
+  Type(tab.listenField(), QString::fromStdString("127.0.0.1:" + std::to_string(other.port())));
+  EXPECT_EQ(tab.note().text().toStdString(), kMetricsListenFailedText);
+  EXPECT_TRUE(Closed(port));
+
+  // Open to the network: the warning, and the endpoint moves there.
+  const int openPort = caldera::testing::FreeLoopbackPort();
+  Type(tab.listenField(), QString::fromStdString("0.0.0.0:" + std::to_string(openPort)));
+  EXPECT_EQ(tab.note().text().toStdString(), kMetricsOpenAddressText);
+  EXPECT_TRUE(Answers(openPort));
+
+  tab.metricsSwitch().click();
+  EXPECT_TRUE(Closed(openPort)) << "switching off closes the port";
+  EXPECT_NE(File().find("Enabled=\"false\""), std::string::npos) << File();
+  std::fclose(log);
+  std::free(logText);
+}
+
 // Every text fits its widget in the desktop font, at scale 1 and 2 (the
 // second in a child process with QT_SCALE_FACTOR=2).
 TEST_F(MoreSettingsTest, NoTextIsCutOff) {
-  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, AbsentSurfaces::metricsEndpoint, nullptr);
   window.show();
   QApplication::processEvents();
   int checked = 0;

@@ -13,6 +13,7 @@
 
 #include "services/listen_address.h"
 #include "services/metrics_endpoint_linux.h"
+#include "services/metrics_from_inventory.h"
 #include "services/metrics_from_records.h"
 #include "services/metrics_listener_linux.h"
 #include "services/metrics_publisher.h"
@@ -129,6 +130,86 @@ TEST_F(RecordMetricsTest, PanelsPublishWhatTheWindowShowsWithinItsRanges) {
   EXPECT_DOUBLE_EQ(Family(snapshot, "caldera_cpu_usage_ratio")->samples.at(0).value, 0.37);
   EXPECT_DOUBLE_EQ(Family(snapshot, "caldera_memory_usage_ratio")->samples.at(0).value, 0.25);
   EXPECT_EQ(Family(snapshot, "caldera_alarm_active")->samples.at(0).value, 1);
+}
+
+InventoryReading Reading(std::string chip, std::string sensor, ReadingType type, std::optional<double> value,
+                         std::string chipName, std::string label = "", bool asleep = false) {
+  InventoryReading r;
+  r.chip = std::move(chip);
+  r.sensor = std::move(sensor);
+  r.type = type;
+  r.value = value;
+  r.unit = std::string(ReadingTypeUnit(type));
+  r.chipName = std::move(chipName);
+  r.label = std::move(label);
+  r.asleep = asleep;
+  r.source = "hwmon";
+  return r;
+}
+
+using Labels = std::vector<std::pair<std::string, std::string>>;
+
+std::map<Labels, double> SamplesOf(const MetricsSnapshot& snapshot, const std::string& name) {
+  std::map<Labels, double> samples;
+  if (const MetricFamilyValues* family = Family(snapshot, name)) {
+    for (const auto& sample : family->samples) samples[sample.labels] = sample.value;
+  }
+  return samples;
+}
+
+TEST(InventoryMetricsTest, ServesWhatTheChipsGaveAndLeavesOutWhatTheyDidNot) {
+  SensorInventory inventory;
+  auto& in = inventory.readings;
+  in.push_back(Reading("pci0000:00_0000:00:18_3", "temp1", ReadingType::kTemp, 48.125, "k10temp", "Tctl"));
+  in.push_back(Reading("pci0000:00_0000:00:18_3", "temp3", ReadingType::kTemp, std::nullopt, "k10temp"));  // unreadable
+  in.push_back(Reading("platform_nct6775_656", "temp7", ReadingType::kTemp, -62.0, "nct6798"));  // as reported
+  in.push_back(Reading("platform_nct6775_656", "fan2", ReadingType::kFan, 0.0, "nct6798"));      // a stopped fan is 0
+  in.push_back(Reading("platform_nct6775_656", "in0", ReadingType::kIn, 1.104, "nct6798", "Vcore"));
+  in.push_back(Reading("platform_nct6775_656", "in0", ReadingType::kIn, 9.0, "nct6798"));  // the same id again
+  in.push_back(Reading("pci0000:00_0000:03:00_0", "temp1", ReadingType::kTemp, std::nullopt, "amdgpu", "edge", true));
+  in.push_back(Reading("pci0000:00_0000:03:00_0", "power1", ReadingType::kPower, std::nullopt, "amdgpu", "", true));
+  in.push_back(Reading("nvml_0000:01:00.0", "fan1", ReadingType::kFan, 35.0, "nvml"));
+  in.back().unit = "%";  // no RPM: not a caldera_fan_rpm
+  in.push_back(Reading("nvml_0000:01:00.0", "power1", ReadingType::kPower, 71.5, "nvml"));
+  in.push_back(Reading("acpitz", "temp1", ReadingType::kTemp, 27.8, "acpitz", "bad\xff\"label\""));
+  MetricsSnapshot snapshot;
+  AppendInventoryMetrics(inventory, snapshot);
+
+  const std::string cpu = "pci0000:00_0000:00:18_3", board = "platform_nct6775_656", gpu = "pci0000:00_0000:03:00_0",
+                    nvml = "nvml_0000:01:00.0";
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_temp_celsius"),
+            (std::map<Labels, double>{
+                {{{"chip", cpu}, {"sensor", "temp1"}, {"kind", "cpu"}}, 48.125},
+                {{{"chip", board}, {"sensor", "temp7"}, {"kind", "board"}}, -62.0},
+                {{{"chip", "acpitz"}, {"sensor", "temp1"}, {"kind", "other"}}, 27.8},
+            }));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_fan_rpm"),
+            (std::map<Labels, double>{{{{"chip", board}, {"sensor", "fan2"}, {"kind", "board"}}, 0.0}}));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_in_volts"),
+            (std::map<Labels, double>{{{{"chip", board}, {"sensor", "in0"}, {"kind", "board"}}, 1.104}}));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_power_watts"),
+            (std::map<Labels, double>{{{{"chip", nvml}, {"sensor", "power1"}, {"kind", "gpu"}}, 71.5}}));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_sensor_label"),
+            (std::map<Labels, double>{
+                {{{"chip", cpu}, {"sensor", "temp1"}, {"label", "Tctl"}}, 1},
+                {{{"chip", board}, {"sensor", "in0"}, {"label", "Vcore"}}, 1},
+                {{{"chip", gpu}, {"sensor", "temp1"}, {"label", "edge"}}, 1},
+                {{{"chip", "acpitz"}, {"sensor", "temp1"}, {"label", "bad\xEF\xBF\xBD\"label\""}}, 1},
+            }));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_chip_name"), (std::map<Labels, double>{
+                                                          {{{"chip", cpu}, {"chip_name", "k10temp"}}, 1},
+                                                          {{{"chip", board}, {"chip_name", "nct6798"}}, 1},
+                                                          {{{"chip", gpu}, {"chip_name", "amdgpu"}}, 1},
+                                                          {{{"chip", nvml}, {"chip_name", "nvml"}}, 1},
+                                                          {{{"chip", "acpitz"}, {"chip_name", "acpitz"}}, 1},
+                                                      }));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_device_asleep"), (std::map<Labels, double>{
+                                                              {{{"chip", cpu}}, 0},
+                                                              {{{"chip", board}}, 0},
+                                                              {{{"chip", gpu}}, 1},
+                                                              {{{"chip", nvml}}, 0},
+                                                              {{{"chip", "acpitz"}}, 0},
+                                                          }));
 }
 
 // A comma as the decimal mark, as a German locale would have it.

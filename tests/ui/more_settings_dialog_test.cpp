@@ -2,6 +2,7 @@
 // More/History and reaches the recorder; "清除历史" clears it.
 #include <gtest/gtest.h>
 
+#include "app/surfaces.h"
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
@@ -43,7 +44,7 @@ TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClear
   SettingsWriter writer(store, settings);
   SwitchLog recorder;
 
-  MoreSettingsDialogQt dialog(settings, writer, recorder, nullptr);
+  MoreSettingsDialogQt dialog(settings, writer, recorder, AbsentSurfaces::metricsEndpoint, nullptr);
   EXPECT_EQ(dialog.windowTitle().toStdString(), kMoreSettingsTitle);
   HistorySettingsTabQt* tab = HistoryTab(dialog);
   ASSERT_NE(tab, nullptr);
@@ -56,7 +57,7 @@ TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClear
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"off", "clear", "on"}));
   EXPECT_NE(caldera::testing::ReadText(path).find("<History Enabled=\"true\"/>"), std::string::npos);
 
-  MoreSettingsDialogQt reopened(settings, writer, recorder, nullptr);
+  MoreSettingsDialogQt reopened(settings, writer, recorder, AbsentSurfaces::metricsEndpoint, nullptr);
   ASSERT_NE(HistoryTab(reopened), nullptr);
   EXPECT_TRUE(HistoryTab(reopened)->historySwitch().isChecked());
 }

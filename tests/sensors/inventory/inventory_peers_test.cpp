@@ -4,13 +4,9 @@
 // report must be in the inventory with the same chip, sensor and value;
 // readings of sleeping devices are left out, since the inventory leaves
 // those devices unread.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,19 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sensors/collect_report.h"
 #include "sensors/system_sensors_linux.h"
 #include "tests/sensors/inventory/inventory_test_support.h"
+#include "tests/support/node_exporter.h"
 
 extern char** environ;
 
@@ -40,6 +35,7 @@ namespace caldera {
 namespace {
 
 using testing::InventoryFixture;
+using testing::NodeExporterMetrics;
 
 // The machines whose trees are laid out as the kernel's (class links into
 // sys/devices), which both peers can read.
@@ -84,68 +80,6 @@ std::pair<std::string, int> RunProgram(const std::vector<std::string>& args) {
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-int FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
-// The body of GET /metrics on 127.0.0.1:port; empty when nobody answers.
-std::string Scrape(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    const std::string request = "GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-    if (write(fd, request.data(), request.size()) == ssize_t(request.size())) {
-      char buffer[8192];
-      pollfd ready{fd, POLLIN, 0};
-      while (poll(&ready, 1, 10000) > 0) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        reply.append(buffer, std::size_t(n));
-      }
-    }
-  }
-  close(fd);
-  const std::size_t body = reply.find("\r\n\r\n");
-  return body == std::string::npos ? std::string() : reply.substr(body + 4);
-}
-
-// node_exporter's hwmon metrics of one tree, started on a free loopback port.
-std::string NodeExporterMetrics(const std::string& fixture) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const int port = FreeLoopbackPort();
-    const pid_t pid = Spawn({"/usr/bin/prometheus-node-exporter", "--path.sysfs=" + fixture + "/sys",
-                             "--path.procfs=" + fixture + "/proc", "--collector.disable-defaults", "--collector.hwmon",
-                             "--web.listen-address=127.0.0.1:" + std::to_string(port)});
-    if (pid <= 0) return {};
-    std::string metrics;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (metrics.empty() && std::chrono::steady_clock::now() < deadline) {
-      metrics = Scrape(port);
-      if (metrics.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // the port was taken after all
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    if (!metrics.empty()) return metrics;
-  }
-  return {};
-}
-
 // The readings node_exporter's label may stand for: the chip itself, or,
 // where several nodes share one device (node_exporter then gives them one
 // label and reports only one of them), each of the inventory's chips that
@@ -161,7 +95,7 @@ std::vector<const InventoryReading*> Candidates(const SensorInventory& inventory
 }
 
 TEST(InventoryPeers, EveryNodeExporterHwmonReadingHasTheSameChipSensorAndValue) {
-  if (!Executable("/usr/bin/prometheus-node-exporter")) GTEST_SKIP() << "prometheus-node-exporter is not installed";
+  if (!Executable(testing::kNodeExporter)) GTEST_SKIP() << "prometheus-node-exporter is not installed";
   const std::regex value(
       R"re(^node_hwmon_(temp_celsius|fan_rpm|in_volts)\{chip="([^"]*)",sensor="([^"]*)"\} (\S+)$)re");
   for (const char* machine : kMachines) {
