@@ -11,7 +11,7 @@ constexpr int kDetailPadding = 10;
 }  // namespace
 
 Lifecycle::Lifecycle(RunState& run, Settings& settings, SensorRecords& records, SamplingScheduler& scheduler,
-                     const Surfaces& surfaces, ILifecycleServices& services, IWorkerLauncher& workers,
+                     const WindowsAndServices& surfaces, ILifecycleServices& services, IWorkerLauncher& workers,
                      IEventLoop& loop)
     : run_(run),
       settings_(settings),

@@ -1,13 +1,13 @@
 #pragma once
 // The order in which the program starts, samples and ends, over the windows
-// and services (Surfaces), the subsystems below them (ILifecycleServices),
+// and services (WindowsAndServices), the subsystems below them (ILifecycleServices),
 // the worker threads and the sampling timers. Every operation runs on the UI
 // thread.
 #include <string>
 
 #include "app/event_loop.h"
 #include "app/lifecycle_services.h"
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "app/worker_launcher.h"
 #include "model/run_state.h"
 #include "app/sampling_scheduler.h"
@@ -28,7 +28,7 @@ enum class CloseOutcome {
 class Lifecycle {
  public:
   Lifecycle(RunState& run, Settings& settings, SensorRecords& records, SamplingScheduler& scheduler,
-            const Surfaces& surfaces, ILifecycleServices& services, IWorkerLauncher& workers, IEventLoop& loop);
+            const WindowsAndServices& surfaces, ILifecycleServices& services, IWorkerLauncher& workers, IEventLoop& loop);
 
   // Creation of the main window: hardware access, then InitAfterDriver and
   // timer 13. When the hardware access is not ready, shows the driver failure
@@ -77,7 +77,7 @@ class Lifecycle {
   Settings& settings_;
   SensorRecords& records_;
   SamplingScheduler& scheduler_;
-  const Surfaces& surfaces_;
+  const WindowsAndServices& surfaces_;
   ILifecycleServices& services_;
   IWorkerLauncher& workers_;
   IEventLoop& loop_;

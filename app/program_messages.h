@@ -7,7 +7,7 @@
 
 #include "app/event_loop.h"
 #include "app/lifecycle.h"
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "ipc/message_channel_dispatch.h"
 #include "model/run_state.h"
 #include "model/settings.h"
@@ -18,7 +18,7 @@ inline constexpr int kDockSideCount = 5;  // sides 0 … 4
 
 class ProgramMessages {
  public:
-  ProgramMessages(RunState& run, Settings& settings, const Surfaces& surfaces, Lifecycle& lifecycle,
+  ProgramMessages(RunState& run, Settings& settings, const WindowsAndServices& surfaces, Lifecycle& lifecycle,
                   IEventLoop& loop)
       : run_(run), settings_(settings), surfaces_(surfaces), lifecycle_(lifecycle), loop_(loop) {}
 
@@ -40,7 +40,7 @@ class ProgramMessages {
  private:
   RunState& run_;
   Settings& settings_;
-  const Surfaces& surfaces_;
+  const WindowsAndServices& surfaces_;
   Lifecycle& lifecycle_;
   IEventLoop& loop_;
 };

@@ -26,7 +26,7 @@ bool WithinSpikeLimit(double reading, float current) {
 }  // namespace
 
 SamplingScheduler::SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
-                                     ISensorReaders& readers, const Surfaces& surfaces, ITimerHost& timers)
+                                     ISensorReaders& readers, const WindowsAndServices& surfaces, ITimerHost& timers)
     : records_(records), run_(run), settings_(settings), readers_(readers), surfaces_(surfaces), timers_(timers) {}
 
 int SamplingScheduler::PeriodicCleanPeriodMs(int32_t memManagerTime) {

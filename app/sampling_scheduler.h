@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "model/run_state.h"
 #include "sensors/sensor_readers.h"
 #include "model/sensor_records.h"
@@ -41,7 +41,7 @@ class ITimerHost {
 class SamplingScheduler {
  public:
   SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
-                    ISensorReaders& readers, const Surfaces& surfaces, ITimerHost& timers);
+                    ISensorReaders& readers, const WindowsAndServices& surfaces, ITimerHost& timers);
 
   void ArmFloatWindowTimer();      // timer 13, at window creation
   void ArmSamplingTimers();        // 1, 2, 5, 6, 9, 8, 10, once discovery is done
@@ -74,7 +74,7 @@ class SamplingScheduler {
   RunState& run_;
   const Settings& settings_;
   ISensorReaders& readers_;
-  const Surfaces& surfaces_;
+  const WindowsAndServices& surfaces_;
   ITimerHost& timers_;
   bool firstCrossingCleaned_ = false;
 };

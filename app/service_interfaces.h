@@ -1,6 +1,6 @@
 #pragma once
 // The system services the windows and timers call. One small interface per
-// service; the absent ones are in app/surfaces.h.
+// service; the absent ones are in app/windows_and_services.h.
 #include <string>
 
 #include "model/history_reading.h"

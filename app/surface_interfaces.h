@@ -1,7 +1,7 @@
 #pragma once
 // What the lifecycle and the timers ask of each window. One small interface
 // per surface, called on the UI thread only. A surface that is not built has
-// its "absent" implementation in app/surfaces.h, which does nothing and
+// its "absent" implementation in app/windows_and_services.h, which does nothing and
 // reports that the window does not exist.
 namespace caldera {
 

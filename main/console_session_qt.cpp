@@ -29,7 +29,7 @@ int RunConsoleView(int argc, char** argv) {
                      QMetaObject::invokeMethod(
                          QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
                    });
-  Surfaces surfaces;
+  WindowsAndServices surfaces;
   surfaces.mainWindow = &view;
   surfaces.feed = &view;
   view.Invalidate();

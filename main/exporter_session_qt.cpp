@@ -22,7 +22,7 @@ int RunExporter(int argc, char** argv, const std::string& listen) {
   MetricsPublisher publisher(readings.records, published, CALDERA_VERSION);
   MetricsListener listener(published);
   NoMainWindow window;
-  Surfaces surfaces;
+  WindowsAndServices surfaces;
   surfaces.mainWindow = &window;
   surfaces.metrics = &publisher;
   bool listenFailed = false;

@@ -161,7 +161,7 @@ int RunGui(int argc, char** argv) {
   MetricsListener metricsListener(publishedMetrics);
   MetricsEndpointControl metricsEndpoint(settingsWriter, metricsListener);
   metrics.AfterFirstTick([&] { metricsEndpoint.OnFirstReadings(); });
-  Surfaces surfaces;
+  WindowsAndServices surfaces;
   surfaces.history = &history.recorder();
   surfaces.historyWindow = &historyWindow;
   surfaces.messageBox = &messageBox;

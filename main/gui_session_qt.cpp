@@ -15,7 +15,7 @@
 namespace caldera {
 namespace {
 
-Surfaces WithMainWindow(Surfaces surfaces, IMainWindowSurface& window, IMessageBox& box) {
+WindowsAndServices WithMainWindow(WindowsAndServices surfaces, IMainWindowSurface& window, IMessageBox& box) {
   surfaces.mainWindow = &window;
   if (surfaces.messageBox == nullptr) surfaces.messageBox = &box;
   return surfaces;
@@ -54,7 +54,7 @@ SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* al
 }  // namespace
 
 GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
-                       ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces)
+                       ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, WindowsAndServices surfaces)
     : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
       window_({records, settings, run, [this, &settings] { return settings.taskWindow && surfaces_.trayStrip->Exists(); }},
               [this] { return lifecycle_.OnClose(); }),
@@ -82,19 +82,19 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       trayStrip_({records, settings, [this](int command) { commands_.Command(command); }, &menu_,
                   [this] { window_.Invalidate(); }}),
       sensorWindow_(records, settings, writer) {
-  if (surfaces_.screenshot == &AbsentSurfaces::screenshot) surfaces_.screenshot = &screenshot_;
-  if (surfaces_.updater == &AbsentSurfaces::updater) surfaces_.updater = &updater_;
-  if (surfaces_.floatWindow == &AbsentSurfaces::floatWindow) surfaces_.floatWindow = &floatWindow_;
-  if (surfaces_.trayStrip == &AbsentSurfaces::trayStrip) surfaces_.trayStrip = &trayStrip_;
-  if (surfaces_.settingsDialog == &AbsentSurfaces::settingsDialog) surfaces_.settingsDialog = &settingsDialog_;
-  if (surfaces_.moreSettings == &AbsentSurfaces::moreSettings) surfaces_.moreSettings = &moreSettings_;
-  if (surfaces_.sensorWindow == &AbsentSurfaces::sensorWindow) surfaces_.sensorWindow = &sensorWindow_;
+  if (surfaces_.screenshot == &Absent::screenshot) surfaces_.screenshot = &screenshot_;
+  if (surfaces_.updater == &Absent::updater) surfaces_.updater = &updater_;
+  if (surfaces_.floatWindow == &Absent::floatWindow) surfaces_.floatWindow = &floatWindow_;
+  if (surfaces_.trayStrip == &Absent::trayStrip) surfaces_.trayStrip = &trayStrip_;
+  if (surfaces_.settingsDialog == &Absent::settingsDialog) surfaces_.settingsDialog = &settingsDialog_;
+  if (surfaces_.moreSettings == &Absent::moreSettings) surfaces_.moreSettings = &moreSettings_;
+  if (surfaces_.sensorWindow == &Absent::sensorWindow) surfaces_.sensorWindow = &sensorWindow_;
   window_.SetInput(&input_);
-  if (surfaces_.detailPopup == &AbsentSurfaces::detailPopup) surfaces_.detailPopup = &detailPopup_;
+  if (surfaces_.detailPopup == &Absent::detailPopup) surfaces_.detailPopup = &detailPopup_;
   floatWindow_.SetDetailPopup(surfaces_.detailPopup);
   trayStrip_.SetDetailPopup(surfaces_.detailPopup);
-  if (surfaces_.noticePopup == &AbsentSurfaces::noticePopup) surfaces_.noticePopup = &notice_;
-  if (surfaces_.graphicsTip == &AbsentSurfaces::graphicsTip) surfaces_.graphicsTip = &graphicsTip_;
+  if (surfaces_.noticePopup == &Absent::noticePopup) surfaces_.noticePopup = &notice_;
+  if (surfaces_.graphicsTip == &Absent::graphicsTip) surfaces_.graphicsTip = &graphicsTip_;
   timers_.OnEachTick([this] {
     floatWindow_.RepaintTick();
     trayStrip_.RepaintTick();

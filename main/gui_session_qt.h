@@ -7,7 +7,7 @@
 #include "app/lifecycle.h"
 #include "app/program_messages.h"
 #include "app/sampling_scheduler.h"
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "app/worker_launcher.h"
 #include "ipc/message_channel_dispatch.h"
 #include "services/screenshot_desktop_qt.h"
@@ -43,7 +43,7 @@ class GuiSession {
   // main window, its own message box when none is given, and the screenshot
   // and the updater where they are left absent.
   GuiSession(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
-             ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, Surfaces surfaces = {});
+             ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, WindowsAndServices surfaces = {});
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;
@@ -66,7 +66,7 @@ class GuiSession {
   MainWindowCommands& commands() { return commands_; }
   MainWindowInput& input() { return input_; }
   IMessageBox& messageBox() { return *surfaces_.messageBox; }
-  const Surfaces& surfaces() const { return surfaces_; }
+  const WindowsAndServices& surfaces() const { return surfaces_; }
   SettingsDialogOpenerQt& settingsDialog() { return settingsDialog_; }
   MoreSettingsOpenerQt& moreSettings() { return moreSettings_; }
   FloatWindowQt& floatWindow() { return floatWindow_; }
@@ -83,7 +83,7 @@ class GuiSession {
   GraphicsTipQt graphicsTip_;
   MessageBoxQt messageBox_;
   EventLoopQt loop_;
-  Surfaces surfaces_;
+  WindowsAndServices surfaces_;
   ScreenshotDesktopQt screenshotDesktop_;
   ScreenshotService screenshot_;
   UpdateMenuQt updateMenu_;

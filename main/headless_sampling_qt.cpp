@@ -40,7 +40,7 @@ HeadlessReadings::HeadlessReadings() : sensors(BuildSystemSensors(records, Print
 
 HeadlessReadings::~HeadlessReadings() = default;
 
-int RunHeadlessSampling(HeadlessReadings& readings, ExitSignalPipe& exitSignals, const Surfaces& surfaces,
+int RunHeadlessSampling(HeadlessReadings& readings, ExitSignalPipe& exitSignals, const WindowsAndServices& surfaces,
                         const std::function<void()>& onSampling) {
   // SIGTERM and Ctrl-C are the way a headless run ends: a clean exit, code 0.
   std::optional<QSocketNotifier> signalWatch;

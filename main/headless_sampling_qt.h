@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "main/exit_signals_linux.h"
 #include "model/run_state.h"
 #include "model/sensor_records.h"
@@ -42,7 +42,7 @@ struct HeadlessReadings {
 // loop, and onSampling once on the UI thread when discovery is done. SIGTERM,
 // SIGINT and SIGHUP end it with code 0; the workers are joined and hardware
 // access is released before it returns.
-int RunHeadlessSampling(HeadlessReadings& readings, ExitSignalPipe& exitSignals, const Surfaces& surfaces,
+int RunHeadlessSampling(HeadlessReadings& readings, ExitSignalPipe& exitSignals, const WindowsAndServices& surfaces,
                         const std::function<void()>& onSampling);
 
 }  // namespace caldera

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/lifecycle.h"
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "app/worker_launcher.h"
 #include "config/settings_writer.h"
 #include "model/run_state.h"
@@ -55,7 +55,7 @@ class MainWindowCommands {
     Settings& settings;
     SettingsWriter& writer;  // every changed setting goes through it
     SensorRecords& records;
-    const Surfaces& surfaces;
+    const WindowsAndServices& surfaces;
     Lifecycle& lifecycle;
     IWorkerLauncher& workers;
     ISensorReaders& readers;

@@ -219,7 +219,7 @@ TEST_P(ExitIfNothingShownTest, EndsOnlyWhenLastSurfaceIsOff) {
 }
 
 // A switch that is on counts only for a window that exists.
-INSTANTIATE_TEST_SUITE_P(Surfaces, ExitIfNothingShownTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(WindowsAndServices, ExitIfNothingShownTest, ::testing::Values(
     SurfaceCase{.name = "NothingOn", .floatExists = true, .trayExists = true, .ends = true},
     SurfaceCase{.name = "FloatOn", .floatOn = true, .floatExists = true, .trayExists = true},
     SurfaceCase{.name = "TrayOn", .floatExists = true, .taskOn = true, .trayExists = true},

@@ -50,7 +50,7 @@ class GuiSessionTest : public ::testing::Test {
 
   GuiSession& Session() {
     if (!session_) {
-      Surfaces surfaces;
+      WindowsAndServices surfaces;
       surfaces.feed = &serviceSet_;
       surfaces.autostart = &serviceSet_;
       surfaces.alarm = &serviceSet_;

@@ -17,7 +17,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "config/config_files_linux.h"
 #include "config/config_location.h"
 #include "config/config_store.h"
@@ -139,7 +139,7 @@ TEST_F(HistoryWindowTest, StripMenuOpensItWithTheStoredValuesAndTheCsvRoundTrips
   caldera::testing::RecordingServices services(log);
   caldera::testing::RecordingServiceSet serviceSet(log);
   caldera::testing::NullReaders readers;
-  Surfaces surfaces;
+  WindowsAndServices surfaces;
   surfaces.alarm = &serviceSet;
   surfaces.autostart = &serviceSet;
   surfaces.feed = &serviceSet;

@@ -19,7 +19,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
 #include "main/gui_session_qt.h"
@@ -99,7 +99,7 @@ TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile
   caldera::testing::RecordingServices services(log);
   caldera::testing::RecordingServiceSet serviceSet(log);
   caldera::testing::NullReaders readers;
-  Surfaces surfaces;
+  WindowsAndServices surfaces;
   surfaces.alarm = &serviceSet;
   surfaces.autostart = &serviceSet;
   surfaces.feed = &serviceSet;
@@ -140,7 +140,7 @@ TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile
 }
 
 TEST_F(MoreSettingsTest, OutOfRangeIsRefusedWithItsRangeAndTheStoredValueComesBack) {
-  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, AbsentSurfaces::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, Absent::history, Absent::metricsEndpoint, nullptr);
   window.show();
   Type(Find<QLineEdit>(window, "HoldSeconds"), "5");
   Type(Find<QLineEdit>(window, "ClearMargin"), "99");
@@ -191,7 +191,7 @@ TEST_F(MoreSettingsTest, MetricsTabOpensAndClosesTheEndpointOnTheAddressAtOnce) 
   publisher.OnReadingsTick(false);
   EXPECT_FALSE(listener.listening()) << "off by default";
 
-  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, control, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, Absent::history, control, nullptr);
   window.show();
   auto& tab = TabPage<MetricsSettingsTabQt>(window, kMetricsTabTitle);
   window.tabs().setCurrentWidget(&tab);
@@ -237,7 +237,7 @@ TEST_F(MoreSettingsTest, MetricsTabOpensAndClosesTheEndpointOnTheAddressAtOnce) 
 // Every text fits its widget in the desktop font, at scale 1 and 2 (the
 // second in a child process with QT_SCALE_FACTOR=2).
 TEST_F(MoreSettingsTest, NoTextIsCutOff) {
-  MoreSettingsDialogQt window(settings_, writer_, AbsentSurfaces::history, AbsentSurfaces::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, Absent::history, Absent::metricsEndpoint, nullptr);
   window.show();
   QApplication::processEvents();
   int checked = 0;

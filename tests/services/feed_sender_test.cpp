@@ -50,7 +50,7 @@ class FeedSenderTest : public ::testing::Test {
   RecordingTimers timers_{log_};
   FeedSubscription subscription_;
   FeedSender sender_{records_, subscription_, 4321};
-  Surfaces surfaces_{.mainWindow = &window_};
+  WindowsAndServices surfaces_{.mainWindow = &window_};
   SamplingScheduler scheduler_{records_, run_, settings_, readers_, surfaces_, timers_};
   int peer_ = -1;
 };

@@ -252,8 +252,8 @@ TEST_F(DesktopTest, TheSessionsCameraTakesTheRealMainWindowAndACancelSavesNothin
   session.Start();
   MainWindowQt& window = session.window();
   ASSERT_TRUE(SpinUntil([&] { return window.isVisible(); }));
-  ASSERT_NE(session.surfaces().screenshot, &AbsentSurfaces::screenshot);
-  ASSERT_NE(session.surfaces().updater, &AbsentSurfaces::updater);
+  ASSERT_NE(session.surfaces().screenshot, &Absent::screenshot);
+  ASSERT_NE(session.surfaces().updater, &Absent::updater);
   // The window's own rendering, to compare the screen's pixels with.
   const QImage rendered = window.grab().toImage();
   const QPoint probe(rendered.width() / 2, rendered.height() / 2);

@@ -10,7 +10,7 @@
 #include "app/lifecycle.h"
 #include "app/lifecycle_services.h"
 #include "app/sampling_scheduler.h"
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "app/worker_launcher.h"
 #include "sensors/sensor_readers.h"
 
@@ -201,7 +201,7 @@ class RecordingWorkers : public IWorkerLauncher, Recorder {
   }
 };
 
-// Every surface and service recording into one log, handed over as Surfaces.
+// Every surface and service recording into one log, handed over as WindowsAndServices.
 class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
@@ -238,7 +238,7 @@ class RecordingSurfaces {
   RecordingHistoryWindow historyWindow;
   RecordingSensorWindow sensorWindow;
   RecordingServiceSet services;
-  Surfaces surfaces;
+  WindowsAndServices surfaces;
 };
 
 class RecordingServices : public ILifecycleServices, Recorder {

@@ -2,7 +2,7 @@
 // More/History and reaches the recorder; "清除历史" clears it.
 #include <gtest/gtest.h>
 
-#include "app/surfaces.h"
+#include "app/windows_and_services.h"
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
@@ -44,7 +44,7 @@ TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClear
   SettingsWriter writer(store, settings);
   SwitchLog recorder;
 
-  MoreSettingsDialogQt dialog(settings, writer, recorder, AbsentSurfaces::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt dialog(settings, writer, recorder, Absent::metricsEndpoint, nullptr);
   EXPECT_EQ(dialog.windowTitle().toStdString(), kMoreSettingsTitle);
   HistorySettingsTabQt* tab = HistoryTab(dialog);
   ASSERT_NE(tab, nullptr);
@@ -57,7 +57,7 @@ TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClear
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"off", "clear", "on"}));
   EXPECT_NE(caldera::testing::ReadText(path).find("<History Enabled=\"true\"/>"), std::string::npos);
 
-  MoreSettingsDialogQt reopened(settings, writer, recorder, AbsentSurfaces::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt reopened(settings, writer, recorder, Absent::metricsEndpoint, nullptr);
   ASSERT_NE(HistoryTab(reopened), nullptr);
   EXPECT_TRUE(HistoryTab(reopened)->historySwitch().isChecked());
 }

@@ -122,7 +122,7 @@ class AbsentUpdater final : public IUpdaterService {
 };
 
 // The absent implementations are stateless; one shared instance of each.
-struct AbsentSurfaces {
+struct Absent {
   static AbsentFloatWindow floatWindow;
   static AbsentTrayStrip trayStrip;
   static AbsentDetailPopup detailPopup;
@@ -143,27 +143,27 @@ struct AbsentSurfaces {
   static AbsentUpdater updater;
 };
 
-struct Surfaces {
+struct WindowsAndServices {
   IMainWindowSurface* mainWindow = nullptr;  // always built
   IMessageBox* messageBox = nullptr;         // always built
-  IFloatWindowSurface* floatWindow = &AbsentSurfaces::floatWindow;
-  ITrayStripSurface* trayStrip = &AbsentSurfaces::trayStrip;
-  IDetailPopupSurface* detailPopup = &AbsentSurfaces::detailPopup;
-  INoticePopupSurface* noticePopup = &AbsentSurfaces::noticePopup;
-  IGraphicsTipSurface* graphicsTip = &AbsentSurfaces::graphicsTip;
-  ISettingsDialogSurface* settingsDialog = &AbsentSurfaces::settingsDialog;
-  IMoreSettingsSurface* moreSettings = &AbsentSurfaces::moreSettings;
-  IHistoryWindowSurface* historyWindow = &AbsentSurfaces::historyWindow;
-  ISensorWindowSurface* sensorWindow = &AbsentSurfaces::sensorWindow;
-  IAlarmService* alarm = &AbsentSurfaces::alarm;
-  IMemoryCleaner* memoryCleaner = &AbsentSurfaces::memoryCleaner;
-  IFeedSender* feed = &AbsentSurfaces::feed;
-  IHistoryRecorder* history = &AbsentSurfaces::history;
-  IMetricsPublisher* metrics = &AbsentSurfaces::metrics;
-  IMetricsEndpointControl* metricsEndpoint = &AbsentSurfaces::metricsEndpoint;
-  IAutostartService* autostart = &AbsentSurfaces::autostart;
-  IScreenshotService* screenshot = &AbsentSurfaces::screenshot;
-  IUpdaterService* updater = &AbsentSurfaces::updater;
+  IFloatWindowSurface* floatWindow = &Absent::floatWindow;
+  ITrayStripSurface* trayStrip = &Absent::trayStrip;
+  IDetailPopupSurface* detailPopup = &Absent::detailPopup;
+  INoticePopupSurface* noticePopup = &Absent::noticePopup;
+  IGraphicsTipSurface* graphicsTip = &Absent::graphicsTip;
+  ISettingsDialogSurface* settingsDialog = &Absent::settingsDialog;
+  IMoreSettingsSurface* moreSettings = &Absent::moreSettings;
+  IHistoryWindowSurface* historyWindow = &Absent::historyWindow;
+  ISensorWindowSurface* sensorWindow = &Absent::sensorWindow;
+  IAlarmService* alarm = &Absent::alarm;
+  IMemoryCleaner* memoryCleaner = &Absent::memoryCleaner;
+  IFeedSender* feed = &Absent::feed;
+  IHistoryRecorder* history = &Absent::history;
+  IMetricsPublisher* metrics = &Absent::metrics;
+  IMetricsEndpointControl* metricsEndpoint = &Absent::metricsEndpoint;
+  IAutostartService* autostart = &Absent::autostart;
+  IScreenshotService* screenshot = &Absent::screenshot;
+  IUpdaterService* updater = &Absent::updater;
 };
 
 }  // namespace caldera
