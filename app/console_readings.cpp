@@ -42,7 +42,8 @@ void AppendDisks(std::string& out, const SensorRecords& records) {
   const std::vector<std::string> names = records.disks.names();
   const int count = std::min<int>(records.disks.diskCount.get(), kMaxDisks);
   for (int i = 0; i < count; ++i) {
-    const std::string name = i < static_cast<int>(names.size()) && !names[i].empty() ? names[i] : "#" + std::to_string(i + 1);
+    const std::string name =
+        i < static_cast<int>(names.size()) && !names[i].empty() ? names[i] : "#" + std::to_string(i + 1);
     out += "  " + name + ": " + Degrees(records.disks.current[i].get()) + '\n';
   }
 }
@@ -55,9 +56,11 @@ std::string FormatConsoleReadings(const SensorRecords& records, const RunState& 
   const SensorFlags& flags = records.flags;
   if (!AnyTemperatureValid(flags)) out += std::string(kNoSensors) + '\n';
   if (flags.cpuValid.get()) AppendCpu(out, records);
-  if (flags.gpuValid.get()) AppendLine(out, texts::kGpu, Degrees(records.gpu.current.get()), records.gpuDescription.get());
+  if (flags.gpuValid.get())
+    AppendLine(out, texts::kGpu, Degrees(records.gpu.current.get()), records.gpuDescription.get());
   if (flags.diskValid.get()) AppendDisks(out, records);
-  if (flags.boardValid.get()) AppendLine(out, texts::kBoard, Degrees(records.board.current.get()), records.boardDescription.get());
+  if (flags.boardValid.get())
+    AppendLine(out, texts::kBoard, Degrees(records.board.current.get()), records.boardDescription.get());
   if (!records.cores.empty()) AppendLine(out, texts::kUsage, Percent(records.cores[0]->usage.get()));
   AppendLine(out, texts::kMemory, Percent(records.memory.load.get()));
   out += FormatInventoryText(records.inventory.get(), records.choices.get());

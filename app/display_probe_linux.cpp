@@ -67,7 +67,8 @@ DisplayStatus DisplayProbe::ProbeChosenPlatform(const DisplayEnvironment& enviro
 DisplayStatus DisplayProbe::ProbeWayland(const DisplayEnvironment& environment) {
   const std::string name = environment.waylandDisplay;
   std::string path = name;
-  if (!name.starts_with('/')) path = IsSet(environment.runtimeDir) ? std::string(environment.runtimeDir) + "/" + name : "";
+  if (!name.starts_with('/'))
+    path = IsSet(environment.runtimeDir) ? std::string(environment.runtimeDir) + "/" + name : "";
   sockaddr_un address{};
   bool answers = false;
   if (!path.empty() && path.size() < sizeof(address.sun_path)) {

@@ -7,10 +7,10 @@
 
 #include "app/event_loop.h"
 #include "app/lifecycle_services.h"
+#include "app/sampling_scheduler.h"
 #include "app/windows_and_services.h"
 #include "app/worker_launcher.h"
 #include "model/run_state.h"
-#include "app/sampling_scheduler.h"
 #include "model/sensor_records.h"
 #include "model/settings.h"
 
@@ -21,14 +21,15 @@ namespace caldera {
 inline constexpr int kTrayHostWaitMs = 30000;
 
 enum class CloseOutcome {
-  kHidden,     // the program keeps running; the window stays alive
-  kShutDown,   // the shutdown sequence ran; the window may be destroyed
+  kHidden,    // the program keeps running; the window stays alive
+  kShutDown,  // the shutdown sequence ran; the window may be destroyed
 };
 
 class Lifecycle {
  public:
   Lifecycle(RunState& run, Settings& settings, SensorRecords& records, SamplingScheduler& scheduler,
-            const WindowsAndServices& surfaces, ILifecycleServices& services, IWorkerLauncher& workers, IEventLoop& loop);
+            const WindowsAndServices& surfaces, ILifecycleServices& services, IWorkerLauncher& workers,
+            IEventLoop& loop);
 
   // Creation of the main window: hardware access, then InitAfterDriver and
   // timer 13. When the hardware access is not ready, shows the driver failure

@@ -16,7 +16,7 @@ class ILifecycleServices {
   // Names the graphics adapters (and stores their count in the records);
   // returns the description text for the graphics tip.
   virtual std::string ReadGpuNames() = 0;
-  virtual int32_t LoadAdl() = 0;                                   // nonzero: usable
+  virtual int32_t LoadAdl() = 0;                                      // nonzero: usable
   virtual int32_t InitHardwareAccess(const std::string& folder) = 0;  // nonzero: ready
   virtual void ShutdownHardwareAccess() = 0;
   // Fills Settings from the settings file, with the command-line overrides.

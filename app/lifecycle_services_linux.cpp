@@ -1,11 +1,11 @@
 #include "app/lifecycle_services_linux.h"
 
-#include "ipc/channel_client_linux.h"
 #include "app/single_instance_linux.h"
-#include "config/sensor_settings.h"
 #include "config/apply_config.h"
 #include "config/config_location.h"
 #include "config/registry_key.h"
+#include "config/sensor_settings.h"
+#include "ipc/channel_client_linux.h"
 #include "sensors/system_file.h"
 
 namespace caldera {

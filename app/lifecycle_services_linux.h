@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/lifecycle_services.h"
-#include "model/run_state.h"
-#include "model/sensor_records.h"
 #include "config/config_store.h"
 #include "config/settings_writer.h"
+#include "model/run_state.h"
+#include "model/sensor_records.h"
 #include "model/settings.h"
 #include "sensors/system_sensors_linux.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "model/history_reading.h"
 #include "model/alarm_options.h"
+#include "model/history_reading.h"
 #include "model/rotation_bounds.h"
 
 namespace caldera {
@@ -13,9 +13,12 @@ constexpr int kMillisecondsPerMinute = 60000;
 
 // Period, in arming order, of the timers started once discovery is done;
 // timer 10's period comes from the settings.
-struct TimerPeriod { int id; int periodMs; };
+struct TimerPeriod {
+  int id;
+  int periodMs;
+};
 constexpr TimerPeriod kSamplingTimers[] = {
-    {kTimerCpu, 5000}, {kTimerGpu, 5000}, {kTimerMemory, 3000},
+    {kTimerCpu, 5000},   {kTimerGpu, 5000},   {kTimerMemory, 3000},
     {kTimerUsage, 1000}, {kTimerGraph, 3000}, {kTimerHistory, 2000},
 };
 
@@ -168,7 +171,8 @@ void SamplingScheduler::PeriodicMemoryClean() {
 
 void SamplingScheduler::ThresholdMemoryClean() {
   if (settings_.memManagerType != 2) return;
-  if (settings_.openMemManager || records_.memory.load < settings_.memManagerPercent) surfaces_.memoryCleaner->CleanMemory();
+  if (settings_.openMemManager || records_.memory.load < settings_.memManagerPercent)
+    surfaces_.memoryCleaner->CleanMemory();
 }
 
 void SamplingScheduler::ApplyFloatWindowRule() {

@@ -7,26 +7,26 @@
 
 #include "app/windows_and_services.h"
 #include "model/run_state.h"
-#include "sensors/sensor_readers.h"
 #include "model/sensor_records.h"
 #include "model/settings.h"
+#include "sensors/sensor_readers.h"
 
 namespace caldera {
 
 enum TimerId : int {
-  kTimerCpu = 1,                  // 5000 ms  CPU core temperatures
-  kTimerGpu = 2,                  // 5000 ms  graphics card temperature
-  kTimerMemory = 5,               // 3000 ms  memory status, first-crossing cleanup
-  kTimerUsage = 6,                // 1000 ms  CPU usage
+  kTimerCpu = 1,     // 5000 ms  CPU core temperatures
+  kTimerGpu = 2,     // 5000 ms  graphics card temperature
+  kTimerMemory = 5,  // 3000 ms  memory status, first-crossing cleanup
+  kTimerUsage = 6,   // 1000 ms  CPU usage
   // 7 kept a taskbar strip placed; the tray host places the tray strip itself.
-  kTimerHistory = 8,              // 2000 ms  history, alarm, metrics, feed
-  kTimerGraph = 9,                // 3000 ms  history graph repaint
-  kTimerMemCleanPeriodic = 10,    // MemManagerTime minutes
-  kTimerMemCleanThreshold = 11,   // 30 minutes, armed at the first crossing
-  kTimerFloatWindow = 13,         // 1000 ms  full-screen rule of the floating window
+  kTimerHistory = 8,             // 2000 ms  history, alarm, metrics, feed
+  kTimerGraph = 9,               // 3000 ms  history graph repaint
+  kTimerMemCleanPeriodic = 10,   // MemManagerTime minutes
+  kTimerMemCleanThreshold = 11,  // 30 minutes, armed at the first crossing
+  kTimerFloatWindow = 13,        // 1000 ms  full-screen rule of the floating window
 };
 
-inline constexpr float kSpikeLimit = 15.0f;        // largest accepted jump, degrees
+inline constexpr float kSpikeLimit = 15.0f;  // largest accepted jump, degrees
 inline constexpr int kThresholdCleanPeriodMs = 1800000;
 
 // Arms and stops the periodic timers (a window timer, a QTimer, a test log).
@@ -40,13 +40,13 @@ class ITimerHost {
 
 class SamplingScheduler {
  public:
-  SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
-                    ISensorReaders& readers, const WindowsAndServices& surfaces, ITimerHost& timers);
+  SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings, ISensorReaders& readers,
+                    const WindowsAndServices& surfaces, ITimerHost& timers);
 
-  void ArmFloatWindowTimer();      // timer 13, at window creation
-  void ArmSamplingTimers();        // 1, 2, 5, 6, 9, 8, 10, once discovery is done
-  void OnTimer(int id);            // unknown ids are ignored
-  void OnMemCleanReschedule();     // the settings dialog changed the cleanup schedule
+  void ArmFloatWindowTimer();   // timer 13, at window creation
+  void ArmSamplingTimers();     // 1, 2, 5, 6, 9, 8, 10, once discovery is done
+  void OnTimer(int id);         // unknown ids are ignored
+  void OnMemCleanReschedule();  // the settings dialog changed the cleanup schedule
 
   bool firstCrossingCleaned() const { return firstCrossingCleaned_; }
 

@@ -19,8 +19,7 @@ namespace caldera {
 namespace {
 
 bool IsFileNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-         c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
 }
 
 // Between taking the lock and binding the socket the first instance needs a
@@ -29,7 +28,7 @@ constexpr auto kConnectGrace = std::chrono::milliseconds(1000);
 constexpr auto kConnectRetryPause = std::chrono::milliseconds(20);
 
 bool PrivateFolderOfMine(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
@@ -37,7 +36,7 @@ bool PrivateFolderOfMine(const std::string& path) {
 // A folder of this user that nobody else can write to. It may be reached
 // through a link: only the folder itself decides who can change its entries.
 bool FolderOnlyIWrite(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (stat(path.c_str(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -155,7 +154,7 @@ InstanceLock::Result InstanceLock::TryAcquire(const std::string& path) {
   if (fd_ >= 0) return Result::kAcquired;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
   if (fd < 0) return Result::kUnavailable;
-  struct stat info{};
+  struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return Result::kUnavailable;
@@ -172,13 +171,9 @@ InstanceLock::Result InstanceLock::TryAcquire(const std::string& path) {
 
 InstanceCheck CheckSingleInstance(const InstancePaths& paths, InstanceLock& lock, ChannelServer& server) {
   switch (lock.TryAcquire(paths.lockPath)) {
-    case InstanceLock::Result::kAcquired:
-      server.Listen(paths.socketPath);
-      return InstanceCheck::kFirst;
-    case InstanceLock::Result::kUnavailable:
-      return InstanceCheck::kNoLock;
-    case InstanceLock::Result::kHeldByOther:
-      break;
+    case InstanceLock::Result::kAcquired: server.Listen(paths.socketPath); return InstanceCheck::kFirst;
+    case InstanceLock::Result::kUnavailable: return InstanceCheck::kNoLock;
+    case InstanceLock::Result::kHeldByOther: break;
   }
   const ChannelMessage activate{UM_ACTIVATE_INSTANCE, 0, 0, {}};
   const auto giveUp = std::chrono::steady_clock::now() + kConnectGrace;
@@ -192,7 +187,8 @@ InstanceCheck CheckSingleInstance(const InstancePaths& paths, InstanceLock& lock
 InstanceStart StartSingleInstance(const std::vector<std::string>& folders, const std::string& userName,
                                   InstanceLock& lock, ChannelServer& server) {
   for (const std::string& folder : folders) {
-    const InstanceCheck check = CheckSingleInstance(InstancePathsFor(folder, userName, kInstanceNameSuffix), lock, server);
+    const InstanceCheck check =
+        CheckSingleInstance(InstancePathsFor(folder, userName, kInstanceNameSuffix), lock, server);
     if (check != InstanceCheck::kNoLock) return {check, folder};
   }
   return {};

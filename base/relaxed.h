@@ -11,8 +11,14 @@ class Relaxed {
  public:
   constexpr Relaxed(T value = T{}) noexcept : value_(value) {}
   Relaxed(const Relaxed& other) noexcept : value_(other.get()) {}
-  Relaxed& operator=(const Relaxed& other) noexcept { set(other.get()); return *this; }
-  Relaxed& operator=(T value) noexcept { set(value); return *this; }
+  Relaxed& operator=(const Relaxed& other) noexcept {
+    set(other.get());
+    return *this;
+  }
+  Relaxed& operator=(T value) noexcept {
+    set(value);
+    return *this;
+  }
 
   T get() const noexcept { return value_.load(std::memory_order_relaxed); }
   void set(T value) noexcept { value_.store(value, std::memory_order_relaxed); }

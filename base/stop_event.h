@@ -10,10 +10,16 @@ namespace caldera {
 class StopEvent {
  public:
   void Signal() {
-    { std::lock_guard lock(mutex_); signalled_ = true; }
+    {
+      std::lock_guard lock(mutex_);
+      signalled_ = true;
+    }
     cv_.notify_all();
   }
-  void Reset() { std::lock_guard lock(mutex_); signalled_ = false; }
+  void Reset() {
+    std::lock_guard lock(mutex_);
+    signalled_ = false;
+  }
   // True when signalled within the timeout (and the event is reset again).
   bool WaitFor(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);

@@ -32,12 +32,8 @@ void ApplyColour(const SettingKey& row, ApplyInput& in) {
 void ApplyKey(const SettingKey& row, ApplyInput& in) {
   ConfigStore& store = in.store;
   switch (row.rule) {
-    case KeyRule::kFlag:
-      FieldOf<bool>(row, in.settings) = store.GetBoolOrInit(row.section, row.key);
-      return;
-    case KeyRule::kNumber:
-      FieldOf<int32_t>(row, in.settings) = store.GetIntOrInit(row.section, row.key);
-      return;
+    case KeyRule::kFlag: FieldOf<bool>(row, in.settings) = store.GetBoolOrInit(row.section, row.key); return;
+    case KeyRule::kNumber: FieldOf<int32_t>(row, in.settings) = store.GetIntOrInit(row.section, row.key); return;
     case KeyRule::kPositiveNumber: {
       const int32_t value = store.GetIntOrInit(row.section, row.key);
       if (value > 0) FieldOf<int32_t>(row, in.settings) = value;
@@ -64,9 +60,7 @@ void ApplyKey(const SettingKey& row, ApplyInput& in) {
       in.settings.musicPath = store.GetStringOrInit(row.section, row.key);
       in.settings.alarmFilePath = AlarmFileFromMusicPath(in.settings.musicPath);
       return;
-    case KeyRule::kColour:
-      ApplyColour(row, in);
-      return;
+    case KeyRule::kColour: ApplyColour(row, in); return;
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Start-up application of the settings file to the Settings record, and the
 // re-read of the two window switches when a second start activates this one.
-#include "model/run_state.h"
 #include "config/config_store.h"
+#include "model/run_state.h"
 #include "model/settings.h"
 
 namespace caldera {

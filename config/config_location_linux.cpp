@@ -17,7 +17,6 @@ namespace {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
-
 // True when a file can be created in the folder: the only reliable test, since
 // permission bits say nothing about read-only mounts or the superuser. An
 // unnamed file leaves nothing behind, even when the program is killed.
@@ -102,8 +101,7 @@ std::string ChooseConfigFilePath(const std::string& programFolder, uint32_t user
     struct stat existing {};
     const bool folderExisted = ::lstat(localFolder.c_str(), &existing) == 0;
     if (!folderExisted) MakeFolders(localFolder);
-    if (IsOwnConfigFolder(localFolder, user) &&
-        (CanCreateFileIn(localFolder) || IsOwnRegularFile(local, user))) {
+    if (IsOwnConfigFolder(localFolder, user) && (CanCreateFileIn(localFolder) || IsOwnRegularFile(local, user))) {
       return local;
     }
     if (!folderExisted) ::rmdir(localFolder.c_str());
@@ -121,8 +119,7 @@ const IConfigFiles& SystemConfigFiles() {
 }
 
 ConfigStore OpenProgramConfig(const std::string& programFolder, ShowUserMessage showMessage) {
-  return ConfigStore(ChooseConfigFilePath(programFolder), kConfigRootName, SystemConfigFiles(),
-                     std::move(showMessage));
+  return ConfigStore(ChooseConfigFilePath(programFolder), kConfigRootName, SystemConfigFiles(), std::move(showMessage));
 }
 
 std::string RegistryFilePath() { return UserConfigFolder() + "/registry.ini"; }

@@ -74,8 +74,7 @@ int32_t ParseConfigInt(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
-ConfigStore::ConfigStore(std::string path, std::string rootName, const IConfigFiles& files,
-                         ShowUserMessage showMessage)
+ConfigStore::ConfigStore(std::string path, std::string rootName, const IConfigFiles& files, ShowUserMessage showMessage)
     : path_(std::move(path)), rootName_(std::move(rootName)), files_(&files), showMessage_(std::move(showMessage)) {
   Load();
 }
@@ -213,9 +212,7 @@ bool ConfigStore::SelectPath(const std::string& sectionPath, bool create) {
   return allExisted && current_ != nullptr;
 }
 
-bool ConfigStore::HasValue(const std::string& key) const {
-  return current_ && !AttributeText(*current_, key).empty();
-}
+bool ConfigStore::HasValue(const std::string& key) const { return current_ && !AttributeText(*current_, key).empty(); }
 
 bool ConfigStore::SetValue(const std::string& section, const std::string& key, const std::string& text) {
   if (!IsXmlName(key) || text.size() >= kMaxSettingsFileBytes || !IsStorableText(text)) return false;

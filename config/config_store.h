@@ -79,8 +79,8 @@ class ConfigStore {
   std::vector<std::pair<std::string, std::string>> GetValues(const std::string& section);
   // The names of the section's child elements, in document order.
   std::vector<std::string> GetChildSections(const std::string& section);
-  bool GetBool(const std::string& section, const std::string& key);      // "true" in any case
-  int32_t GetInt(const std::string& section, const std::string& key);    // ParseConfigInt
+  bool GetBool(const std::string& section, const std::string& key);    // "true" in any case
+  int32_t GetInt(const std::string& section, const std::string& key);  // ParseConfigInt
 
   // As the readers above, but an absent or empty value first receives its init
   // text: "" for text (which writes nothing), "0" for numbers, InitFlagText for flags.
@@ -128,10 +128,10 @@ class ConfigStore {
   XmlDocument document_;
   xmlNode* current_ = nullptr;
   bool opened_ = false;
-  bool keepCopyBeforeWrite_ = false;     // the file on disk could not be read
-  std::string lastSyncedBytes_;          // the file as this store last read or wrote it
+  bool keepCopyBeforeWrite_ = false;  // the file on disk could not be read
+  std::string lastSyncedBytes_;       // the file as this store last read or wrote it
   bool lastSyncedPresent_ = false;
-  std::vector<PendingChange> unsaved_;   // changes whose write failed or waits for the batch
+  std::vector<PendingChange> unsaved_;  // changes whose write failed or waits for the batch
   std::unique_ptr<FileUpdateLock> updateLock_;
   int updateDepth_ = 0;
   int batchDepth_ = 0;

@@ -13,7 +13,8 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 bool SameName(const std::string& a, const std::string& b) { return EqualsIgnoringAsciiCase(a, b); }
 
 bool StartsWithName(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(std::string_view(text).substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         EqualsIgnoringAsciiCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 int HexValue(char c) {

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "config/registry_file.h"
 #include "base/utf8_decode.h"
+#include "config/registry_file.h"
 
 namespace caldera {
 namespace {

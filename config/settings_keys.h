@@ -24,12 +24,11 @@ enum class KeyRule : uint8_t {
 };
 
 using SettingField = std::variant<bool Settings::*, int32_t Settings::*, ColourSetting Settings::*,
-                                  Relaxed<uint8_t> Settings::*, Relaxed<int32_t> Settings::*,
-                                  std::string Settings::*>;
+                                  Relaxed<uint8_t> Settings::*, Relaxed<int32_t> Settings::*, std::string Settings::*>;
 
 struct SettingKey {
   const char* section;
-  const char* key;   // nullptr for a colour, whose keys are "R", "G" and "B"
+  const char* key;  // nullptr for a colour, whose keys are "R", "G" and "B"
   SettingField field;
   KeyRule rule;
   uint8_t alpha = 255;  // the fixed opacity of a colour key

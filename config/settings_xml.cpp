@@ -9,8 +9,8 @@
 namespace caldera {
 namespace {
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR |
-                              XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
 
 const xmlChar* Utf8(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
 
@@ -28,14 +28,14 @@ void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xml
 // Builds the element unless it carries more attributes and namespace
 // declarations than a settings section can plausibly hold.
 void StartElementWithinBound(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
-                             int namespaceCount, const xmlChar** namespaces, int attributeCount,
-                             int defaultedCount, const xmlChar** attributes) {
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                             const xmlChar** attributes) {
   if (namespaceCount + attributeCount > kMaxSettingsAttributesPerElement) {
     Refuse(context);
     return;
   }
-  xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
-                        defaultedCount, attributes);
+  xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                        attributes);
 }
 
 struct ParserFree {
@@ -53,8 +53,8 @@ XmlDocument ParseSettingsXml(std::string_view bytes) {
   parser->sax->externalSubset = &RefuseDocumentType;
   parser->sax->startElementNs = &StartElementWithinBound;
   parser->_private = nullptr;
-  XmlDocument doc(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                    nullptr, kParseOptions));
+  XmlDocument doc(
+      xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
   if (!doc || parser->_private != nullptr || !parser->wellFormed) return nullptr;
   if (doc->intSubset || doc->extSubset || !xmlDocGetRootElement(doc.get())) return nullptr;
   return doc;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ipc/message_channel.h"
 #include "ipc/channel_client_linux.h"
+#include "ipc/message_channel.h"
 #include "model/sensor_feed_record.h"
 
 namespace caldera {

@@ -34,28 +34,21 @@ FeedSubscription::SendResult FeedSubscription::Send(std::span<const uint8_t> fra
   std::size_t written = 0;
   if (!rest_.empty()) {
     switch (WriteSome(rest_, written)) {
-      case Write::kAll:
-        rest_.clear();
-        break;
+      case Write::kAll: rest_.clear(); break;
       case Write::kPart:
       case Write::kNothing:
         rest_.erase(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(written));
         return SendResult::kDropped;
-      case Write::kFailed:
-        Cancel();
-        return SendResult::kGone;
+      case Write::kFailed: Cancel(); return SendResult::kGone;
     }
   }
   switch (WriteSome(frame, written)) {
-    case Write::kAll:
-      return SendResult::kSent;
+    case Write::kAll: return SendResult::kSent;
     case Write::kPart:
       rest_.assign(frame.begin() + static_cast<std::ptrdiff_t>(written), frame.end());
       return SendResult::kSent;
-    case Write::kNothing:
-      return SendResult::kDropped;
-    case Write::kFailed:
-      break;
+    case Write::kNothing: return SendResult::kDropped;
+    case Write::kFailed: break;
   }
   Cancel();
   return SendResult::kGone;

@@ -28,7 +28,7 @@ ChannelServer::~ChannelServer() {
 bool ChannelServer::Listen(const std::string& path) {
   const auto address = ChannelSocketAddress(path);
   if (!address || listenFd_ >= 0) return false;
-  struct stat existing{};
+  struct stat existing {};
   if (lstat(path.c_str(), &existing) == 0) {
     if (!S_ISSOCK(existing.st_mode) || unlink(path.c_str()) != 0) return false;
   }
@@ -100,7 +100,7 @@ ChannelServer::ReadResult ChannelServer::ReadAvailable(Connection& connection) {
     const ssize_t n = recv(connection.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return ReadResult::kOpen;  // the rest comes later
-    if (n <= 0) return ReadResult::kClosed;                 // peer gone before its request was complete
+    if (n <= 0) return ReadResult::kClosed;                  // peer gone before its request was complete
     connection.lastActivity = Clock::now();
     const auto status = connection.decoder.Feed(std::span<const uint8_t>(chunk, static_cast<std::size_t>(n)));
     if (status == RequestDecoder::Status::kMalformed) return ReadResult::kClosed;
@@ -128,8 +128,8 @@ void ChannelServer::EvictForNewcomer() {
       continue;
     }
     const Connection& v = connections_[victim];
-    const bool quieter = c.decoder.headerDone() == v.decoder.headerDone() ? c.lastActivity < v.lastActivity
-                                                                           : !c.decoder.headerDone();
+    const bool quieter =
+        c.decoder.headerDone() == v.decoder.headerDone() ? c.lastActivity < v.lastActivity : !c.decoder.headerDone();
     if (quieter) victim = i;
   }
   // Every connection holds a complete request: refuse the newcomer.
@@ -141,13 +141,9 @@ bool ChannelServer::ServiceConnection(int fd) {
   if (!connection) return false;
   if (connection->answering) return true;
   switch (ReadAvailable(*connection)) {
-    case ReadResult::kOpen:
-      return true;
-    case ReadResult::kComplete:
-      Answer(connection->serial);
-      return false;
-    case ReadResult::kClosed:
-      break;
+    case ReadResult::kOpen: return true;
+    case ReadResult::kComplete: Answer(connection->serial); return false;
+    case ReadResult::kClosed: break;
   }
   Close(IndexOf(*connection));
   return false;

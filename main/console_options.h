@@ -12,18 +12,29 @@
 
 namespace caldera {
 
-enum class ConsoleAction { kRunGui, kHelp, kVersion, kSensors, kConsole, kExporter, kFeed, kMessage, kHistory, kBadOption };
+enum class ConsoleAction {
+  kRunGui,
+  kHelp,
+  kVersion,
+  kSensors,
+  kConsole,
+  kExporter,
+  kFeed,
+  kMessage,
+  kHistory,
+  kBadOption
+};
 
 struct ConsoleOptions {
   ConsoleAction action = ConsoleAction::kRunGui;
   bool json = false;
-  bool csv = false;                // --history --csv
-  std::string since = "1h";        // --history --since 1h|24h|7d|30d
+  bool csv = false;               // --history --csv
+  std::string since = "1h";       // --history --since 1h|24h|7d|30d
   std::optional<uint64_t> count;  // --feed stops after this many records
   uint32_t messageNumber = 0;     // --message NUMBER [LPARAM]
   int64_t messageLParam = 0;
-  std::string listen;             // --exporter --listen ADDR:PORT, checked while parsing
-  std::string error;              // with kBadOption: the message that says what is wrong
+  std::string listen;          // --exporter --listen ADDR:PORT, checked while parsing
+  std::string error;           // with kBadOption: the message that says what is wrong
   std::string guiCommandLine;  // what the GUI's own command-line parser sees
 };
 

@@ -1,7 +1,7 @@
 #include "main/console_options.h"
 
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -46,9 +46,10 @@ SensorChoices ReadStoredSensorChoices() {
 int PrintSensorReport(bool json) {
   SensorRecords records;
   std::vector<std::string> messages;  // what the window's run would show in a box
-  const auto sensors = BuildSystemSensors(records, [&messages](std::string_view text, std::string_view caption, MessageIcon) {
-    messages.push_back(std::string(caption) + ": " + std::string(text));
-  });
+  const auto sensors =
+      BuildSystemSensors(records, [&messages](std::string_view text, std::string_view caption, MessageIcon) {
+        messages.push_back(std::string(caption) + ": " + std::string(text));
+      });
   SensorReport report = CollectSensorReport(*sensors, records);
   report.choices = ReadStoredSensorChoices();
   for (const auto& message : messages) report.notes.push_back("message: " + message);
@@ -93,15 +94,12 @@ ConsoleOptions BadValue(const char* option, const OptionValueText& value, const 
   return Refused(kBadValueFormat, option, value.name, text, value.expected);
 }
 
-bool IsValueOf(int i, int argc, char** argv) {
-  return i < argc && !std::string_view(argv[i]).starts_with("--");
-}
+bool IsValueOf(int i, int argc, char** argv) { return i < argc && !std::string_view(argv[i]).starts_with("--"); }
 
 }  // namespace
 
 WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSensors& sensors) {
-  return {[&] { DiscoverSensors(records, run, sensors, sensors); },
-          [&] { SampleBoardAndDisks(records, sensors); },
+  return {[&] { DiscoverSensors(records, run, sensors, sensors); }, [&] { SampleBoardAndDisks(records, sensors); },
           [&] { RescanHardware(records, run, sensors, sensors); }};
 }
 
@@ -194,28 +192,16 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv) {
 
 int RunConsoleAction(const ConsoleOptions& options) {
   switch (options.action) {
-    case ConsoleAction::kHelp:
-      std::fputs(kHelpText, stdout);
-      return 0;
-    case ConsoleAction::kVersion:
-      std::printf("caldera %s\n", CALDERA_VERSION);
-      return 0;
-    case ConsoleAction::kSensors:
-      return PrintSensorReport(options.json);
-    case ConsoleAction::kFeed:
-      return RunFeed(options.count);
-    case ConsoleAction::kMessage:
-      return RunMessage(options.messageNumber, options.messageLParam);
-    case ConsoleAction::kHistory:
-      return RunHistory(options);
+    case ConsoleAction::kHelp: std::fputs(kHelpText, stdout); return 0;
+    case ConsoleAction::kVersion: std::printf("caldera %s\n", CALDERA_VERSION); return 0;
+    case ConsoleAction::kSensors: return PrintSensorReport(options.json);
+    case ConsoleAction::kFeed: return RunFeed(options.count);
+    case ConsoleAction::kMessage: return RunMessage(options.messageNumber, options.messageLParam);
+    case ConsoleAction::kHistory: return RunHistory(options);
     case ConsoleAction::kConsole:
-    case ConsoleAction::kExporter:
-      break;  // needs argc/argv for the Qt core application; see main()
-    case ConsoleAction::kBadOption:
-      std::fputs(options.error.c_str(), stderr);
-      return 2;
-    case ConsoleAction::kRunGui:
-      break;
+    case ConsoleAction::kExporter: break;  // needs argc/argv for the Qt core application; see main()
+    case ConsoleAction::kBadOption: std::fputs(options.error.c_str(), stderr); return 2;
+    case ConsoleAction::kRunGui: break;
   }
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/single_instance_linux.h"
-#include "ipc/feed_client_linux.h"
 #include "ipc/channel_client_linux.h"
+#include "ipc/feed_client_linux.h"
 #include "main/console_options.h"
 #include "main/exit_signals_linux.h"
 #include "model/user_texts.h"
@@ -63,8 +63,8 @@ enum class PrintResult { kPrinted, kOutputClosed, kOutputFailed };
 // kOutputClosed when the reader has gone (a closed pipe), kOutputFailed on
 // any other write error (a full disk).
 PrintResult PrintRecord(const SensorFeedValues& v) {
-  std::printf("{\"cpu\":%" PRId32 ",\"board\":%" PRId32 ",\"gpu\":%" PRId32 ",\"disk\":%" PRId32
-              ",\"usage\":%" PRId32 ",\"memory\":%" PRId32 "}\n",
+  std::printf("{\"cpu\":%" PRId32 ",\"board\":%" PRId32 ",\"gpu\":%" PRId32 ",\"disk\":%" PRId32 ",\"usage\":%" PRId32
+              ",\"memory\":%" PRId32 "}\n",
               v.cpu, v.board, v.gpu, v.disk, v.usage, v.memory);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return PrintResult::kPrinted;
   if (errno == EPIPE) return PrintResult::kOutputClosed;
@@ -117,8 +117,8 @@ int RunFeed(std::optional<uint64_t> count) {
   // Ctrl-C and SIGTERM end the feed through the same cancel as --count.
   ExitSignalPipe exitSignals;
   FeedClient client;
-  const std::optional<std::string> path = ReachRunningInstance(
-      [&client](const std::string& socket, ChannelFailure* failure) {
+  const std::optional<std::string> path =
+      ReachRunningInstance([&client](const std::string& socket, ChannelFailure* failure) {
         return client.Subscribe(socket, kPeerTimeout, failure);
       });
   if (!path) return 1;

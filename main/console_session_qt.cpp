@@ -1,9 +1,9 @@
 // `caldera --console`: the discovery, the sampling timers and the records of
 // the windows' run, over a Qt core application without a display, printed by
 // the console view.
-#include <QCoreApplication>
-
 #include <unistd.h>
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>

@@ -4,9 +4,9 @@
 // (timer 8) prints the same records a subscriber would get, so the console
 // follows the windows' timers exactly.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
-#include <functional>
 
 #include "app/service_interfaces.h"
 #include "app/surface_interfaces.h"

@@ -24,7 +24,8 @@ timespec firstSignalAt{};
 constexpr long kSameRequestNanoseconds = 100'000'000;
 
 bool RepeatsTheFirstRequest(int signal, const timespec& now) {
-  const long long elapsed = (now.tv_sec - firstSignalAt.tv_sec) * 1'000'000'000LL + (now.tv_nsec - firstSignalAt.tv_nsec);
+  const long long elapsed =
+      (now.tv_sec - firstSignalAt.tv_sec) * 1'000'000'000LL + (now.tv_nsec - firstSignalAt.tv_nsec);
   return signal == firstSignal && elapsed < kSameRequestNanoseconds;
 }
 
@@ -60,7 +61,7 @@ ExitSignalPipe::ExitSignalPipe() {
   writeFd_ = fds[1];
   signalWriteFd = writeFd_;
   firstSignal = 0;
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnExitSignal;
   // One exit signal at a time: the handler's state is not shared mid-way.
   sigemptyset(&action.sa_mask);

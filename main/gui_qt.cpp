@@ -1,8 +1,9 @@
 // The GUI entry: the single-instance rule, the display check, the command
 // line, then one GuiSession on the Qt event loop.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,34 +11,34 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "main/console_options.h"
-#include "main/exit_signals_linux.h"
-#include "main/platform_start_guard_qt.h"
 #include "app/display_probe_linux.h"
 #include "app/lifecycle_services_linux.h"
-#include "ipc/message_channel_qt.h"
 #include "app/single_instance_linux.h"
 #include "config/config_location.h"
 #include "config/registry_key.h"
+#include "ipc/message_channel_qt.h"
+#include "main/console_options.h"
+#include "main/exit_signals_linux.h"
+#include "main/gui_session_qt.h"
+#include "main/history_archive_linux.h"
+#include "main/history_keeping_linux.h"
+#include "main/platform_start_guard_qt.h"
+#include "model/user_texts.h"
+#include "sensors/discovery/discovery.h"
 #include "sensors/system_file.h"
+#include "sensors/system_sensors_linux.h"
 #include "services/alarm_command_linux.h"
 #include "services/alarm_service.h"
 #include "services/autostart_linux.h"
 #include "services/clipboard_qt.h"
 #include "services/desktop_notifier_qt.h"
-#include "services/memory_cleaner.h"
-#include "services/process_pager_linux.h"
-#include "services/sound_player_qt.h"
-#include "sensors/discovery/discovery.h"
-#include "sensors/system_sensors_linux.h"
-#include "main/gui_session_qt.h"
-#include "main/history_archive_linux.h"
-#include "main/history_keeping_linux.h"
-#include "model/user_texts.h"
 #include "services/feed_sender_linux.h"
+#include "services/memory_cleaner.h"
 #include "services/metrics_endpoint_control_linux.h"
 #include "services/metrics_listener_linux.h"
 #include "services/metrics_publisher.h"
+#include "services/process_pager_linux.h"
+#include "services/sound_player_qt.h"
 #include "ui/history_window_qt.h"
 #include "ui/message_box_qt.h"
 #include "ui/qt_translation_qt.h"
@@ -48,11 +49,8 @@ namespace {
 
 bool ReportMissingDisplay(DisplayProbe& probe) {
   switch (probe.Probe(DisplayEnvironment::FromProcess())) {
-    case DisplayStatus::kAvailable:
-      return false;
-    case DisplayStatus::kNone:
-      std::fputs(kNoDisplayText, stderr);
-      break;
+    case DisplayStatus::kAvailable: return false;
+    case DisplayStatus::kNone: std::fputs(kNoDisplayText, stderr); break;
     case DisplayStatus::kUnreachable:
       if (probe.refusal().empty()) {
         std::fprintf(stderr, kUnreachableDisplayFormat, probe.unreachableDisplay().c_str());
@@ -119,37 +117,36 @@ int RunGui(int argc, char** argv) {
   DesktopNotifierQt alarmNotice;
   // The notice of a command that cannot start waits for the event loop: the
   // alarm runs inside a timer tick.
-  AlarmCommandRunnerLinux alarmCommand({.notice =
-                                            [&ui, &messageBox](const std::string& text) {
-                                              ui.Post([&messageBox, text] {
-                                                messageBox.Show(text, kAlarmSoundUnusableCaption,
-                                                                MessageIcon::kWarning);
-                                              });
-                                            },
-                                        .runsAsRoot = geteuid() == 0});
+  AlarmCommandRunnerLinux alarmCommand(
+      {.notice =
+           [&ui, &messageBox](const std::string& text) {
+             ui.Post([&messageBox, text] { messageBox.Show(text, kAlarmSoundUnusableCaption, MessageIcon::kWarning); });
+           },
+       .runsAsRoot = geteuid() == 0});
   AlarmService alarm(settings, records, player, &alarmNotice, &alarmCommand);
   IMainWindowSurface* mainWindow = nullptr;  // the session makes it below
-  MemoryCleaner cleaner(settings, {
-      .pageOut = [recorded = std::getenv("CALDERA_SYSROOT") != nullptr](const std::atomic<bool>& stop) {
-        // On a recorded machine the other processes are not this machine's.
-        if (recorded) {
-          uint64_t bytes = 0;
-          PageOutProcess("/proc", 0, bytes);
-        } else {
-          PageOutProcesses("/proc", stop);
-        }
-      },
-      .postToUi = [&ui](std::function<void()> job) { ui.Post(std::move(job)); },
-      .clearClipboard = EmptyClipboardQt,
-      .refreshMemory =
-          [&] {
-            records.memory.store(sensors.ReadMemoryStatus());
-            if (mainWindow) mainWindow->Invalidate();
-          },
-  });
-  XdgAutostart autostart(SystemConfigFiles(),
-                         AutostartEntryPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), ExecutablePath(),
-                         StoreAutostartChoice);
+  MemoryCleaner cleaner(settings,
+                        {
+                            .pageOut =
+                                [recorded = std::getenv("CALDERA_SYSROOT") != nullptr](const std::atomic<bool>& stop) {
+                                  // On a recorded machine the other processes are not this machine's.
+                                  if (recorded) {
+                                    uint64_t bytes = 0;
+                                    PageOutProcess("/proc", 0, bytes);
+                                  } else {
+                                    PageOutProcesses("/proc", stop);
+                                  }
+                                },
+                            .postToUi = [&ui](std::function<void()> job) { ui.Post(std::move(job)); },
+                            .clearClipboard = EmptyClipboardQt,
+                            .refreshMemory =
+                                [&] {
+                                  records.memory.store(sensors.ReadMemoryStatus());
+                                  if (mainWindow) mainWindow->Invalidate();
+                                },
+                        });
+  XdgAutostart autostart(SystemConfigFiles(), AutostartEntryPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                         ExecutablePath(), StoreAutostartChoice);
   FeedSender feed(records, server.feedSubscription(), getpid());
   HistoryKeeping history;
   HistoryArchive historyArchive([&history] { return history.storePath(); });

@@ -54,10 +54,12 @@ SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* al
 }  // namespace
 
 GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
-                       ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, WindowsAndServices surfaces)
+                       ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies,
+                       WindowsAndServices surfaces)
     : workers_(run, std::move(bodies), [this](UiHandoff::Job job) { ui_.Post(std::move(job)); }),
-      window_({records, settings, run, [this, &settings] { return settings.taskWindow && surfaces_.trayStrip->Exists(); }},
-              [this] { return lifecycle_.OnClose(); }),
+      window_(
+          {records, settings, run, [this, &settings] { return settings.taskWindow && surfaces_.trayStrip->Exists(); }},
+          [this] { return lifecycle_.OnClose(); }),
       detailPopup_(records, settings),
       notice_(window_, [&writer] { writer.Set(&Settings::noticeShow, false); }),
       graphicsTip_(window_),
@@ -74,9 +76,12 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       input_(records, commands_),
       settingsDialog_(settings, writer, DialogPorts(dispatcher_, surfaces_.alarm), window_),
       moreSettings_(settings, writer, surfaces_.history, surfaces_.metricsEndpoint, window_),
-      menu_([this, &settings, &run, &records] { return StripMenuView{settings, run, records, settings.floatWindow,
-                                                                     settings.taskWindow && surfaces_.trayStrip->Exists()}; },
-            [this](int command) { commands_.Command(command); }),
+      menu_(
+          [this, &settings, &run, &records] {
+            return StripMenuView{settings, run, records, settings.floatWindow,
+                                 settings.taskWindow && surfaces_.trayStrip->Exists()};
+          },
+          [this](int command) { commands_.Command(command); }),
       floatWindow_({records, settings, run, writer, [this](int command) { commands_.Command(command); },
                     [this](QPoint at) { menu_.popup(at); }}),
       trayStrip_({records, settings, [this](int command) { commands_.Command(command); }, &menu_,

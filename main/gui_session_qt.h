@@ -9,17 +9,17 @@
 #include "app/sampling_scheduler.h"
 #include "app/windows_and_services.h"
 #include "app/worker_launcher.h"
+#include "config/settings_writer.h"
 #include "ipc/message_channel_dispatch.h"
 #include "services/screenshot_desktop_qt.h"
 #include "services/screenshot_service.h"
 #include "services/update_menu_qt.h"
 #include "services/updater_service.h"
-#include "config/settings_writer.h"
 #include "ui/desktop_qt.h"
 #include "ui/detail_popup_qt.h"
 #include "ui/event_loop_qt.h"
-#include "ui/graphics_tip_qt.h"
 #include "ui/float_window_qt.h"
+#include "ui/graphics_tip_qt.h"
 #include "ui/main_window_commands.h"
 #include "ui/main_window_input.h"
 #include "ui/main_window_qt.h"
@@ -43,7 +43,8 @@ class GuiSession {
   // main window, its own message box when none is given, and the screenshot
   // and the updater where they are left absent.
   GuiSession(RunState& run, Settings& settings, SettingsWriter& writer, SensorRecords& records,
-             ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies, WindowsAndServices surfaces = {});
+             ILifecycleServices& services, ISensorReaders& readers, WorkerBodies bodies,
+             WindowsAndServices surfaces = {});
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;

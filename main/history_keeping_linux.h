@@ -7,9 +7,9 @@
 
 #include "config/history_switch.h"
 #include "config/settings_writer.h"
+#include "model/history_rows.h"
 #include "model/sensor_records.h"
 #include "services/history_recorder.h"
-#include "model/history_rows.h"
 
 namespace caldera {
 

@@ -1,9 +1,10 @@
 #include "main/platform_start_guard_qt.h"
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>

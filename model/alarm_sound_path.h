@@ -8,8 +8,6 @@
 
 namespace caldera {
 
-inline std::string PlayablePath(const std::string& path) {
-  return path == kDefaultAlarmLabel ? std::string() : path;
-}
+inline std::string PlayablePath(const std::string& path) { return path == kDefaultAlarmLabel ? std::string() : path; }
 
 }  // namespace caldera

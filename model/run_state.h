@@ -14,13 +14,13 @@ enum AppStateValue : int32_t { kAppRunning = 1, kAppExiting = 2 };
 enum GpuSourceValue : int32_t { kGpuSourceUnset = 0, kGpuSourceNvidia = 1, kGpuSourceAmd = 2 };
 
 struct RunState {
-  bool hiddenMode = false;             // no window is to be shown ("-hide")
-  bool showMainWindow = true;          // the main window is meant to be visible
-  bool floatFromCommandLine = false;   // "/tray /showflowwindow" forces the floating window on
+  bool hiddenMode = false;            // no window is to be shown ("-hide")
+  bool showMainWindow = true;         // the main window is meant to be visible
+  bool floatFromCommandLine = false;  // "/tray /showflowwindow" forces the floating window on
   Relaxed<int32_t> appState{kAppRunning};
-  std::string programFolder;           // folder of the executable, with a trailing '/'
-  int32_t driverReady = 0;             // result of InitHardwareAccess; nonzero = ready
-  Relaxed<int32_t> adlAvailable{0};    // result of LoadAdl
+  std::string programFolder;         // folder of the executable, with a trailing '/'
+  int32_t driverReady = 0;           // result of InitHardwareAccess; nonzero = ready
+  Relaxed<int32_t> adlAvailable{0};  // result of LoadAdl
   Relaxed<int32_t> gpuSource{kGpuSourceUnset};
   StopEvent stopEvent;                 // ends the board-and-disk thread
   Relaxed<bool> discoveryDone{false};  // set just before UM_DISCOVERY_DONE

@@ -57,8 +57,8 @@ SensorFeedBytes EncodeSensorFeed(const SensorFeedValues& values) {
 
 std::optional<SensorFeedValues> DecodeSensorFeed(std::span<const uint8_t> data) {
   if (data.size() != kSensorFeedRecordSize) return std::nullopt;
-  return SensorFeedValues{GetLe32(data, kCpuOffset),   GetLe32(data, kBoardOffset), GetLe32(data, kGpuOffset),
-                          GetLe32(data, kDiskOffset),  GetLe32(data, kUsageOffset), GetLe32(data, kMemoryOffset)};
+  return SensorFeedValues{GetLe32(data, kCpuOffset),  GetLe32(data, kBoardOffset), GetLe32(data, kGpuOffset),
+                          GetLe32(data, kDiskOffset), GetLe32(data, kUsageOffset), GetLe32(data, kMemoryOffset)};
 }
 
 }  // namespace caldera

@@ -33,8 +33,15 @@ struct CoreRecord {
 // A text replaced as a whole by one thread and read by others.
 class SharedText {
  public:
-  std::string get() const { std::lock_guard lock(mutex_); return text_; }
-  void set(std::string text) { std::lock_guard lock(mutex_); text_ = std::move(text); }
+  std::string get() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+  void set(std::string text) {
+    std::lock_guard lock(mutex_);
+    text_ = std::move(text);
+  }
+
  private:
   mutable std::mutex mutex_;
   std::string text_;
@@ -54,8 +61,14 @@ struct DiskTable {
   Relaxed<int64_t> pacedReadAtMs[kMaxDisks];
 
   // Model names, exactly one per enumerated disk, replaced as a whole.
-  std::vector<std::string> names() const { std::lock_guard lock(namesMutex_); return names_; }
-  void setNames(std::vector<std::string> names) { std::lock_guard lock(namesMutex_); names_ = std::move(names); }
+  std::vector<std::string> names() const {
+    std::lock_guard lock(namesMutex_);
+    return names_;
+  }
+  void setNames(std::vector<std::string> names) {
+    std::lock_guard lock(namesMutex_);
+    names_ = std::move(names);
+  }
 
  private:
   mutable std::mutex namesMutex_;
@@ -63,16 +76,20 @@ struct DiskTable {
 };
 
 struct MemoryStatus {
-  int32_t load = 0;        // percent
-  double totalMiB = 0;     // bytes / 1048576
-  double availableMiB = 0; // bytes / 1048576
+  int32_t load = 0;         // percent
+  double totalMiB = 0;      // bytes / 1048576
+  double availableMiB = 0;  // bytes / 1048576
 };
 
 // MemoryStatus as shared between threads; replaced as a whole by its readers.
 struct SharedMemoryStatus {
   Relaxed<int32_t> load;
   Relaxed<double> totalMiB, availableMiB;
-  void store(const MemoryStatus& m) { load = m.load; totalMiB = m.totalMiB; availableMiB = m.availableMiB; }
+  void store(const MemoryStatus& m) {
+    load = m.load;
+    totalMiB = m.totalMiB;
+    availableMiB = m.availableMiB;
+  }
   MemoryStatus snapshot() const { return {load.get(), totalMiB.get(), availableMiB.get()}; }
 };
 
@@ -112,8 +129,8 @@ struct SensorRecords {
   SensorFlags flags;
   HistoryBuffer history;
 
-  SharedText cpuVendor;         // "GenuineIntel", "AuthenticAMD", ...
-  SharedText cpuName;           // with the core-count suffix
+  SharedText cpuVendor;  // "GenuineIntel", "AuthenticAMD", ...
+  SharedText cpuName;    // with the core-count suffix
   SharedText gpuDescription;
   SharedText boardDescription;
   // Every reading of every source, refreshed by the board-and-disk pass.

@@ -26,9 +26,9 @@ struct Settings {
   bool taskWindow = false;
   int32_t xPosition = 0;
   int32_t yPosition = 0;
-  bool showFloatWindowAll = true;        // floating window stays topmost
+  bool showFloatWindowAll = true;  // floating window stays topmost
   bool hideFloatWhenFullScreen = true;
-  Relaxed<uint8_t> showInfoType{63};     // bit set of rotating readings
+  Relaxed<uint8_t> showInfoType{63};  // bit set of rotating readings
   ColourSetting cpuColor{255, 251, 0, 255};
   ColourSetting graphicColor{0, 188, 255, 200};
   ColourSetting hardDiskColor{255, 0, 255, 150};
@@ -41,17 +41,17 @@ struct Settings {
   int32_t usageNormal = 70;
   int32_t usageMost = 90;
   bool freeClipboard = false;
-  Relaxed<int32_t> refreshTime{3};       // seconds per rotating reading
-  std::string musicPath;                 // stored text
-  std::string alarmFilePath;             // empty: the built-in sound
+  Relaxed<int32_t> refreshTime{3};  // seconds per rotating reading
+  std::string musicPath;            // stored text
+  std::string alarmFilePath;        // empty: the built-in sound
   bool openVoice = true;
   bool openMemManager = false;
-  int32_t memManagerType = 1;            // 1 timed, 2 at the load threshold
-  int32_t memManagerTime = 30;           // minutes
-  int32_t memManagerPercent = 80;        // percent
+  int32_t memManagerType = 1;      // 1 timed, 2 at the load threshold
+  int32_t memManagerTime = 30;     // minutes
+  int32_t memManagerPercent = 80;  // percent
   bool floatLock = false;
   bool canOverTaskWindow = false;
-  bool floatBackground = true;           // "bg": which background picture set
+  bool floatBackground = true;  // "bg": which background picture set
   // The settings of the features beyond the key table, by "Feature/Key"
   // (the settings file's element More/Feature, attribute Key), as text.
   std::map<std::string, std::string> more;

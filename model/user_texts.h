@@ -15,9 +15,9 @@ inline constexpr const char* kTipSettings = "设置";
 inline constexpr const char* kTipScreenshot = "软件截屏";
 inline constexpr const char* kTipAlarm = "声音报警开关";
 inline constexpr const char* kTipRescan = "重新检测硬件信息，适用于硬件变动的情况下";
-inline constexpr const char* kTipCpuNameFormat = "%s\n";                  // CPU name
-inline constexpr const char* kTipCpuCoreFormat = "#%d: %.0f℃\n";          // core number from 1, its current
-inline constexpr const char* kTipCpuSingleFormat = "当前温度: %.0f℃\n";   // core 0's current
+inline constexpr const char* kTipCpuNameFormat = "%s\n";                 // CPU name
+inline constexpr const char* kTipCpuCoreFormat = "#%d: %.0f℃\n";         // core number from 1, its current
+inline constexpr const char* kTipCpuSingleFormat = "当前温度: %.0f℃\n";  // core 0's current
 // One adapter: with and without a reading (description, current).
 inline constexpr const char* kTipGraphicsOneFormat = "%s\n当前温度： %.0f℃\n";
 inline constexpr const char* kTipGraphicsOneUnreadFormat = "%s\n未获取到温度\n";
@@ -58,7 +58,8 @@ inline constexpr const char* kScreenshotFileNameFormat = "Kestrel温控截图%02
 inline constexpr const char* kScreenshotFileFilter = "jpg文件(*.jpg)";
 inline constexpr const char* kScreenshotSaveFailedFormat = "保存图像%s失败！错误代码=%d";
 inline constexpr const char* kScreenshotSaveFailedCaption = "Kestrel温控";
-inline constexpr const char* kScreenshotSavedText = "图像已保存, 您要打开进行查阅吗？\n\r(您也可以按住 Ctrl+V 进行粘贴喔)";
+inline constexpr const char* kScreenshotSavedText =
+    "图像已保存, 您要打开进行查阅吗？\n\r(您也可以按住 Ctrl+V 进行粘贴喔)";
 inline constexpr const char* kScreenshotSavedCaption = "温控屏幕截图";
 
 // The update menu, offered when the suite is not installed.
@@ -66,7 +67,8 @@ inline constexpr const char* kUpdateMenuCheckText = "检查更新(&U)";
 inline constexpr const char* kUpdateMenuInstallSuiteText = "升级到Kestrel（推荐）(&T)";
 
 // Terminal messages of the GUI entry.
-inline constexpr const char* kNoDisplayText = "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
+inline constexpr const char* kNoDisplayText =
+    "caldera: 没有图形显示 (DISPLAY 和 WAYLAND_DISPLAY 均未设置), 无法打开窗口。\n";
 inline constexpr const char* kUnreachableDisplayFormat = "caldera: 无法连接图形显示 \"%s\", 无法打开窗口。\n";
 // The display and the reason its X server gave (in its own words).
 inline constexpr const char* kRefusedDisplayFormat =
@@ -155,7 +157,7 @@ inline constexpr OptionValueText kListenValue = {"监听地址", "IPv4 地址:�
 inline constexpr OptionValueText kSinceValue = {"时间范围", "1h、24h、7d 或 30d"};
 inline constexpr OptionValueText kMessageNumberValue = {"消息号", "0 到 4294967295 之间的整数"};
 inline constexpr OptionValueText kMessageLParamValue = {"LPARAM",
-                                                       "-9223372036854775808 到 9223372036854775807 之间的整数"};
+                                                        "-9223372036854775808 到 9223372036854775807 之间的整数"};
 
 // Terminal messages of the peers of a running instance (--feed, --message).
 inline constexpr const char* kNoRunningInstanceText = "caldera: 没有正在运行的 caldera 实例。\n";
@@ -188,7 +190,8 @@ inline constexpr const char* kNoTemperature = "未获取到温度";
 inline constexpr const char* kNoTemperatureHintTitle = "提示：没有读到任何温度。";
 inline constexpr const char* kNoTemperatureHintVirtual = "这台机器是虚拟机，虚拟机通常不提供温度传感器。";
 inline constexpr const char* kNoTemperatureHintMaybeVirtual = "如果这是一台虚拟机，它通常不提供温度传感器。";
-inline constexpr const char* kNoTemperatureHintLoadModules = "请加载适合本机CPU、主板和硬盘的内核模块，然后再运行一次：";
+inline constexpr const char* kNoTemperatureHintLoadModules =
+    "请加载适合本机CPU、主板和硬盘的内核模块，然后再运行一次：";
 inline constexpr const char* kNoTemperatureHintMsr =
     "CPU的内核驱动已加载却仍没有温度时，可以直接读取CPU的MSR寄存器，这需要root权限：";
 
@@ -280,7 +283,7 @@ inline constexpr const char* kTimeAxis[6] = {"5min", "4min", "3min", "2min", "1m
 // The settings dialog. Its controls' texts by control id; the layout is in
 // ui/settings_dialog_layout.h.
 inline constexpr const char* kSettingsDialogTitle = "Kestrel温度监测设置";
-inline constexpr int kSettingsDialogWidthUnits = 391;   // dialog units
+inline constexpr int kSettingsDialogWidthUnits = 391;  // dialog units
 inline constexpr int kSettingsDialogHeightUnits = 332;
 // Shown in the alarm file field while the built-in sound is chosen.
 inline constexpr const char* kDefaultAlarmLabel = "默认警戒音";
@@ -291,16 +294,42 @@ struct ControlText {
   const char* text;
 };
 inline constexpr ControlText kSettingsDialogTexts[] = {
-    {1050, "温度曲线颜色设置"}, {1039, "CPU温度颜色"}, {1040, "显卡温度颜色"}, {1045, "硬盘温度颜色"},
-    {1046, "主板温度颜色"}, {1041, "颜色设置"}, {1043, "颜色设置"}, {1042, "颜色设置"}, {1044, "颜色设置"},
-    {1051, "温度范围设置-进度条颜色、声音设置"}, {1047, "正常温度值(℃)"}, {1049, "警戒温度值(℃)"},
-    {1056, "CPU使用率、内存使用率设置"}, {1054, "警戒使用率(%)"}, {1060, "颜色设置"}, {1057, "较高使用率(%)"},
-    {1059, "颜色设置"}, {1048, "正常使用率(%)"}, {1058, "颜色设置"}, {-1, "其他设置"},
-    {1078, "允许将悬浮窗拖动任务栏上方位置"}, {1079, "全屏游戏或视频时自动隐藏悬浮窗"}, {1070, "开启报警音"},
-    {1068, "报警音设置（超过警戒值温度）"}, {1062, "浏览..."}, {1063, "试听"}, {1026, "开启内存整理"},
-    {1071, "定时整理"}, {1073, "分"}, {1074, "内存使用率超过(%)"}, {1077, "时，自动整理"},
-    {1025, "整理内存时同时清空剪贴板"}, {1064, "任务栏、悬浮窗显示信息切换时间"}, {1069, "秒"},
-    {1052, "恢复默认值"}, {1053, "确  定"},
+    {1050, "温度曲线颜色设置"},
+    {1039, "CPU温度颜色"},
+    {1040, "显卡温度颜色"},
+    {1045, "硬盘温度颜色"},
+    {1046, "主板温度颜色"},
+    {1041, "颜色设置"},
+    {1043, "颜色设置"},
+    {1042, "颜色设置"},
+    {1044, "颜色设置"},
+    {1051, "温度范围设置-进度条颜色、声音设置"},
+    {1047, "正常温度值(℃)"},
+    {1049, "警戒温度值(℃)"},
+    {1056, "CPU使用率、内存使用率设置"},
+    {1054, "警戒使用率(%)"},
+    {1060, "颜色设置"},
+    {1057, "较高使用率(%)"},
+    {1059, "颜色设置"},
+    {1048, "正常使用率(%)"},
+    {1058, "颜色设置"},
+    {-1, "其他设置"},
+    {1078, "允许将悬浮窗拖动任务栏上方位置"},
+    {1079, "全屏游戏或视频时自动隐藏悬浮窗"},
+    {1070, "开启报警音"},
+    {1068, "报警音设置（超过警戒值温度）"},
+    {1062, "浏览..."},
+    {1063, "试听"},
+    {1026, "开启内存整理"},
+    {1071, "定时整理"},
+    {1073, "分"},
+    {1074, "内存使用率超过(%)"},
+    {1077, "时，自动整理"},
+    {1025, "整理内存时同时清空剪贴板"},
+    {1064, "任务栏、悬浮窗显示信息切换时间"},
+    {1069, "秒"},
+    {1052, "恢复默认值"},
+    {1053, "确  定"},
 };
 
 // Alarm sound. kDefaultAlarmLabel above stands for the built-in sound
@@ -363,7 +392,8 @@ inline constexpr const char* kTrayIconName = "Kestrel温度监测";
 
 // Detail pop-up: one line per reading, label on the left, value on the right.
 inline constexpr int kDetailPopupWidth = 115;
-inline constexpr const char* kDetailLabels[6] = {"CPU温度:", "显卡温度:", "硬盘温度:", "主板温度:", "CPU使用:", "内存使用:"};
+inline constexpr const char* kDetailLabels[6] = {
+    "CPU温度:", "显卡温度:", "硬盘温度:", "主板温度:", "CPU使用:", "内存使用:"};
 inline constexpr const char* kDetailTemperatureFormat = " %.0f ℃";
 inline constexpr const char* kDetailUsageFormat = " %.0f %%";
 
@@ -371,7 +401,8 @@ inline constexpr const char* kDetailUsageFormat = " %.0f %%";
 inline constexpr int kNoticeWidth = 258;
 inline constexpr int kNoticeHeight = 142;
 inline constexpr const char* kNoticeText =
-    "智能监控提示：\n\r当前机器有多个显卡，当您在看视频或玩游戏时系统会自动切换为独立显卡，温控会自动进行切换并获取独显温度。";
+    "智能监控提示：\n\r当前机器有多个显卡，当您在看视频或玩游戏时系统会自动切换为独立显卡，温控会自动进行切换并获取独显"
+    "温度。";
 inline constexpr const char* kNoticeAcknowledge = "我知道啦";
 inline constexpr const char* kNoticeNeverAgain = "不再提示";
 

@@ -1,10 +1,11 @@
+#include "sensors/no_temperature_hint.h"
+
 #include <array>
 #include <sstream>
 #include <string_view>
 
 #include "base/ascii.h"
 #include "sensors/cpu/cpu_identity.h"
-#include "sensors/no_temperature_hint.h"
 #include "sensors/system_file.h"
 
 namespace caldera {

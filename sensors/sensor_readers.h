@@ -2,9 +2,9 @@
 // The sensor operations the sampling timers and discovery call. The real set
 // is built from the sensor back ends; tests inject their own. Each reader
 // leaves its output unchanged when it could not read anything.
-#include "model/sensor_records.h"
-
 #include <functional>
+
+#include "model/sensor_records.h"
 
 namespace caldera {
 

@@ -8,8 +8,8 @@
 #include "sensors/identity/thermal_zone.h"
 #include "sensors/inventory/hwmon_inventory.h"
 #include "sensors/inventory/source_inventory.h"
-#include "sensors/system_file.h"
 #include "sensors/superio/board_sensor_linux.h"
+#include "sensors/system_file.h"
 #include "sensors/usage/memory_status.h"
 
 namespace caldera {
@@ -75,8 +75,8 @@ std::vector<DiskFallbackReading> SystemSensors::ReadDiskTemperatureFallback() {
   std::vector<DiskFallbackReading> readings;
   for (const auto& reading : disks_->ReadDiskTemperatureHwmon()) {
     const auto since = reading.pacedReadAt.time_since_epoch();
-    readings.push_back({reading.celsius, reading.spared,
-                        std::chrono::duration_cast<std::chrono::milliseconds>(since).count()});
+    readings.push_back(
+        {reading.celsius, reading.spared, std::chrono::duration_cast<std::chrono::milliseconds>(since).count()});
   }
   return readings;
 }
@@ -128,8 +128,8 @@ void SystemSensors::AppendSmartTemperatures(std::vector<InventoryReading>& out) 
     if (entry.probe.status != DiskProbeStatus::kRead) continue;
     const DiskAttributeReading& reading = entry.probe.reading;
     if (reading.temperatures.empty() && !reading.hasLastRaw) continue;
-    AppendSmartInventory(out, {entry.disk.transport == DiskTransport::kNvme, DiskSerial(root_, entry),
-                               entry.disk.name, entry.displayName, entry.probe.source,
+    AppendSmartInventory(out, {entry.disk.transport == DiskTransport::kNvme, DiskSerial(root_, entry), entry.disk.name,
+                               entry.displayName, entry.probe.source,
                                reading.temperatures.empty() ? reading.lastRaw : reading.temperatures.front()});
   }
 }

@@ -6,15 +6,15 @@
 #include <mutex>
 #include <optional>
 
-#include "sensors/sensor_readers.h"
 #include "model/sensor_records.h"
+#include "model/user_message.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
-#include "sensors/disk/smart_reader.h"
 #include "sensors/discovery/discovery_sources.h"
+#include "sensors/disk/smart_reader.h"
 #include "sensors/gpu/gpu_sensors.h"
 #include "sensors/hw/hardware_access.h"
 #include "sensors/hw/ols_api_linux.h"
-#include "model/user_message.h"
+#include "sensors/sensor_readers.h"
 #include "sensors/superio/board_sensor.h"
 #include "sensors/system_root.h"
 #include "sensors/usage/cpu_usage.h"

@@ -136,9 +136,10 @@ std::optional<std::vector<std::string>> SplitExecValue(const std::string& value)
 // program is gone (after a purge the user's entry stays behind).
 std::string FormatAutostartEntry(const std::string& programPath) {
   const std::string exec = QuoteExecArgument(programPath) + " " + QuoteExecArgument(kAutostartArgument);
-  return std::string("[Desktop Entry]\n"
-                     "Type=Application\n"
-                     "Name=") +
+  return std::string(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Name=") +
          EscapeString(kAutostartEntryName) +
          "\n"
          "TryExec=" +
@@ -147,7 +148,8 @@ std::string FormatAutostartEntry(const std::string& programPath) {
          "Exec=" +
          EscapeString(exec) +
          "\n"
-         "Icon=" CALDERA_APP_ID "\n"
+         "Icon=" CALDERA_APP_ID
+         "\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

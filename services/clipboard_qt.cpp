@@ -1,11 +1,11 @@
 #include "services/clipboard_qt.h"
 
+#include <xcb/xcb.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +35,8 @@ bool EmptyX11Clipboard() {
 
 void EmptyClipboardQt() {
   if (EmptyX11Clipboard()) return;
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(new QMimeData, QClipboard::Clipboard);
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    clipboard->setMimeData(new QMimeData, QClipboard::Clipboard);
 }
 
 }  // namespace caldera

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/sensor_records.h"
 #include "model/history_rows.h"
+#include "model/sensor_records.h"
 
 namespace caldera {
 

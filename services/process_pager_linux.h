@@ -16,9 +16,9 @@
 namespace caldera {
 
 struct PageOutTally {
-  int processes = 0;     // process folders seen
-  int advised = 0;       // processes the kernel accepted advice for
-  uint64_t bytes = 0;    // bytes of mappings advised
+  int processes = 0;   // process folders seen
+  int advised = 0;     // processes the kernel accepted advice for
+  uint64_t bytes = 0;  // bytes of mappings advised
 };
 
 // Checks stop between processes. Safe on any thread.

@@ -13,8 +13,8 @@
 
 #include <cerrno>
 
-#include "model/user_texts.h"
 #include "config/whole_file_writer_linux.h"
+#include "model/user_texts.h"
 
 namespace caldera {
 namespace {
@@ -88,7 +88,8 @@ void ScreenshotDesktopQt::SaveAsJpeg(const std::string& path, std::function<void
   // The picture is shared, not copied; Capture replaces it, never changes it.
   savers_.emplace_back([this, picture = picture_, path, done = std::move(done)]() mutable {
     const int error = EncodeAndWrite(picture, path);
-    QMetaObject::invokeMethod(&reports_, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &reports_, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
   });
 }
 

@@ -103,8 +103,10 @@ void SoundPlayerQt::Report(const std::string& file, const char* reason, bool alw
   std::fprintf(stderr, "caldera: the alarm sound %s %s; the alarm uses the built-in sound\n", file.c_str(), reason);
   if (!messages_) return;
   QMetaObject::invokeMethod(
-      &reports_, [this, text = UnusableText(file)] { messages_->Show(text, kAlarmSoundUnusableCaption,
-                                                                      MessageIcon::kInformation); },
+      &reports_,
+      [this, text = UnusableText(file)] {
+        messages_->Show(text, kAlarmSoundUnusableCaption, MessageIcon::kInformation);
+      },
       Qt::QueuedConnection);
 }
 

@@ -7,7 +7,8 @@ namespace caldera {
 namespace {
 
 int64_t DistanceSquared(const ScreenRect& rect, int x, int y) {
-  const int64_t dx = x < rect.left ? rect.left - x : (x >= rect.left + rect.width ? x - (rect.left + rect.width - 1) : 0);
+  const int64_t dx =
+      x < rect.left ? rect.left - x : (x >= rect.left + rect.width ? x - (rect.left + rect.width - 1) : 0);
   const int64_t dy = y < rect.top ? rect.top - y : (y >= rect.top + rect.height ? y - (rect.top + rect.height - 1) : 0);
   return dx * dx + dy * dy;
 }

@@ -31,8 +31,8 @@ std::string UpdaterBackupName(const std::string& path, int64_t secondsSince1970,
 
 int32_t FreshTickCount() {
   static std::atomic<uint32_t> last{0};
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   const auto tick = static_cast<uint32_t>(now.count());
   uint32_t previous = last.load();
   uint32_t next = 0;

@@ -27,10 +27,10 @@ struct UpdaterLimits {
 };
 
 struct UpdaterConfig {
-  std::string updateServer;    // base address of the upgrade description
-  std::string downloadServer;  // base address of the updater files
+  std::string updateServer;                   // base address of the upgrade description
+  std::string downloadServer;                 // base address of the updater files
   std::optional<UpdaterPublicKey> publicKey;  // none: no updater is ever started
-  std::string caFile;          // certificate authorities for https; empty: the system's
+  std::string caFile;                         // certificate authorities for https; empty: the system's
   UpdaterLimits limits;
 };
 

@@ -29,7 +29,7 @@ using UpdaterWorkerBody =
     std::function<void(LaunchStep step, const std::string& programFolder, const std::atomic<bool>& stop)>;
 
 struct UpdaterServiceParts {
-  std::function<std::string()> suitePath;      // GetSuitePath
+  std::function<std::string()> suitePath;          // GetSuitePath
   std::function<bool(const std::string&)> exists;  // a file or folder is at the path
   IUpdateMenu* menu = nullptr;
   std::function<std::string()> programFolder;

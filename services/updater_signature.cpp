@@ -30,8 +30,7 @@ bool UpdaterSignatureValid(std::string_view file, std::string_view signature, co
   if (signature.size() != kUpdaterSignatureBytes) return false;
   if (sodium_init() < 0) return false;
   return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
-                                     reinterpret_cast<const unsigned char*>(file.data()), file.size(),
-                                     key.data()) == 0;
+                                     reinterpret_cast<const unsigned char*>(file.data()), file.size(), key.data()) == 0;
 }
 
 }  // namespace caldera

@@ -17,10 +17,10 @@ inline constexpr char kUpdaterSignatureFileName[] = "ksup.sig";
 
 enum class UpdaterOutcome {
   kStarted,
-  kNotVerified,    // no key, no signature, or one that does not match
-  kNoUpdater,      // nothing could be fetched, or something that is not a file is in the way
+  kNotVerified,      // no key, no signature, or one that does not match
+  kNoUpdater,        // nothing could be fetched, or something that is not a file is in the way
   kUntrustedFolder,  // the program folder is not reachable along a trusted path
-  kWriterBusy,     // another worker kept the folder's writer lock past the bound
+  kWriterBusy,       // another worker kept the folder's writer lock past the bound
   kStopped,
 };
 

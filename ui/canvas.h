@@ -33,7 +33,7 @@ class ICanvas {
   virtual ~ICanvas() = default;
 
   // A picture missing from the set draws nothing.
-  virtual void DrawImage(int pictureId, PixelRect target) = 0;                      // whole, stretched
+  virtual void DrawImage(int pictureId, PixelRect target) = 0;                        // whole, stretched
   virtual void DrawImagePart(int pictureId, PixelRect source, PixelRect target) = 0;  // source in picture pixels
   // Repeats the picture over target; the pattern is anchored at the window's origin.
   virtual void TileImage(int pictureId, PixelRect target) = 0;

@@ -3,8 +3,8 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
-#include <QtMath>
 #include <QVarLengthArray>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -27,7 +27,9 @@ bool Collinear(PixelPoint a, PixelPoint b, PixelPoint c) {
 }  // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, CanvasResourcesQt& resources)
-    : painter_(painter), resources_(resources), pictures_(resources.pictures()),
+    : painter_(painter),
+      resources_(resources),
+      pictures_(resources.pictures()),
       ratio_(painter.device() ? painter.device()->devicePixelRatioF() : 1.0) {
   painter_.setFont(resources.font());
   painter_.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -89,8 +91,8 @@ void QtCanvas::TileImage(int pictureId, PixelRect target) {
   const int h = qRound(tile->height() / tile->devicePixelRatio());
   if (w <= 0 || h <= 0) return;
   const auto phase = [](int v, int step) { return ((v % step) + step) % step; };
-  const QImage* tiled = pictures_.Tiled(pictureId, target.Width(), target.Height(), phase(target.left, w),
-                                        phase(target.top, h), ratio_);
+  const QImage* tiled =
+      pictures_.Tiled(pictureId, target.Width(), target.Height(), phase(target.left, w), phase(target.top, h), ratio_);
   if (tiled) DrawWhole(target.left, target.top, *tiled);
 }
 

@@ -6,8 +6,8 @@
 namespace caldera {
 
 void EventLoopQt::PostQuit(int code) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 }  // namespace caldera

@@ -18,8 +18,12 @@ enum FloatId : int {
 };
 
 inline constexpr std::array<Picture, 7> kFloatWindowPictures{{
-    {Id(kStripDark), 168, 23},    {Id(kStripLight), 168, 23}, {Id(kStripBarNormal), 168, 23},
-    {Id(kStripBarWarm), 168, 23}, {Id(kStripBarHot), 168, 23}, {Id(kLockOnLight), 8, 8},
+    {Id(kStripDark), 168, 23},
+    {Id(kStripLight), 168, 23},
+    {Id(kStripBarNormal), 168, 23},
+    {Id(kStripBarWarm), 168, 23},
+    {Id(kStripBarHot), 168, 23},
+    {Id(kLockOnLight), 8, 8},
     {Id(kLockOnDark), 8, 8},
 }};
 

@@ -69,7 +69,8 @@ void FloatWindowQt::Create(bool show) {
   if (OnX11()) {
     // Elsewhere the compositor places the strip; a guessed position would be wrong.
     const QRect available = PrimaryScreen() ? PrimaryScreen()->availableGeometry() : QRect();
-    const PixelPoint at = InitialStripPosition({parts_.settings.xPosition, parts_.settings.yPosition}, FromQt(available));
+    const PixelPoint at =
+        InitialStripPosition({parts_.settings.xPosition, parts_.settings.yPosition}, FromQt(available));
     move(at.x, at.y);
     // A place stored on a larger screen (or one since unplugged) would leave
     // the strip out of sight and out of reach: it comes back inside. The

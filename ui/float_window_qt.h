@@ -87,7 +87,7 @@ class FloatWindowQt : public QWidget, public IFloatWindowSurface {
   FloatWindowParts parts_;
   CanvasResourcesQt resources_;
   RotationWorker rotation_;
-  void* x11_ = nullptr;  // xcb connection on X11
+  void* x11_ = nullptr;                     // xcb connection on X11
   std::unique_ptr<X11DesktopWatch> watch_;  // on X11
   bool created_ = false;
   bool dragging_ = false;

@@ -10,10 +10,10 @@ namespace {
 // The bands around the sibling, in the order they are tried.
 std::array<PixelRect, 4> BandsAround(PixelRect s) {
   return {{
-      {s.left - 10, s.top, s.left, s.bottom},             // left
-      {s.left + 10, s.top - 10, s.right - 10, s.top},     // top
+      {s.left - 10, s.top, s.left, s.bottom},                // left
+      {s.left + 10, s.top - 10, s.right - 10, s.top},        // top
       {s.left + 10, s.bottom, s.right - 10, s.bottom + 10},  // bottom
-      {s.right, s.top, s.right + 10, s.bottom},           // right
+      {s.right, s.top, s.right + 10, s.bottom},              // right
   }};
 }
 
@@ -64,9 +64,11 @@ ClampResult ClampStrip(const ClampInput& in) {
     // The area grows over the panel on the side the panel sits.
     const PixelRect& t = *in.panel;
     if (t.Width() >= t.Height()) {
-      if (t.top > a.Height() / 2) bounds.bottom += t.Height(); else bounds.top -= t.Height();
+      if (t.top > a.Height() / 2) bounds.bottom += t.Height();
+      else bounds.top -= t.Height();
     } else {
-      if (t.left > a.Width() / 2) bounds.right += t.Width(); else bounds.left -= t.Width();
+      if (t.left > a.Width() / 2) bounds.right += t.Width();
+      else bounds.left -= t.Width();
     }
   }
   PixelRect w = in.strip;
@@ -84,8 +86,10 @@ ClampResult ClampStrip(const ClampInput& in) {
 
 PixelRect SiblingDockedPlace(PixelRect w, int dockSide) {
   switch (dockSide) {
-    case kSiblingLeft: return PixelRect::FromSize(w.left - kFloatStripWidth, w.top, kFloatStripWidth, kFloatStripHeight);
-    case kSiblingAbove: return PixelRect::FromSize(w.left, w.top - kFloatStripHeight, kFloatStripWidth, kFloatStripHeight);
+    case kSiblingLeft:
+      return PixelRect::FromSize(w.left - kFloatStripWidth, w.top, kFloatStripWidth, kFloatStripHeight);
+    case kSiblingAbove:
+      return PixelRect::FromSize(w.left, w.top - kFloatStripHeight, kFloatStripWidth, kFloatStripHeight);
     case kSiblingRight: return PixelRect::FromSize(w.right, w.top, kFloatStripWidth, kFloatStripHeight);
     case kSiblingBelow: return PixelRect::FromSize(w.left, w.bottom, kFloatStripWidth, kFloatStripHeight);
     default: return w;

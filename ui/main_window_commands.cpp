@@ -49,47 +49,25 @@ void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& plac
       p_.host.Invalidate(layout::kMinimiseButton);
       p_.host.Minimise();
       return;
-    case Area::kRescanButton:
-      StartRescan(places);
-      return;
-    case Area::kTaskbarCheckBox:
-      ToggleTaskWindow();
-      return;
+    case Area::kRescanButton: StartRescan(places); return;
+    case Area::kTaskbarCheckBox: ToggleTaskWindow(); return;
     case Area::kFloatCheckBox:
       if (p_.surfaces.floatWindow->Exists()) ToggleFloatWindow();
       return;
-    case Area::kAutostartCheckBox:
-      ToggleAutostart();
-      return;
-    case Area::kUpdateLink:
-      p_.surfaces.updater->CheckForUpdate();
-      return;
-    case Area::kFeedbackLink:
-      p_.desktop.OpenAddress(p_.targets.feedbackPage);
-      return;
-    case Area::kSuiteSiteLink:
-      p_.desktop.OpenAddress(p_.targets.suiteSite);
-      return;
-    case Area::kMakerSiteLink:
-      p_.desktop.OpenAddress(p_.targets.makerSite);
-      return;
+    case Area::kAutostartCheckBox: ToggleAutostart(); return;
+    case Area::kUpdateLink: p_.surfaces.updater->CheckForUpdate(); return;
+    case Area::kFeedbackLink: p_.desktop.OpenAddress(p_.targets.feedbackPage); return;
+    case Area::kSuiteSiteLink: p_.desktop.OpenAddress(p_.targets.suiteSite); return;
+    case Area::kMakerSiteLink: p_.desktop.OpenAddress(p_.targets.makerSite); return;
     case Area::kScreenshotButton:
       p_.surfaces.screenshot->CaptureMainWindow();
       p_.host.Invalidate(layout::kScreenshotButton);
       return;
-    case Area::kAlarmButton:
-      SwitchAlarm();
-      return;
+    case Area::kAlarmButton: SwitchAlarm(); return;
     case Area::kCpuUsageColumn:
-    case Area::kMemoryColumn:
-      OpenSystemMonitor();
-      return;
-    case Area::kMemoryCleanupButton:
-      CleanMemory();
-      return;
-    case Area::kStatisticsButton:
-      p_.surfaces.historyWindow->Show();
-      return;
+    case Area::kMemoryColumn: OpenSystemMonitor(); return;
+    case Area::kMemoryCleanupButton: CleanMemory(); return;
+    case Area::kStatisticsButton: p_.surfaces.historyWindow->Show(); return;
     case Area::kCpuPanel:
     case Area::kGraphicsPanel:
     case Area::kDiskPanel:
@@ -99,8 +77,7 @@ void MainWindowCommands::Click(MainWindowArea area, const MainWindowPlaces& plac
         p_.surfaces.sensorWindow->Show();
       }
       return;
-    case Area::kNone:
-      return;
+    case Area::kNone: return;
   }
 }
 
@@ -110,18 +87,10 @@ bool MainWindowCommands::Command(int32_t id) {
     return true;
   }
   switch (id) {
-    case kCommandSensorWindow:
-      p_.surfaces.sensorWindow->Show();
-      return true;
-    case kCommandSettings:
-      p_.surfaces.settingsDialog->ShowModal();
-      return true;
-    case kCommandMoreSettings:
-      p_.surfaces.moreSettings->ShowModal();
-      return true;
-    case kCommandHistory:
-      p_.surfaces.historyWindow->Show();
-      return true;
+    case kCommandSensorWindow: p_.surfaces.sensorWindow->Show(); return true;
+    case kCommandSettings: p_.surfaces.settingsDialog->ShowModal(); return true;
+    case kCommandMoreSettings: p_.surfaces.moreSettings->ShowModal(); return true;
+    case kCommandHistory: p_.surfaces.historyWindow->Show(); return true;
     case kCommandShowMainWindow:
       if (p_.host.IsMinimised()) {
         p_.host.RestoreFromMinimised();
@@ -131,35 +100,16 @@ bool MainWindowCommands::Command(int32_t id) {
       }
       p_.lifecycle.ExitIfNothingShown();
       return true;
-    case kCommandShowFloatWindow:
-      ToggleFloatWindow();
-      return true;
-    case kCommandShowTaskWindow:
-      ToggleTaskWindow();
-      return true;
-    case kCommandFloatTopmost:
-      ToggleFloatSetting(&Settings::showFloatWindowAll);
-      return true;
-    case kCommandFloatLock:
-      ToggleFloatSetting(&Settings::floatLock);
-      return true;
-    case kCommandFloatBackground:
-      ToggleFloatSetting(&Settings::floatBackground);
-      return true;
-    case kCommandRotateBit6:
-      ToggleRotationBit(kExtraRotationBit);
-      return true;
-    case kCommandCleanMemory:
-      CleanMemory();
-      return true;
-    case kCommandAlarmSound:
-      SwitchAlarm();
-      return true;
-    case kCommandExit:
-      p_.lifecycle.RequestExit();
-      return true;
-    default:
-      return false;
+    case kCommandShowFloatWindow: ToggleFloatWindow(); return true;
+    case kCommandShowTaskWindow: ToggleTaskWindow(); return true;
+    case kCommandFloatTopmost: ToggleFloatSetting(&Settings::showFloatWindowAll); return true;
+    case kCommandFloatLock: ToggleFloatSetting(&Settings::floatLock); return true;
+    case kCommandFloatBackground: ToggleFloatSetting(&Settings::floatBackground); return true;
+    case kCommandRotateBit6: ToggleRotationBit(kExtraRotationBit); return true;
+    case kCommandCleanMemory: CleanMemory(); return true;
+    case kCommandAlarmSound: SwitchAlarm(); return true;
+    case kCommandExit: p_.lifecycle.RequestExit(); return true;
+    default: return false;
   }
 }
 

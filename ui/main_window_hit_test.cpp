@@ -20,11 +20,10 @@ constexpr std::array kAreasInClickOrder{
 };
 
 constexpr std::array kHandCursorAreas{
-    Area::kUpdateLink,     Area::kFeedbackLink, Area::kSuiteSiteLink,        Area::kMakerSiteLink,
-    Area::kCpuUsageColumn, Area::kMemoryColumn, Area::kMemoryCleanupButton, Area::kStatisticsButton,
-    Area::kRescanButton,
+    Area::kUpdateLink,          Area::kFeedbackLink,     Area::kSuiteSiteLink,
+    Area::kMakerSiteLink,       Area::kCpuUsageColumn,   Area::kMemoryColumn,
+    Area::kMemoryCleanupButton, Area::kStatisticsButton, Area::kRescanButton,
 };
-
 
 // The six buttons with a hover picture, in the order their state is updated.
 struct HoverButton {
@@ -44,10 +43,9 @@ constexpr std::array<HoverButton, 6> kHoverButtons{{
 // pixels): all of it repaints when it opens or closes, or a strip of it
 // would stay on screen.
 constexpr int kStatisticsPopoutWidth = 255;
-constexpr PixelRect kStatisticsRepaint{
-    layout::kStatisticsButton.left, layout::kStatisticsButton.top,
-    layout::kStatisticsButton.left + kStatisticsPopoutWidth,
-    layout::kStatisticsButton.bottom + layout::kStatisticsPopoutReach};
+constexpr PixelRect kStatisticsRepaint{layout::kStatisticsButton.left, layout::kStatisticsButton.top,
+                                       layout::kStatisticsButton.left + kStatisticsPopoutWidth,
+                                       layout::kStatisticsButton.bottom + layout::kStatisticsPopoutReach};
 
 // A panel area starts 6 pixels into its slot; its bar starts at 51.
 constexpr int kPanelLabelWidth = 45;
@@ -56,9 +54,7 @@ std::optional<PixelRect> PanelRect(const MainWindowPlaces& places, layout::Panel
   return places.panels.Area(kind);
 }
 
-PixelRect LinkRect(const MainWindowPlaces& places, layout::Link link) {
-  return places.links[static_cast<int>(link)];
-}
+PixelRect LinkRect(const MainWindowPlaces& places, layout::Link link) { return places.links[static_cast<int>(link)]; }
 
 bool Holds(Area area, PixelPoint point, const MainWindowPlaces& places) {
   const std::optional<PixelRect> rect = AreaRect(area, places);

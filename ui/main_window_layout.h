@@ -12,9 +12,9 @@ inline constexpr int kHeight = 373;
 
 inline constexpr PixelRect kHistoryGraph{58, 97, 505, 308};
 
-inline constexpr PixelRect kTaskbarCheckBox{205, 12, 288, 25};   // "任务栏显示"
-inline constexpr PixelRect kFloatCheckBox{305, 12, 388, 25};     // "悬浮窗显示"
-inline constexpr PixelRect kAutostartCheckBox{407, 12, 490, 25}; // "开机启动"
+inline constexpr PixelRect kTaskbarCheckBox{205, 12, 288, 25};    // "任务栏显示"
+inline constexpr PixelRect kFloatCheckBox{305, 12, 388, 25};      // "悬浮窗显示"
+inline constexpr PixelRect kAutostartCheckBox{407, 12, 490, 25};  // "开机启动"
 
 inline constexpr PixelRect kAlarmButton{506, 13, 522, 28};
 inline constexpr PixelRect kScreenshotButton{527, 13, 543, 28};

@@ -12,11 +12,11 @@
 #include "model/run_state.h"
 #include "model/sensor_records.h"
 #include "model/settings.h"
-#include "ui/main_window_hover.h"
-#include "ui/render_main_window.h"
 #include "ui/canvas_resources_qt.h"
 #include "ui/main_window_host.h"
+#include "ui/main_window_hover.h"
 #include "ui/main_window_input.h"
+#include "ui/render_main_window.h"
 
 namespace caldera {
 

@@ -44,7 +44,7 @@ std::string DiskTipNow(const SensorRecords& records) { return DiskTipText(record
 
 struct TipArea {
   Area area;
-  const char* fixed;                           // the text, or null for a reading
+  const char* fixed;  // the text, or null for a reading
   std::string (*reading)(const SensorRecords&);
 };
 
@@ -65,8 +65,7 @@ constexpr std::array<TipArea, 11> kTipAreas{{
 
 }  // namespace
 
-std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowPlaces& places,
-                                   const SensorRecords& records) {
+std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowPlaces& places, const SensorRecords& records) {
   for (const TipArea& tip : kTipAreas) {
     const std::optional<PixelRect> rect = AreaRect(tip.area, places);
     if (!rect || !rect->Contains(point)) continue;
@@ -124,16 +123,15 @@ std::string DiskTipText(const SensorRecords& records, std::chrono::steady_clock:
       text += disks.powerOnHoursRead[i]
                   ? Format(kTipDiskFormat, name.c_str(), disks.powerOnHours[i].get(), double(current))
                   : Format(kTipDiskNoHoursFormat, name.c_str(), double(current));
-      if (const std::optional<int> age = ReadingAgeMinutes(disks, i, now)) text += Format(kTipDiskReadingAgeFormat, *age);
+      if (const std::optional<int> age = ReadingAgeMinutes(disks, i, now))
+        text += Format(kTipDiskReadingAgeFormat, *age);
     }
     text += '\n';
   }
   return text;
 }
 
-std::string DiskTipText(const SensorRecords& records) {
-  return DiskTipText(records, std::chrono::steady_clock::now());
-}
+std::string DiskTipText(const SensorRecords& records) { return DiskTipText(records, std::chrono::steady_clock::now()); }
 
 std::string BoardTipText(const SensorRecords& records) {
   return Format(kTipBoardFormat, records.boardDescription.get().c_str(), double(records.board.current.get()));

@@ -16,8 +16,7 @@ struct MainWindowTip {
 };
 
 // The tip for the point, or nullopt where the window shows none.
-std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowPlaces& places,
-                                   const SensorRecords& records);
+std::optional<MainWindowTip> TipAt(PixelPoint point, const MainWindowPlaces& places, const SensorRecords& records);
 
 // The panel and column texts, one line per core, adapter note or disk.
 std::string CpuTipText(const SensorRecords& records);

@@ -24,7 +24,9 @@ bool Inside(const PixelRect& r, QPoint p) { return r.Contains({p.x(), p.y()}); }
 }  // namespace
 
 NoticePopupQt::NoticePopupQt(QWidget& mainWindow, std::function<void()> neverAgain)
-    : mainWindow_(mainWindow), neverAgain_(std::move(neverAgain)), links_(NoticeLinkPlaces(kNoticeHeight)),
+    : mainWindow_(mainWindow),
+      neverAgain_(std::move(neverAgain)),
+      links_(NoticeLinkPlaces(kNoticeHeight)),
       translucent_(DesktopComposites()) {}
 
 NoticePopupQt::~NoticePopupQt() {
@@ -99,12 +101,8 @@ bool NoticePopupQt::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched != &mainWindow_) return false;
   switch (event->type()) {
-    case QEvent::Move:
-      FollowMainWindow();
-      break;
-    case QEvent::Show:
-      WaitForMainWindowOnScreen();
-      break;
+    case QEvent::Move: FollowMainWindow(); break;
+    case QEvent::Show: WaitForMainWindowOnScreen(); break;
     case QEvent::Hide:
       waitingForMainWindow_ = false;
       Show(false);
@@ -112,8 +110,7 @@ bool NoticePopupQt::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
       if (isVisible()) raise();
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

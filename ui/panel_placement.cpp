@@ -43,8 +43,8 @@ PanelPlacement PlacePanels(const SensorRecords& records, bool discoveryDone) {
   if (!discoveryDone) {
     placement.placeholders = true;
     for (PanelKind kind : kKindOrder) {
-      placement.panels[placement.count] = {kind, main_window_layout::kPanelFirstX +
-                                                    placement.count * main_window_layout::kPanelStride};
+      placement.panels[placement.count] = {
+          kind, main_window_layout::kPanelFirstX + placement.count * main_window_layout::kPanelStride};
       ++placement.count;
     }
     return placement;

@@ -81,8 +81,8 @@ const QImage* PictureSetQt::Scaled(int id, int width, int height, qreal devicePi
   const auto key = std::make_tuple(id, width, height, ratio > 1.0);
   auto found = scaled_.find(key);
   if (found == scaled_.end()) {
-    QImage image = source->scaled(qRound(width * ratio), qRound(height * ratio), Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation);
+    QImage image =
+        source->scaled(qRound(width * ratio), qRound(height * ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
     found = scaled_.emplace(key, std::move(image)).first;
   }

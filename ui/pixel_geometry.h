@@ -13,12 +13,8 @@ struct PixelRect {
 
   constexpr int Width() const { return right - left; }
   constexpr int Height() const { return bottom - top; }
-  constexpr bool Contains(PixelPoint p) const {
-    return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-  }
-  static constexpr PixelRect FromSize(int x, int y, int width, int height) {
-    return {x, y, x + width, y + height};
-  }
+  constexpr bool Contains(PixelPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  static constexpr PixelRect FromSize(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
   bool operator==(const PixelRect&) const = default;
 };
 

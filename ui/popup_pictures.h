@@ -20,9 +20,15 @@ enum PopupId : int {
 };
 
 inline constexpr std::array<Picture, 9> kPopupPictures{{
-    {Id(kDetailTop), 115, 4},      {Id(kDetailBody), 2, 2},      {Id(kDetailSide), 1, 3},
-    {Id(kDetailBottom), 115, 4},   {Id(kDetailSeparator), 109, 2}, {Id(kNoticeIcon), 14, 14},
-    {Id(kNoticeTop), 258, 25},     {Id(kNoticeMiddle), 258, 2},  {Id(kNoticeBottom), 258, 17},
+    {Id(kDetailTop), 115, 4},
+    {Id(kDetailBody), 2, 2},
+    {Id(kDetailSide), 1, 3},
+    {Id(kDetailBottom), 115, 4},
+    {Id(kDetailSeparator), 109, 2},
+    {Id(kNoticeIcon), 14, 14},
+    {Id(kNoticeTop), 258, 25},
+    {Id(kNoticeMiddle), 258, 2},
+    {Id(kNoticeBottom), 258, 17},
 }};
 
 }  // namespace caldera::pictures

@@ -93,8 +93,8 @@ void DrawTitleButtons(ICanvas& canvas, const MainWindowView& view) {
 
 void DrawPanelFrame(ICanvas& canvas, const MainWindowView& view, PanelKind kind, int x, int barValue) {
   canvas.FillEllipse(PixelRect::FromSize(x + 8, 66, 9, 9), SensorColour(view.settings, kind).Argb());
-  DrawLabel(canvas, x + 20, layout::kPanelTop, 220, 22, kPanelLabels[static_cast<int>(kind)],
-            colours::kWhite, TextAlign::kLeft);
+  DrawLabel(canvas, x + 20, layout::kPanelTop, 220, 22, kPanelLabels[static_cast<int>(kind)], colours::kWhite,
+            TextAlign::kLeft);
   DrawTemperatureBar(canvas, barValue, x + 51, layout::kPanelTop, view.settings.normalTemp, view.settings.mostTemp);
 }
 
@@ -103,8 +103,8 @@ void DrawPanels(ICanvas& canvas, const MainWindowView& view, const PanelPlacemen
     const PanelSlot& slot = placement.panels[i];
     if (placement.placeholders) {
       DrawPanelFrame(canvas, view, slot.kind, slot.x, 0);
-      DrawLabel(canvas, slot.x + 51, layout::kPanelTop, kTemperatureBarWidth, kTemperatureBarHeight,
-                kFetching, colours::kPanelValue, TextAlign::kCentre);
+      DrawLabel(canvas, slot.x + 51, layout::kPanelTop, kTemperatureBarWidth, kTemperatureBarHeight, kFetching,
+                colours::kPanelValue, TextAlign::kCentre);
     } else {
       DrawPanelFrame(canvas, view, slot.kind, slot.x, PanelBarValue(view.records, slot.kind));
     }
@@ -147,8 +147,8 @@ void DrawUsageTexts(ICanvas& canvas, const MainWindowView& view) {
   DrawLabel(canvas, 530, 95, 220, 25, kCpuUsage, colours::kWhite, TextAlign::kLeft);
   DrawLabel(canvas, 530, 200, 220, 25, kMemoryUsage, colours::kWhite, TextAlign::kLeft);
   const PixelRect cleanup = layout::kMemoryCleanupButton;
-  DrawLabel(canvas, cleanup.left, cleanup.top, cleanup.Width(), cleanup.Height(), kMemoryCleanup,
-            colours::kLinkBlue, TextAlign::kLeft);
+  DrawLabel(canvas, cleanup.left, cleanup.top, cleanup.Width(), cleanup.Height(), kMemoryCleanup, colours::kLinkBlue,
+            TextAlign::kLeft);
   if (!view.records.cores.empty()) {
     DrawLabel(canvas, 540, 175, 220, 25, Format("%d%%", view.records.cores[0]->usage.get()), colours::kWhite,
               TextAlign::kLeft);
@@ -168,8 +168,8 @@ void DrawLinks(ICanvas& canvas, const MainWindowView& view, const LinkPlaces& li
   for (int i = 0; i < layout::kLinkCount; ++i) {
     const PixelRect r = links[i];
     const bool hover = view.hover.link == i;
-    DrawLabel(canvas, r.left, r.top, r.Width(), r.Height(), kLinkTexts[i],
-              hover ? colours::kLinkBlue : colours::kGrey, TextAlign::kLeft);
+    DrawLabel(canvas, r.left, r.top, r.Width(), r.Height(), kLinkTexts[i], hover ? colours::kLinkBlue : colours::kGrey,
+              TextAlign::kLeft);
     if (hover) {
       canvas.Line({r.left, r.bottom - 4}, {r.left + kUnderlineLength, r.bottom - 4}, colours::kLinkUnderline, 1);
     }
@@ -190,7 +190,8 @@ PanelTemperatureKind TemperatureKindOf(PanelKind kind) {
 
 // The text over a panel's bar; empty for none.
 std::string PanelValueText(const SensorRecords& records, PanelKind kind) {
-  if (const std::optional<float> shown = PanelTemperature(records, TemperatureKindOf(kind))) return TemperatureText(*shown);
+  if (const std::optional<float> shown = PanelTemperature(records, TemperatureKindOf(kind)))
+    return TemperatureText(*shown);
   // Several adapters without a reading: the panel is shown for them
   // (GpuValid may be false then), and says the integrated one is active.
   if (kind == PanelKind::kGraphics && records.gpuAdapterCount >= 2) return kIntegratedGraphics;
@@ -204,8 +205,8 @@ void DrawPanelValues(ICanvas& canvas, const MainWindowView& view, const PanelPla
     const std::string text = PanelValueText(view.records, slot.kind);
     if (text.empty()) continue;
     const PixelRect area = layout::PanelRect(slot.x);
-    DrawLabel(canvas, area.left + 45, area.top, kTemperatureBarWidth, kTemperatureBarHeight, text,
-              colours::kPanelValue, TextAlign::kCentre);
+    DrawLabel(canvas, area.left + 45, area.top, kTemperatureBarWidth, kTemperatureBarHeight, text, colours::kPanelValue,
+              TextAlign::kCentre);
   }
 }
 

@@ -6,8 +6,8 @@
 #include "model/sensor_records.h"
 #include "model/settings.h"
 #include "ui/canvas.h"
-#include "ui/main_window_hover.h"
 #include "ui/link_placement.h"
+#include "ui/main_window_hover.h"
 #include "ui/panel_placement.h"
 
 namespace caldera {

@@ -90,12 +90,12 @@ const ArrowRule kArrowRules[] = {
      [](const Settings& s) { return LowerUp(s.normalTemp, s.mostTemp); }},
     {kMostTempArrows, kMostTempField, [](const Settings& s) { return UpperDown(s.mostTemp, s.normalTemp); },
      [](const Settings& s) { return UpperUp(s.mostTemp, s.normalTemp, 120); }},
-    {kUsageNormalArrows, kUsageNormalField,
-     [](const Settings& s) { return LowerDown(s.usageNormal, s.usageMost, 20); },
+    {kUsageNormalArrows, kUsageNormalField, [](const Settings& s) { return LowerDown(s.usageNormal, s.usageMost, 20); },
      [](const Settings& s) { return LowerUp(s.usageNormal, s.usageMost); }},
     {kUsageMostArrows, kUsageMostField, [](const Settings& s) { return UpperDown(s.usageMost, s.usageNormal); },
      [](const Settings& s) { return UpperUp(s.usageMost, s.usageNormal, 100); }},
-    {kRefreshTimeArrows, kRefreshTimeField, [](const Settings& s) { return BoundedDown(s.refreshTime.get(), 2, false); },
+    {kRefreshTimeArrows, kRefreshTimeField,
+     [](const Settings& s) { return BoundedDown(s.refreshTime.get(), 2, false); },
      [](const Settings& s) { return BoundedUp(s.refreshTime.get(), 6000); }},
     {kMemManagerTimeArrows, kMemManagerTimeField,
      [](const Settings& s) { return BoundedDown(s.memManagerTime, 1, true); },
@@ -166,7 +166,7 @@ constexpr int32_t Settings::*kRestoredNumbers[] = {
     &Settings::memManagerTime, &Settings::memManagerType, &Settings::memManagerPercent,
 };
 constexpr bool Settings::*kRestoredFlags[] = {
-    &Settings::freeClipboard, &Settings::openMemManager,          &Settings::openVoice,
+    &Settings::freeClipboard,     &Settings::openMemManager,          &Settings::openVoice,
     &Settings::canOverTaskWindow, &Settings::hideFloatWhenFullScreen,
 };
 
@@ -236,8 +236,7 @@ bool SettingsDialogModel::ReadAllFields() {
 
 bool SettingsDialogModel::WriteAllFields() {
   for (const ExchangeField& field : kExchangeList) {
-    const std::string text =
-        field.number ? std::to_string(field.number->get(settings_)) : settings_.alarmFilePath;
+    const std::string text = field.number ? std::to_string(field.number->get(settings_)) : settings_.alarmFilePath;
     if (!view_.SetFieldText(field.id, text)) {
       view_.Beep();
       view_.Focus(field.id);
@@ -306,10 +305,8 @@ void SettingsDialogModel::BrowseClicked() {
   settings_.alarmFilePath = PlayablePath(settings_.alarmFilePath);
   writer_.SetMusicPath(settings_.alarmFilePath);
   WriteAllFields();
-  if (!settings_.alarmFilePath.empty())
-    Send(ports_.sendToMainWindow, UM_ALARM_RESET);
-  else
-    view_.SetFieldText(kAlarmFileField, kDefaultAlarmLabel);
+  if (!settings_.alarmFilePath.empty()) Send(ports_.sendToMainWindow, UM_ALARM_RESET);
+  else view_.SetFieldText(kAlarmFileField, kDefaultAlarmLabel);
 }
 
 void SettingsDialogModel::AuditionClicked() {

@@ -49,8 +49,7 @@ SettingsDialogPicture PlaceSettingsDialogPicture(const Settings& settings, Dialo
   return p;
 }
 
-void PaintSettingsDialog(ICanvas& canvas, const Settings& settings, const UsageColourCopies& usage,
-                         DialogUnits units) {
+void PaintSettingsDialog(ICanvas& canvas, const Settings& settings, const UsageColourCopies& usage, DialogUnits units) {
   const SettingsDialogPicture p = PlaceSettingsDialogPicture(settings, units);
   canvas.Fill(p.cpuSwatch, Solid(settings.cpuColor));
   canvas.Fill(p.gpuSwatch, Solid(settings.graphicColor));

@@ -25,7 +25,6 @@ struct SettingsDialogPicture {
 // warning value below the normal one leaves the middle band empty.
 SettingsDialogPicture PlaceSettingsDialogPicture(const Settings& settings, DialogUnits units);
 
-void PaintSettingsDialog(ICanvas& canvas, const Settings& settings, const UsageColourCopies& usage,
-                         DialogUnits units);
+void PaintSettingsDialog(ICanvas& canvas, const Settings& settings, const UsageColourCopies& usage, DialogUnits units);
 
 }  // namespace caldera

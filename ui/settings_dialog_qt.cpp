@@ -108,8 +108,7 @@ void SettingsDialogQt::BuildControls() {
 QWidget* SettingsDialogQt::MakeControl(const DialogControl& control) {
   const QString text = Text(SettingsControlText(control.id));
   switch (control.kind) {
-    case ControlKind::kGroup:
-      return new QGroupBox(text, this);
+    case ControlKind::kGroup: return new QGroupBox(text, this);
     case ControlKind::kLabel: {
       auto* label = new QLabel(text, this);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -132,8 +131,7 @@ QWidget* SettingsDialogQt::MakeControl(const DialogControl& control) {
       const int id = control.id;
       return new ArrowPair(this, [this, id](bool up) { model_.ArrowPressed(id, up); });
     }
-    case ControlKind::kCheckBox:
-      return new QCheckBox(text, this);
+    case ControlKind::kCheckBox: return new QCheckBox(text, this);
     case ControlKind::kRadio: {
       auto* radio = new QRadioButton(text, this);
       radio->setAutoExclusive(false);  // the model ticks and unticks the pair
@@ -178,8 +176,8 @@ bool SettingsDialogQt::eventFilter(QObject* watched, QEvent* event) {
     // The digits-only fields take digit keys only; editing keys and
     // shortcuts pass, and so does pasted text, which the model judges.
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool digitsOnly = id == kNormalTempField || id == kMostTempField || id == kUsageMostField ||
-                            id == kUsageNormalField;
+    const bool digitsOnly =
+        id == kNormalTempField || id == kMostTempField || id == kUsageMostField || id == kUsageNormalField;
     const QString text = key->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
                            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));

@@ -47,8 +47,8 @@ StatisticsFigures FiguresFor(const SensorRecords& records, PanelKind kind) {
 
 std::string FormatLine(PanelKind kind, StatisticsFigures f) {
   char text[160];
-  std::snprintf(text, sizeof(text), kStatisticsFormats[static_cast<int>(kind)], double(f.maximum),
-                double(f.minimum), double(f.average));
+  std::snprintf(text, sizeof(text), kStatisticsFormats[static_cast<int>(kind)], double(f.maximum), double(f.minimum),
+                double(f.average));
   return text;
 }
 

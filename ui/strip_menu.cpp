@@ -48,8 +48,10 @@ StripMenuItemState StripMenuState(int command, const StripMenuView& view) {
     const bool bit = (s.showInfoType.get() & (1u << item)) != 0;
     if (item >= 4) return {bit, true};
     const SensorFlags& f = view.records.flags;
-    const bool valid = item == 0 ? f.cpuValid.get() : item == 1 ? f.gpuValid.get() : item == 2 ? f.diskValid.get()
-                                                                                                : f.boardValid.get();
+    const bool valid = item == 0   ? f.cpuValid.get()
+                       : item == 1 ? f.gpuValid.get()
+                       : item == 2 ? f.diskValid.get()
+                                   : f.boardValid.get();
     return {bit && valid, valid};
   }
   return {};

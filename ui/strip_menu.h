@@ -10,7 +10,6 @@
 
 namespace caldera {
 
-
 struct StripMenuItem {
   int command;  // 0: a separator
   const char* text;

@@ -17,7 +17,8 @@ StripMenuQt::StripMenuQt(std::function<StripMenuView()> view, std::function<void
     action->setData(item.command);
     const int command = item.command;
     // Queued: the menu has closed before the command may end the program.
-    connect(action, &QAction::triggered, this, [runCommand, command] { runCommand(command); }, Qt::QueuedConnection);
+    connect(
+        action, &QAction::triggered, this, [runCommand, command] { runCommand(command); }, Qt::QueuedConnection);
   }
   connect(this, &QMenu::aboutToShow, this, [this] { Refresh(); });
 }

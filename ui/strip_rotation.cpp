@@ -13,7 +13,7 @@ struct ItemWording {
 
 // In rotation order; bit i of the item set enables item i.
 constexpr ItemWording kWording[kRotationItemCount] = {
-    {"CPU: %d ℃", "CPU:%.0f℃"}, {"显卡: %d ℃", "显卡:%.0f℃"}, {"硬盘: %d ℃", "硬盘:%.0f℃"},
+    {"CPU: %d ℃", "CPU:%.0f℃"},   {"显卡: %d ℃", "显卡:%.0f℃"}, {"硬盘: %d ℃", "硬盘:%.0f℃"},
     {"主板: %d ℃", "主板:%.0f℃"}, {"CPU: %d %%", "CPU:%.0f%%"}, {"内存: %d %%", "内存:%d%%"},
 };
 

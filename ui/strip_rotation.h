@@ -20,8 +20,8 @@ constexpr bool IsUsageItem(int index) { return index >= 4; }
 
 struct RotationShown {
   uint8_t index = 0;
-  float value = 0;     // the floating strip keeps whole numbers (truncated)
-  std::string text;    // UTF-8
+  float value = 0;   // the floating strip keeps whole numbers (truncated)
+  std::string text;  // UTF-8
   bool operator==(const RotationShown&) const = default;
 };
 

@@ -14,9 +14,14 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
 
 const std::vector<std::vector<std::string>>& Fallbacks() {
   static const std::vector<std::vector<std::string>> fallbacks{
-      {"gnome-system-monitor"}, {"plasma-systemmonitor"},          {"ksysguard"},
-      {"xfce4-taskmanager"},    {"mate-system-monitor"},           {"lxtask"},
-      {"x-terminal-emulator", "-e", "top"}, {"xterm", "-e", "top"},
+      {"gnome-system-monitor"},
+      {"plasma-systemmonitor"},
+      {"ksysguard"},
+      {"xfce4-taskmanager"},
+      {"mate-system-monitor"},
+      {"lxtask"},
+      {"x-terminal-emulator", "-e", "top"},
+      {"xterm", "-e", "top"},
   };
   return fallbacks;
 }

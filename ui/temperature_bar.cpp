@@ -13,8 +13,7 @@ TemperatureBarFill BarFill(int value, int normalTemp, int mostTemp) {
 }
 
 void DrawTemperatureBar(ICanvas& canvas, int value, int x, int y, int normalTemp, int mostTemp) {
-  canvas.DrawImage(pictures::kBarBackground,
-                   PixelRect::FromSize(x, y, kTemperatureBarWidth, kTemperatureBarHeight));
+  canvas.DrawImage(pictures::kBarBackground, PixelRect::FromSize(x, y, kTemperatureBarWidth, kTemperatureBarHeight));
   const TemperatureBarFill fill = BarFill(value, normalTemp, mostTemp);
   if (fill.pictureId == 0 || fill.width <= 0) return;
   // Wider than the picture (values above 100) the fill stops at its end.

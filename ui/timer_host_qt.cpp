@@ -34,7 +34,9 @@ void QtTimerHost::OnEachTick(std::function<void()> listener) {
 }
 
 void QtTimerHost::OnTick() {
-  timers_.FireDue(NowMs(), [this](int id) { if (onTimer_) onTimer_(id); });
+  timers_.FireDue(NowMs(), [this](int id) {
+    if (onTimer_) onTimer_(id);
+  });
   for (const auto& listener : tickListeners_) listener();
   StopTickWhenIdle();
 }

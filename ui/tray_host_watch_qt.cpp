@@ -1,5 +1,7 @@
 #include "ui/tray_host_watch_qt.h"
 
+#include <xcb/xcb.h>
+
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,8 +11,6 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QTimer>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -89,10 +89,9 @@ void TrayHostWatch::WatchXEmbed() {
 void TrayHostWatch::WatchStatusNotifier() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  busWatcher_ = new QDBusServiceWatcher(kWatcherService, bus,
-                                        QDBusServiceWatcher::WatchForRegistration |
-                                            QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
+  busWatcher_ = new QDBusServiceWatcher(
+      kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
+      this);
   connect(busWatcher_, &QDBusServiceWatcher::serviceRegistered, this, &TrayHostWatch::AskStatusNotifierHost);
   connect(busWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] { SetStatusNotifierHost(false); });
   // A watcher may come up before any host has registered with it.
@@ -104,9 +103,8 @@ void TrayHostWatch::WatchStatusNotifier() {
 // Asked without waiting: a watcher that does not answer must not hold the
 // event loop. No answer, or an error, means no host.
 void TrayHostWatch::AskStatusNotifierHost() {
-  QDBusMessage get = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
-                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
   auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
   connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
@@ -156,8 +154,7 @@ bool TrayHostWatch::nativeEventFilter(const QByteArray& eventType, void* message
       SetXEmbedOwner(owner && owner != xembedOwner_ && HearDestruction(Conn(x11_), owner) ? owner : 0);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return false;
 }

@@ -27,13 +27,15 @@ xcb_window_t Root(xcb_connection_t* c) {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+  Reply<xcb_intern_atom_reply_t> r(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
   return r ? r->atom : XCB_NONE;
 }
 
 // The 32-bit items of a property, at most 4096 of them.
 std::vector<uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
-  Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr));
+  Reply<xcb_get_property_reply_t> r(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr));
   if (!r || r->format != 32) return {};
   const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
   return std::vector<uint32_t>(data, data + xcb_get_property_value_length(r.get()) / 4);
@@ -114,8 +116,8 @@ bool SetX11WindowClass(void* connection, uint32_t window, const std::string& cla
   value.push_back('\0');
   value += className;
   value.push_back('\0');
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                      uint32_t(value.size()), value.data());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(value.size()),
+                      value.data());
   xcb_flush(c);
   return true;
 }
@@ -170,10 +172,12 @@ X11StateAtoms InternX11StateAtoms(void* connection) {
   xcb_connection_t* c = Conn(connection);
   X11StateAtoms atoms;
   if (!c) return atoms;
-  const std::pair<uint32_t*, const char*> names[] = {
-      {&atoms.activeWindow, "_NET_ACTIVE_WINDOW"},   {&atoms.windowType, "_NET_WM_WINDOW_TYPE"},
-      {&atoms.windowTypeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"}, {&atoms.state, "_NET_WM_STATE"},
-      {&atoms.stateFullScreen, "_NET_WM_STATE_FULLSCREEN"}, {&atoms.stateAbove, "_NET_WM_STATE_ABOVE"}};
+  const std::pair<uint32_t*, const char*> names[] = {{&atoms.activeWindow, "_NET_ACTIVE_WINDOW"},
+                                                     {&atoms.windowType, "_NET_WM_WINDOW_TYPE"},
+                                                     {&atoms.windowTypeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
+                                                     {&atoms.state, "_NET_WM_STATE"},
+                                                     {&atoms.stateFullScreen, "_NET_WM_STATE_FULLSCREEN"},
+                                                     {&atoms.stateAbove, "_NET_WM_STATE_ABOVE"}};
   // All requests first, then the replies: one round trip in all.
   std::vector<xcb_intern_atom_cookie_t> cookies;
   for (const auto& [atom, name] : names) cookies.push_back(xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name));

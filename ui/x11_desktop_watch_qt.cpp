@@ -1,14 +1,13 @@
 #include "ui/x11_desktop_watch_qt.h"
 
+#include <xcb/xcb.h>
+
 #include <QByteArray>
 #include <QCoreApplication>
 
-#include <xcb/xcb.h>
-
 namespace caldera {
 
-X11DesktopWatch::X11DesktopWatch(void* connection)
-    : connection_(connection), atoms_(InternX11StateAtoms(connection)) {
+X11DesktopWatch::X11DesktopWatch(void* connection) : connection_(connection), atoms_(InternX11StateAtoms(connection)) {
   // Qt hears the root's property changes already; this only makes sure, and
   // the root keeps the addition for as long as the connection lasts.
   X11FollowWindowChanges(connection_, X11RootWindow(connection_));
@@ -81,8 +80,7 @@ bool X11DesktopWatch::nativeEventFilter(const QByteArray& eventType, void* messa
         lentMask_.reset();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

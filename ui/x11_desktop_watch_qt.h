@@ -36,8 +36,8 @@ class X11DesktopWatch : public QAbstractNativeEventFilter {
   void* connection_;
   uint32_t own_ = 0;
   X11StateAtoms atoms_;
-  uint32_t followed_ = 0;              // the active window whose changes we hear
-  std::optional<uint32_t> lentMask_;   // its event mask before we added ours
+  uint32_t followed_ = 0;             // the active window whose changes we hear
+  std::optional<uint32_t> lentMask_;  // its event mask before we added ours
   bool activeChanged_ = true;
   bool ownStateChanged_ = true;
   std::optional<X11Rect> askedScreen_;

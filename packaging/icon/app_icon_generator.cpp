@@ -32,7 +32,7 @@ struct Shape {
   QColor fill;            // invalid: none
   QColor stroke;          // invalid: none
   double strokeWidth;
-  bool detail;            // left out below 32 px, where it would only blur
+  bool detail;  // left out below 32 px, where it would only blur
 };
 
 const QColor kFaceTop(0x2e, 0x38, 0x48);
@@ -48,10 +48,10 @@ std::vector<Shape> IconShapes() {
   // Chip pins, four a side, then the package and the die.
   for (int i = 0; i < 4; ++i) {
     const double at = 84 + i * 24;
-    shapes.push_back({Kind::kRoundedRect, 40, at, 62, at + 12, 3, pin, none, 0, true});     // left
-    shapes.push_back({Kind::kRoundedRect, 170, at, 192, at + 12, 3, pin, none, 0, true});   // right
-    shapes.push_back({Kind::kRoundedRect, at - 6, 52, at + 6, 74, 3, pin, none, 0, true});  // top
-    shapes.push_back({Kind::kRoundedRect, at - 6, 180, at + 6, 202, 3, pin, none, 0, true});// bottom
+    shapes.push_back({Kind::kRoundedRect, 40, at, 62, at + 12, 3, pin, none, 0, true});       // left
+    shapes.push_back({Kind::kRoundedRect, 170, at, 192, at + 12, 3, pin, none, 0, true});     // right
+    shapes.push_back({Kind::kRoundedRect, at - 6, 52, at + 6, 74, 3, pin, none, 0, true});    // top
+    shapes.push_back({Kind::kRoundedRect, at - 6, 180, at + 6, 202, 3, pin, none, 0, true});  // bottom
   }
   shapes.push_back({Kind::kRoundedRect, 56, 68, 176, 188, 14, chip, none, 0, false});
   shapes.push_back({Kind::kRoundedRect, 82, 94, 150, 162, 8, die, none, 0, true});
@@ -70,20 +70,14 @@ std::vector<Shape> IconShapes() {
 }
 
 void PaintShape(QPainter& p, const Shape& s) {
-  p.setPen(s.stroke.isValid() ? QPen(s.stroke, s.kind == Kind::kLine ? s.radius : s.strokeWidth, Qt::SolidLine,
-                                     Qt::RoundCap)
-                              : QPen(Qt::NoPen));
+  p.setPen(s.stroke.isValid()
+               ? QPen(s.stroke, s.kind == Kind::kLine ? s.radius : s.strokeWidth, Qt::SolidLine, Qt::RoundCap)
+               : QPen(Qt::NoPen));
   p.setBrush(s.fill.isValid() ? QBrush(s.fill) : QBrush(Qt::NoBrush));
   switch (s.kind) {
-    case Kind::kRoundedRect:
-      p.drawRoundedRect(QRectF(s.x1, s.y1, s.x2 - s.x1, s.y2 - s.y1), s.radius, s.radius);
-      break;
-    case Kind::kCircle:
-      p.drawEllipse(QPointF(s.x1, s.y1), s.x2, s.x2);
-      break;
-    case Kind::kLine:
-      p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
-      break;
+    case Kind::kRoundedRect: p.drawRoundedRect(QRectF(s.x1, s.y1, s.x2 - s.x1, s.y2 - s.y1), s.radius, s.radius); break;
+    case Kind::kCircle: p.drawEllipse(QPointF(s.x1, s.y1), s.x2, s.x2); break;
+    case Kind::kLine: p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2)); break;
   }
 }
 
@@ -116,24 +110,34 @@ QString SvgShape(const Shape& s) {
   switch (s.kind) {
     case Kind::kRoundedRect:
       return QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"%6/>\n")
-          .arg(s.x1).arg(s.y1).arg(s.x2 - s.x1).arg(s.y2 - s.y1).arg(s.radius).arg(paint);
+          .arg(s.x1)
+          .arg(s.y1)
+          .arg(s.x2 - s.x1)
+          .arg(s.y2 - s.y1)
+          .arg(s.radius)
+          .arg(paint);
     case Kind::kCircle:
       return QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\"%4/>\n").arg(s.x1).arg(s.y1).arg(s.x2).arg(paint);
     case Kind::kLine:
       return QStringLiteral("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke-linecap=\"round\"%5/>\n")
-          .arg(s.x1).arg(s.y1).arg(s.x2).arg(s.y2).arg(paint);
+          .arg(s.x1)
+          .arg(s.y1)
+          .arg(s.x2)
+          .arg(s.y2)
+          .arg(paint);
   }
   return {};
 }
 
 QString RenderSvg() {
-  QString svg = QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
-      "  <defs><linearGradient id=\"face\" x1=\"0\" y1=\"12\" x2=\"0\" y2=\"244\" gradientUnits=\"userSpaceOnUse\">"
-      "<stop offset=\"0\" stop-color=\"%1\"/><stop offset=\"1\" stop-color=\"%2\"/></linearGradient></defs>\n"
-      "  <rect x=\"12\" y=\"12\" width=\"232\" height=\"232\" rx=\"52\" fill=\"url(#face)\"/>\n")
-                    .arg(SvgColour(kFaceTop), SvgColour(kFaceBottom));
+  QString svg =
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+          "  <defs><linearGradient id=\"face\" x1=\"0\" y1=\"12\" x2=\"0\" y2=\"244\" gradientUnits=\"userSpaceOnUse\">"
+          "<stop offset=\"0\" stop-color=\"%1\"/><stop offset=\"1\" stop-color=\"%2\"/></linearGradient></defs>\n"
+          "  <rect x=\"12\" y=\"12\" width=\"232\" height=\"232\" rx=\"52\" fill=\"url(#face)\"/>\n")
+          .arg(SvgColour(kFaceTop), SvgColour(kFaceBottom));
   for (const Shape& s : IconShapes()) svg += SvgShape(s);
   svg += QStringLiteral("</svg>\n");
   return svg;

@@ -6,7 +6,6 @@
 #include <cpuid.h>
 #endif
 
-
 namespace caldera {
 
 CpuIdentity IdentifyCpu() {

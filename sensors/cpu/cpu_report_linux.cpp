@@ -33,8 +33,8 @@ void NoteRegisterAccess(SensorReport& report, LinuxOlsApi& api, const CpuIdentit
 
 }  // namespace
 
-void AppendCpuReadings(SensorReport& report, CpuTemperatureReader& reader, LinuxOlsApi& api,
-                       const SystemRoot& root, int coreCount) {
+void AppendCpuReadings(SensorReport& report, CpuTemperatureReader& reader, LinuxOlsApi& api, const SystemRoot& root,
+                       int coreCount) {
   NoteRegisterAccess(report, api, reader.cpu(), reader.cores());
   if (ScanCpuHwmon(root).empty()) report.notes.push_back("hwmon: no coretemp, k10temp or zenpower device");
   bool any = false;

@@ -10,7 +10,7 @@ namespace caldera {
 // One "cpu" reading per physical core ("Core 0", ...) from the program's own
 // reader in one pass (the kernel's sensors scanned once), with the source
 // that gave it, and a note for each source that could not be used and why.
-void AppendCpuReadings(SensorReport& report, CpuTemperatureReader& reader, LinuxOlsApi& api,
-                       const SystemRoot& root, int coreCount);
+void AppendCpuReadings(SensorReport& report, CpuTemperatureReader& reader, LinuxOlsApi& api, const SystemRoot& root,
+                       int coreCount);
 
 }  // namespace caldera

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "model/user_texts.h"
 #include "sensors/cpu/amd_northbridge_temperature.h"
 #include "sensors/cpu/msr_core_temperature.h"
-#include "model/user_texts.h"
 #include "sensors/reading_ranges.h"
 
 namespace caldera {
@@ -12,8 +12,7 @@ namespace caldera {
 CpuTemperatureReader::CpuTemperatureReader(Sources sources) : sources_(std::move(sources)) {}
 
 HwmonCpuTemperatures CpuTemperatureReader::ScanKernelSensors() const {
-  return HwmonCpuTemperatures(sources_.scanHwmon ? sources_.scanHwmon() : std::vector<HwmonDevice>{},
-                              sources_.cores);
+  return HwmonCpuTemperatures(sources_.scanHwmon ? sources_.scanHwmon() : std::vector<HwmonDevice>{}, sources_.cores);
 }
 
 std::string CpuTemperatureReader::ReadRegisters(int coreIndex, double& value) {
@@ -35,8 +34,7 @@ std::string CpuTemperatureReader::ReadRegisters(int coreIndex, double& value) {
   return {};
 }
 
-std::string CpuTemperatureReader::ReadCore(int coreIndex, double& value,
-                                           std::optional<HwmonCpuTemperatures>& hwmon) {
+std::string CpuTemperatureReader::ReadCore(int coreIndex, double& value, std::optional<HwmonCpuTemperatures>& hwmon) {
   if (coreIndex < 0) return {};
   if (std::string source = ReadRegisters(coreIndex, value); !source.empty()) return source;
   if (!hwmon) hwmon.emplace(ScanKernelSensors());  // scanned on first need only

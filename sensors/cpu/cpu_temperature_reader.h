@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "sensors/identity/cpu_topology.h"
+#include "model/user_message.h"
 #include "sensors/cpu/cpu_identity.h"
 #include "sensors/cpu/hwmon_cpu_temperatures.h"
 #include "sensors/hw/ols_api.h"
-#include "model/user_message.h"
+#include "sensors/identity/cpu_topology.h"
 
 namespace caldera {
 
@@ -28,13 +28,13 @@ class CpuTemperatureReader {
   using TjMaxOfCore = std::function<float(int core)>;
 
   struct Sources {
-    OlsApi* api = nullptr;             // null: no hardware access at all
-    int32_t driverReady = 0;           // result of InitHardwareAccess
+    OlsApi* api = nullptr;    // null: no hardware access at all
+    int32_t driverReady = 0;  // result of InitHardwareAccess
     CpuIdentity cpu;
-    std::vector<PhysicalCore> cores;   // ReadPhysicalCores
-    TjMaxOfCore tjmax;                 // the core record's TjMax; null: 100
-    HwmonScan scanHwmon;               // ScanCpuHwmon over the system root; null: none
-    ShowUserMessage showMessage;       // the no-source message (IMessageBox seam)
+    std::vector<PhysicalCore> cores;  // ReadPhysicalCores
+    TjMaxOfCore tjmax;                // the core record's TjMax; null: 100
+    HwmonScan scanHwmon;              // ScanCpuHwmon over the system root; null: none
+    ShowUserMessage showMessage;      // the no-source message (IMessageBox seam)
   };
   using PerCoreSource = std::function<void(int core, double value, const std::string& source)>;
 

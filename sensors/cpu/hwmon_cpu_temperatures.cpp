@@ -35,7 +35,8 @@ std::optional<int> ParsePackageNumber(std::string_view text) {
 
 std::optional<int> CoretempPackage(const HwmonDevice& device) {
   for (const auto& t : device.temperatures) {
-    if (t.label.starts_with(kPackageLabel)) return ParsePackageNumber(std::string_view(t.label).substr(kPackageLabel.size()));
+    if (t.label.starts_with(kPackageLabel))
+      return ParsePackageNumber(std::string_view(t.label).substr(kPackageLabel.size()));
   }
   // Without a package input the platform device carries the package's
   // physical id: coretemp.<id>.

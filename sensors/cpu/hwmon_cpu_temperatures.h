@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sensors/identity/cpu_topology.h"
 #include "sensors/hwmon/hwmon.h"
+#include "sensors/identity/cpu_topology.h"
 
 namespace caldera {
 
@@ -45,7 +45,7 @@ class HwmonCpuTemperatures {
   std::vector<HwmonDevice> coretemp_;
   std::vector<HwmonDevice> package_;  // k10temp and zenpower
   std::vector<PhysicalCore> cores_;
-  std::vector<int> packageIds_;       // distinct package ids, ascending
+  std::vector<int> packageIds_;  // distinct package ids, ascending
 };
 
 }  // namespace caldera

@@ -28,10 +28,8 @@ float GetTjMax(int family, int model, int stepping, int coreCount, OlsApi& api) 
     case 0x17:
       if (stepping == 10) return coreCount == 2 ? 100.0f : 90.0f;
       return 100.0f;
-    case 0x1C:
-      return stepping == 10 ? 100.0f : 90.0f;
-    default:
-      break;
+    case 0x1C: return stepping == 10 ? 100.0f : 90.0f;
+    default: break;
   }
   if (std::find(kModelsWithTargetMsr.begin(), kModelsWithTargetMsr.end(), model) != kModelsWithTargetMsr.end()) {
     return ReadTjMaxFromMsr(api);

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "model/run_state.h"
-#include "sensors/sensor_readers.h"
 #include "model/sensor_records.h"
 #include "sensors/discovery/discovery_sources.h"
+#include "sensors/sensor_readers.h"
 
 namespace caldera {
 

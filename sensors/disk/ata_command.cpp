@@ -68,7 +68,8 @@ std::array<uint8_t, 16> BuildAtaPassThrough16(const AtaCommand& command) {
 std::optional<AtaRegisters> ParseAtaResultRegisters(std::span<const uint8_t> sense, uint8_t* status) {
   if (sense.empty()) return std::nullopt;
   const uint8_t format = sense[0] & 0x7F;
-  if (format == kDescriptorSenseCurrent || format == kDescriptorSenseDeferred) return FromDescriptorSense(sense, status);
+  if (format == kDescriptorSenseCurrent || format == kDescriptorSenseDeferred)
+    return FromDescriptorSense(sense, status);
   if (format == kFixedSenseCurrent || format == kFixedSenseDeferred) return FromFixedSense(sense, status);
   return std::nullopt;
 }

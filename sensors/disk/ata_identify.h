@@ -9,9 +9,9 @@
 namespace caldera {
 
 struct AtaIdentity {
-  std::string model;     // words 27-46, trailing spaces removed
-  std::string serial;    // words 10-19
-  std::string firmware;  // words 23-26
+  std::string model;            // words 27-46, trailing spaces removed
+  std::string serial;           // words 10-19
+  std::string firmware;         // words 23-26
   bool smartSupported = false;  // word 82 bit 0 (valid when word 83 reads 01b in bits 15:14)
   uint64_t sectors = 0;         // user-addressable 512-byte sectors (48-bit count when supported)
 };

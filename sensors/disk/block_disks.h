@@ -18,12 +18,12 @@ enum class DiskTransport {
 };
 
 struct BlockDisk {
-  std::string name;          // "sda", "nvme0n1"
+  std::string name;  // "sda", "nvme0n1"
   DiskTransport transport = DiskTransport::kNone;
-  std::string deviceNode;    // system path SMART requests go to: "/dev/sda", "/dev/nvme0"; empty for kNone
-  std::string vendor;        // device/vendor, trimmed; empty when absent or libata's "ATA" placeholder
-  std::string model;         // device/model, trimmed
-  uint64_t sizeBytes = 0;    // "size" (512-byte units) x 512
+  std::string deviceNode;  // system path SMART requests go to: "/dev/sda", "/dev/nvme0"; empty for kNone
+  std::string vendor;      // device/vendor, trimmed; empty when absent or libata's "ATA" placeholder
+  std::string model;       // device/model, trimmed
+  uint64_t sizeBytes = 0;  // "size" (512-byte units) x 512
   // Real paths of the devices whose hwmon sensor belongs to this disk: the SCSI
   // device or the NVMe controller (and the controller's PCI device, where older
   // kernels hang the nvme sensor).

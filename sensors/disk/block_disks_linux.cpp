@@ -1,7 +1,5 @@
 #include "sensors/disk/block_disks.h"
 
-#include "sensors/system_file.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -10,6 +8,7 @@
 #include <regex>
 
 #include "sensors/disk/disk_display_name.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace fs = std::filesystem;
@@ -128,7 +127,8 @@ std::vector<std::string_view> Runs(std::string_view name) {
   std::vector<std::string_view> runs;
   std::size_t start = 0;
   for (std::size_t i = 1; i <= name.size(); ++i) {
-    if (i == name.size() || bool(std::isdigit((unsigned char)name[i])) != bool(std::isdigit((unsigned char)name[start]))) {
+    if (i == name.size() ||
+        bool(std::isdigit((unsigned char)name[i])) != bool(std::isdigit((unsigned char)name[start]))) {
       runs.push_back(name.substr(start, i - start));
       start = i;
     }

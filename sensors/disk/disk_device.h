@@ -22,9 +22,9 @@ enum class DeviceError {
 
 struct AtaResult {
   DeviceError error = DeviceError::kNone;
-  AtaRegisters output;        // the drive's result registers, when the transport returned them
+  AtaRegisters output;  // the drive's result registers, when the transport returned them
   bool hasOutput = false;
-  int systemError = 0;        // errno of a failed request, 0 otherwise
+  int systemError = 0;  // errno of a failed request, 0 otherwise
 };
 
 class IAtaDevice {

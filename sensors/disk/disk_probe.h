@@ -14,11 +14,11 @@
 namespace caldera {
 
 enum class DiskProbeStatus {
-  kRead,        // SMART data (attributes or the health log) came back
-  kNoSmartData, // the drive answered no SMART request
-  kStandby,     // the drive is spun down; nothing else was sent
-  kSuspended,   // the kernel holds the device runtime-suspended; nothing was sent
-  kUnreadable,  // the device could not be opened
+  kRead,         // SMART data (attributes or the health log) came back
+  kNoSmartData,  // the drive answered no SMART request
+  kStandby,      // the drive is spun down; nothing else was sent
+  kSuspended,    // the kernel holds the device runtime-suspended; nothing was sent
+  kUnreadable,   // the device could not be opened
 };
 
 struct DiskProbe {

@@ -34,7 +34,8 @@ void AppendSmartReadings(SensorReport& report, const DiskSmartEntry& state) {
   if (!r.temperatures.empty()) {
     report.readings.push_back({kKind, Label(state), double(r.temperatures.back()), kCelsiusUnit, state.probe.source});
   }
-  if (r.hasPowerOnHours) report.readings.push_back({kKind, Label(state), double(r.powerOnHours), "h", state.probe.source});
+  if (r.hasPowerOnHours)
+    report.readings.push_back({kKind, Label(state), double(r.powerOnHours), "h", state.probe.source});
 }
 
 }  // namespace

@@ -10,9 +10,9 @@ inline constexpr uint8_t kNvmeHealthLogId = 0x02;
 
 struct NvmeHealth {
   uint8_t criticalWarning = 0;
-  int temperatureKelvin = 0;  // composite temperature; 0 when the controller reports none
-  int temperatureCelsius = 0; // kelvin - 273, 0 when none
-  int64_t powerOnHours = 0;   // bytes 128-143, saturated at INT64_MAX
+  int temperatureKelvin = 0;   // composite temperature; 0 when the controller reports none
+  int temperatureCelsius = 0;  // kelvin - 273, 0 when none
+  int64_t powerOnHours = 0;    // bytes 128-143, saturated at INT64_MAX
 };
 
 // Decodes a log page; false when the block is shorter than a log page.

@@ -101,7 +101,8 @@ std::vector<std::string> AttributeNamesCandidates(std::string_view executablePat
   if (slash == std::string_view::npos) return candidates;
   const std::string_view folder = executablePath.substr(0, slash);
   const std::size_t parentSlash = folder.rfind('/');
-  const std::string prefix(parentSlash == std::string_view::npos ? std::string_view(".") : folder.substr(0, parentSlash));
+  const std::string prefix(parentSlash == std::string_view::npos ? std::string_view(".")
+                                                                 : folder.substr(0, parentSlash));
   candidates.push_back(prefix + "/share/caldera/caldera.ini");
   return candidates;
 }

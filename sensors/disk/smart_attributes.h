@@ -17,10 +17,10 @@ inline constexpr int kMinDiskTemperature = 1, kMaxDiskTemperature = 149;
 
 struct SmartAttribute {
   uint8_t id = 0;
-  uint32_t raw = 0;       // raw bytes 0-1 only (little-endian), so at most 65535
+  uint32_t raw = 0;  // raw bytes 0-1 only (little-endian), so at most 65535
   uint8_t current = 0;
   uint8_t worst = 0;
-  int32_t threshold = -1; // -1 until a thresholds block supplies it
+  int32_t threshold = -1;  // -1 until a thresholds block supplies it
   bool operator==(const SmartAttribute&) const = default;
 };
 
@@ -40,10 +40,10 @@ bool IsTemperatureAttribute(uint8_t id);
 struct DiskAttributeReading {
   std::vector<int> temperatures;  // each temperature attribute in range is one sample, in order
   bool hasLastRaw = false;
-  int lastRaw = 0;                // raw of the last temperature attribute, in range or not
+  int lastRaw = 0;  // raw of the last temperature attribute, in range or not
   bool hasPowerOnHours = false;
-  int powerOnHours = 0;           // raw of the last attribute 9
-  int idSum = 0;                  // sum of all ids: above 0 means the disk gave SMART data
+  int powerOnHours = 0;  // raw of the last attribute 9
+  int idSum = 0;         // sum of all ids: above 0 means the disk gave SMART data
 };
 
 DiskAttributeReading ReadTemperatureAttributes(const std::vector<SmartAttribute>& attributes);

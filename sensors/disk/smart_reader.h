@@ -8,8 +8,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,9 @@ struct DiskSmartEntry {
 inline constexpr std::chrono::minutes kUncheckedDriveSensorInterval{30};
 
 struct DiskSensorReading {
-  double celsius = 0;   // 0 when the disk has no sensor
-  int powerOnHours = 0; // the kernel sensors give none
-  std::string source;   // "hwmon:drivetemp", "hwmon:nvme"; empty without a sensor
+  double celsius = 0;    // 0 when the disk has no sensor
+  int powerOnHours = 0;  // the kernel sensors give none
+  std::string source;    // "hwmon:drivetemp", "hwmon:nvme"; empty without a sensor
   // The sensor is read at most once per kUncheckedDriveSensorInterval and
   // this pass was not its turn: no reading, but the disk is there.
   bool spared = false;

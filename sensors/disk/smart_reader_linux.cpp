@@ -1,7 +1,5 @@
 #include "sensors/disk/smart_reader.h"
 
-#include "sensors/system_file.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +8,7 @@
 #include "sensors/disk/disk_display_name.h"
 #include "sensors/disk/system_disk_devices.h"
 #include "sensors/hwmon/hwmon.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace fs = std::filesystem;
@@ -304,8 +303,9 @@ std::map<std::string, std::vector<HwmonTemperature>> SmartReader::ReadDriveSenso
       return turn == SensorTurn::kRead || turn == SensorTurn::kPacedRead;
     };
     if (!takenThisPass && mayRead()) {
-      taken = driveSensorTakes_.insert_or_assign(path, DriveSensorTake{pass_, DriveSensorTable::Read(*sensor).temperatures})
-                  .first;
+      taken =
+          driveSensorTakes_.insert_or_assign(path, DriveSensorTake{pass_, DriveSensorTable::Read(*sensor).temperatures})
+              .first;
     } else if (disks_[d].probe.status == DiskProbeStatus::kStandby ||
                disks_[d].probe.status == DiskProbeStatus::kSuspended) {
       continue;  // asleep now: an older value would pass for a current one

@@ -21,9 +21,15 @@ constexpr uint8_t kCheckCondition = 0x02;
 
 DeviceError FromErrno(int error) {
   switch (error) {
-    case EACCES: case EPERM: case EROFS: return DeviceError::kPermissionDenied;
-    case ENOENT: case ENXIO: case ENODEV: return DeviceError::kNoDevice;
-    case ENOTTY: case EINVAL: case EOPNOTSUPP: return DeviceError::kUnsupported;
+    case EACCES:
+    case EPERM:
+    case EROFS: return DeviceError::kPermissionDenied;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return DeviceError::kNoDevice;
+    case ENOTTY:
+    case EINVAL:
+    case EOPNOTSUPP: return DeviceError::kUnsupported;
     default: return DeviceError::kCommandFailed;
   }
 }
@@ -31,10 +37,13 @@ DeviceError FromErrno(int error) {
 class FileHandle {
  public:
   explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() { if (fd_ >= 0) ::close(fd_); }
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   int get() const { return fd_; }
+
  private:
   int fd_;
 };
@@ -107,7 +116,7 @@ class NvmeAdminDevice final : public INvmeDevice {
     cmd.addr = reinterpret_cast<uintptr_t>(log.data());
     cmd.data_len = uint32_t(log.size());
     cmd.cdw10 = (dwordsMinusOne & 0xFFFF) << 16 | logId;  // NUMDL, LID
-    cmd.cdw11 = dwordsMinusOne >> 16;                      // NUMDU
+    cmd.cdw11 = dwordsMinusOne >> 16;                     // NUMDU
     cmd.timeout_ms = kTimeoutMs;
     const int status = ::ioctl(file_.get(), NVME_IOCTL_ADMIN_CMD, &cmd);
     if (status < 0) return FromErrno(errno);

@@ -1,11 +1,10 @@
 #include "sensors/gpu/amd_gpu.h"
 
-#include "sensors/system_file.h"
-
 #include <filesystem>
 #include <optional>
 
 #include "sensors/gpu/pci_power.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace fs = std::filesystem;

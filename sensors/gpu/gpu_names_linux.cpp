@@ -1,6 +1,7 @@
+#include "sensors/gpu/gpu_names.h"
+
 #include <sstream>
 
-#include "sensors/gpu/gpu_names.h"
 #include "sensors/gpu/pci_ids.h"
 #include "sensors/system_file.h"
 
@@ -27,7 +28,8 @@ PciIdNames LookupNames(const SystemRoot& root, uint16_t vendorId, uint16_t devic
 }  // namespace
 
 std::string DrmCardCaption(const SystemRoot& root, const DrmCard& card) {
-  if (card.hasPciIds) return PciAdapterCaption(LookupNames(root, card.vendorId, card.deviceId), card.vendorId, card.deviceId);
+  if (card.hasPciIds)
+    return PciAdapterCaption(LookupNames(root, card.vendorId, card.deviceId), card.vendorId, card.deviceId);
   return card.driver.empty() ? card.deviceName : card.driver;
 }
 

@@ -10,8 +10,8 @@ struct GpuTemperature {
   std::string name;        // the source's name for the adapter (NVML's name, the hwmon driver)
   std::string source;      // "nvml", "hwmon:amdgpu", "hwmon:radeon", "hwmon:nouveau"
   double celsius = 0;
-  int minimum = 0;         // NVIDIA only: lower end of the sensor's range (NVML gives none: 0)
-  int maximum = 0;         // NVIDIA only: the shutdown threshold, 0 when unknown
+  int minimum = 0;  // NVIDIA only: lower end of the sensor's range (NVML gives none: 0)
+  int maximum = 0;  // NVIDIA only: the shutdown threshold, 0 when unknown
 };
 
 struct GpuTemperatureScan {

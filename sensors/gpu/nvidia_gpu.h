@@ -55,9 +55,9 @@ class NvidiaGpuReader {
   std::unique_ptr<NvmlLibrary> library_;
   bool loadAttempted_ = false;
   std::string loadError_;
-  bool initialised_ = false;   // nvmlInit_v2 succeeded and no shutdown followed
+  bool initialised_ = false;  // nvmlInit_v2 succeeded and no shutdown followed
   bool everInitialised_ = false;
-  int initFailure_ = 0;        // last nvmlInit_v2 error while never initialised
+  int initFailure_ = 0;  // last nvmlInit_v2 error while never initialised
 };
 
 }  // namespace caldera

@@ -6,9 +6,9 @@
 
 #include "sensors/gpu/nvml_library.h"
 #include "sensors/gpu/pci_power.h"
-#include "sensors/system_file.h"
 #include "sensors/hwmon/hwmon.h"
 #include "sensors/reading_ranges.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace fs = std::filesystem;
@@ -97,9 +97,8 @@ void NvidiaGpuReader::ReadThroughNvml(GpuTemperatureScan& scan) {
   ReadNvmlDevices(scan, gpus);
 
   // Holding NVML open keeps the GPU awake; let one that may sleep do so.
-  const bool maySleep = std::any_of(gpus.begin(), gpus.end(), [&](const std::string& address) {
-    return MaySuspendAtRuntime(root_, address);
-  });
+  const bool maySleep = std::any_of(gpus.begin(), gpus.end(),
+                                    [&](const std::string& address) { return MaySuspendAtRuntime(root_, address); });
   if (maySleep) {
     library_->Shutdown();
     initialised_ = false;
@@ -149,7 +148,8 @@ void NvidiaGpuReader::ReadNvmlDevice(GpuTemperatureScan& scan, nvmlDevice_t devi
     return;
   }
   if (!IsPhysicalCelsius(double(*celsius))) {
-    scan.notes.push_back("nvml: " + label + ": temperature " + std::to_string(*celsius) + " outside any physical range");
+    scan.notes.push_back("nvml: " + label + ": temperature " + std::to_string(*celsius) +
+                         " outside any physical range");
     return;
   }
   const int maximum = static_cast<int>(library_->ShutdownThreshold(device).value_or(0));
@@ -167,7 +167,8 @@ void NvidiaGpuReader::ReadNouveau(GpuTemperatureScan& scan) {
       scan.notes.push_back("hwmon:nouveau: " + device.path + ": no readable temperature");
       continue;
     }
-    scan.readings.push_back({device.deviceName, device.name, "hwmon:nouveau", device.temperatures.front().celsius, 0, 0});
+    scan.readings.push_back(
+        {device.deviceName, device.name, "hwmon:nouveau", device.temperatures.front().celsius, 0, 0});
   }
 }
 

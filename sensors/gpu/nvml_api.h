@@ -20,31 +20,33 @@ enum : nvmlReturn_t {
 };
 
 enum nvmlTemperatureSensors_t : int { NVML_TEMPERATURE_GPU = 0 };
-enum nvmlTemperatureThresholds_t : int { NVML_TEMPERATURE_THRESHOLD_SHUTDOWN = 0, NVML_TEMPERATURE_THRESHOLD_SLOWDOWN = 1 };
+enum nvmlTemperatureThresholds_t : int {
+  NVML_TEMPERATURE_THRESHOLD_SHUTDOWN = 0,
+  NVML_TEMPERATURE_THRESHOLD_SLOWDOWN = 1
+};
 
 constexpr unsigned kNvmlDeviceNameBufferSize = 96;  // NVML_DEVICE_NAME_V2_BUFFER_SIZE
 
 struct nvmlPciInfo_t {
-  char busIdLegacy[16];         // "0000:01:00.0" (older form)
+  char busIdLegacy[16];  // "0000:01:00.0" (older form)
   unsigned int domain;
   unsigned int bus;
   unsigned int device;
-  unsigned int pciDeviceId;     // device id in the high 16 bits, vendor id in the low 16
+  unsigned int pciDeviceId;  // device id in the high 16 bits, vendor id in the low 16
   unsigned int pciSubSystemId;
-  char busId[32];               // "00000000:01:00.0"
+  char busId[32];  // "00000000:01:00.0"
 };
 
-typedef nvmlReturn_t (*NvmlInitFn)(void);                                     // nvmlInit_v2
-typedef nvmlReturn_t (*NvmlShutdownFn)(void);                                 // nvmlShutdown
-typedef nvmlReturn_t (*NvmlDeviceGetCountFn)(unsigned int* count);            // nvmlDeviceGetCount_v2
-typedef nvmlReturn_t (*NvmlDeviceGetHandleByIndexFn)(unsigned int index, nvmlDevice_t* device);  // ..._v2
+typedef nvmlReturn_t (*NvmlInitFn)(void);                           // nvmlInit_v2
+typedef nvmlReturn_t (*NvmlShutdownFn)(void);                       // nvmlShutdown
+typedef nvmlReturn_t (*NvmlDeviceGetCountFn)(unsigned int* count);  // nvmlDeviceGetCount_v2
+typedef nvmlReturn_t (*NvmlDeviceGetHandleByIndexFn)(unsigned int index, nvmlDevice_t* device);       // ..._v2
 typedef nvmlReturn_t (*NvmlDeviceGetHandleByPciBusIdFn)(const char* pciBusId, nvmlDevice_t* device);  // ..._v2
-typedef nvmlReturn_t (*NvmlDeviceGetPciInfoFn)(nvmlDevice_t device, nvmlPciInfo_t* pci);         // ..._v3
+typedef nvmlReturn_t (*NvmlDeviceGetPciInfoFn)(nvmlDevice_t device, nvmlPciInfo_t* pci);              // ..._v3
 typedef nvmlReturn_t (*NvmlDeviceGetNameFn)(nvmlDevice_t device, char* name, unsigned int length);
 typedef nvmlReturn_t (*NvmlDeviceGetTemperatureFn)(nvmlDevice_t device, nvmlTemperatureSensors_t sensor,
                                                    unsigned int* celsius);
-typedef nvmlReturn_t (*NvmlDeviceGetTemperatureThresholdFn)(nvmlDevice_t device,
-                                                            nvmlTemperatureThresholds_t threshold,
+typedef nvmlReturn_t (*NvmlDeviceGetTemperatureThresholdFn)(nvmlDevice_t device, nvmlTemperatureThresholds_t threshold,
                                                             unsigned int* celsius);
 
 }  // extern "C"

@@ -20,7 +20,8 @@ bool TakeHex(std::string_view& text, char delimiter, unsigned long& value) {
 }  // namespace
 
 std::optional<std::string> NormalisePciAddress(std::string_view busId) {
-  while (!busId.empty() && (busId.back() == '\0' || busId.back() == ' ' || busId.back() == '\n')) busId.remove_suffix(1);
+  while (!busId.empty() && (busId.back() == '\0' || busId.back() == ' ' || busId.back() == '\n'))
+    busId.remove_suffix(1);
   unsigned long domain = 0, bus = 0, device = 0, function = 0;
   const bool hasDomain = std::count(busId.begin(), busId.end(), ':') == 2;
   if (hasDomain && !TakeHex(busId, ':', domain)) return std::nullopt;

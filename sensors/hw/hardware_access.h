@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "base/relaxed.h"
-#include "sensors/hw/ols_api.h"
 #include "model/user_message.h"
+#include "sensors/hw/ols_api.h"
 
 namespace caldera {
 

@@ -1,7 +1,8 @@
 // The parts of the hwmon model that need no file access.
+#include "sensors/hwmon/hwmon.h"
+
 #include <charconv>
 
-#include "sensors/hwmon/hwmon.h"
 #include "sensors/reading_ranges.h"
 
 namespace caldera {

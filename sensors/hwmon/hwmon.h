@@ -11,17 +11,17 @@
 namespace caldera {
 
 struct HwmonTemperature {
-  int index = 0;          // N of tempN_input
-  std::string label;      // tempN_label, empty when the driver gives none
-  double celsius = 0;     // tempN_input / 1000
+  int index = 0;       // N of tempN_input
+  std::string label;   // tempN_label, empty when the driver gives none
+  double celsius = 0;  // tempN_input / 1000
 };
 
 struct HwmonDevice {
-  int number = 0;              // N of hwmonN
-  std::string path;            // real path of the hwmonN folder (below the root)
-  std::string name;            // the "name" attribute: "coretemp", "k10temp", "nvme", ...
-  std::string deviceLink;      // target of the "device" link as the kernel wrote it, or empty
-  std::string deviceName;      // last component of deviceLink: "0000:01:00.0", "nvme0", "0:0:0:0"
+  int number = 0;                              // N of hwmonN
+  std::string path;                            // real path of the hwmonN folder (below the root)
+  std::string name;                            // the "name" attribute: "coretemp", "k10temp", "nvme", ...
+  std::string deviceLink;                      // target of the "device" link as the kernel wrote it, or empty
+  std::string deviceName;                      // last component of deviceLink: "0000:01:00.0", "nvme0", "0:0:0:0"
   std::vector<HwmonTemperature> temperatures;  // by index; unreadable inputs left out
 };
 

@@ -1,10 +1,10 @@
 #include "sensors/hwmon/hwmon.h"
 
-#include "sensors/system_file.h"
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace fs = std::filesystem;

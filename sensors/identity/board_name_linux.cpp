@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "sensors/system_file.h"
 #include "sensors/identity/identity_text.h"
 #include "sensors/identity/smbios_table.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {

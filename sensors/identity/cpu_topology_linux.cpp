@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string>
 
-#include "sensors/system_file.h"
 #include "sensors/identity/identity_text.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {

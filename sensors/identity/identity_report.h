@@ -13,8 +13,7 @@ namespace caldera {
 // temperature, CPU usage over usageInterval (two samples of /proc/stat) and
 // the memory load, total and available size; a note for each source that
 // could not be read and why.
-void AppendIdentityReadings(SensorReport& report, const SystemRoot& root,
-                            std::chrono::milliseconds usageInterval);
+void AppendIdentityReadings(SensorReport& report, const SystemRoot& root, std::chrono::milliseconds usageInterval);
 
 // The same with a 200 ms usage interval.
 void AppendIdentityReadings(SensorReport& report, const SystemRoot& root);

@@ -34,9 +34,7 @@ void AppendBoardName(SensorReport& report, const SystemRoot& root) {
   std::string text;
   std::string tableError;
   switch (ReadBoardNameFrom(root, text, &tableError)) {
-    case BoardNameSource::kSmbiosTable:
-      report.notes.push_back("board: " + text + " (smbios table)");
-      break;
+    case BoardNameSource::kSmbiosTable: report.notes.push_back("board: " + text + " (smbios table)"); break;
     case BoardNameSource::kDmiAttributes:
       report.notes.push_back("smbios: " + tableError + "; using /sys/class/dmi/id");
       report.notes.push_back("board: " + text + " (dmi attributes)");

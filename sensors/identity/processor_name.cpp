@@ -8,8 +8,8 @@
 namespace caldera {
 namespace {
 
-constexpr std::array<std::string_view, 7> kSuffixes = {
-    " 双核", " 三核", " 四核", " 五核", " 六核", " 七核", " 八核"};  // 2 .. 8 cores
+constexpr std::array<std::string_view, 7> kSuffixes = {" 双核", " 三核", " 四核", " 五核",
+                                                       " 六核", " 七核", " 八核"};  // 2 .. 8 cores
 
 // Fields that carry the model name, by preference: x86 and current arm64
 // kernels write "model name"; older ARM "Processor", MIPS "cpu model",

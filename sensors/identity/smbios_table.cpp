@@ -14,10 +14,10 @@ constexpr std::size_t kManufacturerOffset = 4;
 constexpr std::size_t kProductOffset = 5;
 
 struct Structure {
-  std::size_t start = 0;                // offset of the type byte
+  std::size_t start = 0;  // offset of the type byte
   std::size_t formattedLength = 0;
   std::vector<std::string_view> strings;  // the terminated strings, in order
-  std::size_t end = 0;                  // offset of the zero that ends the string set
+  std::size_t end = 0;                    // offset of the zero that ends the string set
 };
 
 // Reads the structure at u. Returns nullopt when its formatted area runs

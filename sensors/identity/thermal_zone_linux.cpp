@@ -4,8 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
-#include "sensors/system_file.h"
 #include "sensors/identity/identity_text.h"
+#include "sensors/system_file.h"
 
 namespace caldera {
 namespace {

@@ -61,8 +61,8 @@ BoardSensor BoardSensor::Discover(Inputs inputs) {
     return sensor;
   }
   if (inputs.api == nullptr || !inputs.portsAccessible) {
-    sensor.notes_.push_back("superio: " + (inputs.portsProblem.empty() ? std::string("no port access")
-                                                                        : inputs.portsProblem));
+    sensor.notes_.push_back("superio: " +
+                            (inputs.portsProblem.empty() ? std::string("no port access") : inputs.portsProblem));
     return sensor;
   }
   if (!inputs.claims.usable()) {
@@ -70,9 +70,7 @@ BoardSensor BoardSensor::Discover(Inputs inputs) {
     return sensor;
   }
   DetectOptions options = inputs.detect;
-  options.portsInUse = [claims = inputs.claims](uint16_t first, uint16_t last) {
-    return claims.Claimed(first, last);
-  };
+  options.portsInUse = [claims = inputs.claims](uint16_t first, uint16_t last) { return claims.Claimed(first, last); };
   sensor.detector_ = DetectSuperIO(*inputs.api, options);
   if (sensor.detector_.empty()) {
     sensor.notes_.push_back("superio: no supported chip found at 0x2E or 0x4E");
@@ -86,12 +84,9 @@ BoardSensor BoardSensor::Discover(Inputs inputs) {
 
 int BoardSensor::ReadBoardTemperature() {
   switch (kind_) {
-    case Kind::kNone:
-      return 0;
-    case Kind::kPorts:
-      return caldera::ReadBoardTemperature(detector_);
-    case Kind::kHwmon:
-      break;
+    case Kind::kNone: return 0;
+    case Kind::kPorts: return caldera::ReadBoardTemperature(detector_);
+    case Kind::kHwmon: break;
   }
   if (!scanSuperIOHwmon_) return 0;
   for (const auto& device : scanSuperIOHwmon_()) {

@@ -33,11 +33,11 @@ class BoardSensor {
  public:
   struct Inputs {
     OlsApi* api = nullptr;
-    bool portsAccessible = false;  // the port device can be read and written
-    std::string portsProblem;      // why not ("/dev/port: no such file")
-    IoPortClaims claims;           // IoPortClaims::Load
+    bool portsAccessible = false;                                // the port device can be read and written
+    std::string portsProblem;                                    // why not ("/dev/port: no such file")
+    IoPortClaims claims;                                         // IoPortClaims::Load
     std::function<std::vector<HwmonDevice>()> scanSuperIOHwmon;  // null: none
-    DetectOptions detect;          // its portsInUse is filled from claims
+    DetectOptions detect;                                        // its portsInUse is filled from claims
   };
 
   // Chooses the source as above; runs port detection at most once.

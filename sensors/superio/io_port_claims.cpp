@@ -7,7 +7,7 @@
 namespace caldera {
 namespace {
 
-constexpr std::array<std::string_view, 7> kSuperIODrivers = {"nct6775", "nct6683", "it87",     "f71882fg",
+constexpr std::array<std::string_view, 7> kSuperIODrivers = {"nct6775", "nct6683",   "it87",    "f71882fg",
                                                              "f71805f", "w83627ehf", "w83627hf"};
 // Owners that only describe an address window, not a user of the ports.
 constexpr std::array<std::string_view, 3> kContainerPrefixes = {"PCI Bus", "pnp ", "reserved"};

@@ -9,8 +9,12 @@ constexpr uint8_t kFirstTemperatureRegister = 0x29;
 
 int IT87XX::GpioCountOf(uint16_t chipId) {
   switch (chipId) {
-    case 0x8712: case 0x8716: case 0x8718: case 0x8726: return 5;
-    case 0x8720: case 0x8721: return 8;
+    case 0x8712:
+    case 0x8716:
+    case 0x8718:
+    case 0x8726: return 5;
+    case 0x8720:
+    case 0x8721: return 8;
     default: return 0;
   }
 }

@@ -11,8 +11,7 @@ constexpr std::array<uint16_t, 9> kTemperatureRegister = {0x027, 0x073, 0x075, 0
                                                           0x250, 0x62B, 0x62C, 0x62D};
 constexpr std::array<uint16_t, 9> kHalfRegister = {0x000, 0x074, 0x076, 0x078, 0x151, 0x251, 0x62E, 0x62E, 0x62E};
 constexpr std::array<int, 9> kHalfBit = {-1, 7, 7, 7, 7, 7, 0, 1, 2};
-constexpr std::array<uint16_t, 9> kSourceRegister = {0x621, 0x100, 0x200, 0x300, 0x622,
-                                                     0x623, 0x624, 0x625, 0x626};
+constexpr std::array<uint16_t, 9> kSourceRegister = {0x621, 0x100, 0x200, 0x300, 0x622, 0x623, 0x624, 0x625, 0x626};
 
 constexpr std::array<uint16_t, 7> kC560TemperatureRegister = {0x027, 0x073, 0x075, 0x077, 0x079, 0x07B, 0x150};
 constexpr std::array<uint16_t, 7> kC560HalfRegister = {0x000, 0x074, 0x076, 0x078, 0x07A, 0x07C, 0x151};
@@ -29,12 +28,12 @@ struct SourceRule {
   int channel;
 };
 constexpr std::array kSourceRules = {
-    SourceRule{0xB470, 1, Action::kStore, 3},  SourceRule{0xB470, 2, Action::kStore, 1},
+    SourceRule{0xB470, 1, Action::kStore, 3},           SourceRule{0xB470, 2, Action::kStore, 1},
     SourceRule{0xB470, 3, Action::kCopyChannel1To2, 2}, SourceRule{0xB470, 5, Action::kStore, 0},
-    SourceRule{0xC330, 1, Action::kStore, 3},  SourceRule{0xC330, 2, Action::kStore, 1},
+    SourceRule{0xC330, 1, Action::kStore, 3},           SourceRule{0xC330, 2, Action::kStore, 1},
     SourceRule{0xC330, 3, Action::kCopyChannel1To2, 2}, SourceRule{0xC330, 12, Action::kStore, 0},
     SourceRule{0xC560, 1, Action::kCopyChannel1To2, 2}, SourceRule{0xC560, 2, Action::kStore, 1},
-    SourceRule{0xC560, 3, Action::kStore, 3},  SourceRule{0xC560, 16, Action::kStore, 0},
+    SourceRule{0xC560, 3, Action::kStore, 3},           SourceRule{0xC560, 16, Action::kStore, 0},
 };
 
 }  // namespace

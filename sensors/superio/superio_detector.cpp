@@ -59,8 +59,7 @@ constexpr std::array kChipTable = {
     ChipRow{0xC5, 0xF0, {0x60, -1, -1}, 0xC560, 0x0B, ChipFamily::kNuvoton},
 };
 
-constexpr std::array<uint16_t, 9> kIteChips = {0x8705, 0x8712, 0x8716, 0x8718, 0x8720,
-                                               0x8721, 0x8726, 0x8728, 0x8772};
+constexpr std::array<uint16_t, 9> kIteChips = {0x8705, 0x8712, 0x8716, 0x8718, 0x8720, 0x8721, 0x8726, 0x8728, 0x8772};
 
 const ChipRow* FindChip(uint8_t id, uint8_t revision) {
   for (const auto& row : kChipTable) {
@@ -74,9 +73,7 @@ const ChipRow* FindChip(uint8_t id, uint8_t revision) {
 
 // A hardware-monitor base must be stable, at least 0x100 and 8-aligned in
 // the low 12 bits.
-bool ValidBase(uint16_t first, uint16_t second) {
-  return first == second && first >= 0x100 && (first & 0xF007) == 0;
-}
+bool ValidBase(uint16_t first, uint16_t second) { return first == second && first >= 0x100 && (first & 0xF007) == 0; }
 
 }  // namespace
 

@@ -15,8 +15,8 @@ namespace caldera {
 
 struct SuperIOChip {
   uint16_t chipId = 0;
-  uint16_t base = 0;            // hardware-monitor base address
-  std::string driverName;       // "F718XX", "IT87XX", "W836XX", "NCT677X"
+  uint16_t base = 0;       // hardware-monitor base address
+  std::string driverName;  // "F718XX", "IT87XX", "W836XX", "NCT677X"
   std::unique_ptr<ISuperIO> driver;
 };
 

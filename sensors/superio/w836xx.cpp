@@ -23,8 +23,7 @@ W836XX::W836XX(OlsApi& api, uint16_t chipId, uint8_t revision, uint16_t base)
       peci_[0] = (flags & 0x04) != 0;
       peci_[1] = (flags & 0x40) != 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -54,9 +54,13 @@ TEST(CoalescedTimersTest, TheWindowsTimersShareOneTickInArmingOrder) {
   d.now = 100;
   d.timers.Arm(kTimerFloatWindow, 1000, d.now);
   d.now = 420;
-  for (const auto& [id, period] : std::vector<std::pair<int, int>>{
-           {kTimerCpu, 5000}, {kTimerGpu, 5000}, {kTimerMemory, 3000}, {kTimerUsage, 1000},
-           {kTimerGraph, 3000}, {kTimerHistory, 2000}, {kTimerMemCleanPeriodic, 60000}}) {
+  for (const auto& [id, period] : std::vector<std::pair<int, int>>{{kTimerCpu, 5000},
+                                                                   {kTimerGpu, 5000},
+                                                                   {kTimerMemory, 3000},
+                                                                   {kTimerUsage, 1000},
+                                                                   {kTimerGraph, 3000},
+                                                                   {kTimerHistory, 2000},
+                                                                   {kTimerMemCleanPeriodic, 60000}}) {
     d.timers.Arm(id, period, d.now);
   }
   d.RunUntil(60, 30);
@@ -127,9 +131,9 @@ TEST(CoalescedTimersTest, ChangesMadeWhileFiringApplyFromTheirOwnDueTime) {
   d.timers.Arm(3, 1000, 0);
   d.onFire = [&](int id) {
     if (id != 1 || !d.ticks.empty()) return;  // during the first tick
-    d.timers.Kill(2);             // due in this tick, skipped
-    d.timers.Arm(3, 1000, d.now);  // re-armed before its turn: a period from now
-    d.timers.Arm(4, 1000, d.now);  // new: from the next tick on
+    d.timers.Kill(2);                         // due in this tick, skipped
+    d.timers.Arm(3, 1000, d.now);             // re-armed before its turn: a period from now
+    d.timers.Arm(4, 1000, d.now);             // new: from the next tick on
   };
   d.RunUntil(3);
   EXPECT_THAT(d.ticks[0], ElementsAre(1));

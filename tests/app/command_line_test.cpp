@@ -23,27 +23,24 @@ TEST_P(ParseCommandLineTest, SetsFlags) {
 }
 
 // {hiddenMode, showMainWindow, floatFromCommandLine}
-INSTANTIATE_TEST_SUITE_P(Table, ParseCommandLineTest, ::testing::Values(
-    CommandLineCase{"", {false, true, false}},
-    CommandLineCase{"-hide", {true, true, false}},
-    CommandLineCase{"-HIDE", {true, true, false}},
-    CommandLineCase{"-Hide", {true, true, false}},
-    CommandLineCase{"-hide more", {false, true, false}},
-    CommandLineCase{" -hide", {false, true, false}},
-    CommandLineCase{"/tray", {false, false, false}},
-    CommandLineCase{"/TRAY", {false, false, false}},
-    CommandLineCase{"/tray /showflowwindow", {false, false, true}},
-    CommandLineCase{"/Tray /ShowFlowWindow", {false, false, true}},
-    // The first six characters are skipped before looking for the second option.
-    CommandLineCase{"/tray/showflowwindow", {false, false, false}},
-    CommandLineCase{"/tray  /showflowwindow", {false, false, true}},
-    CommandLineCase{"/showflowwindow", {false, true, false}},
-    // Only the text after "/tray" and its separator position counts.
-    CommandLineCase{"/showflowwindow /tray", {false, false, false}},
-    CommandLineCase{"/tray x /showflowwindow", {false, false, true}},
-    CommandLineCase{"-hide /tray", {false, false, false}},
-    CommandLineCase{"x/tray", {false, false, false}},
-    CommandLineCase{"/tra", {false, true, false}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseCommandLineTest,
+    ::testing::Values(CommandLineCase{"", {false, true, false}}, CommandLineCase{"-hide", {true, true, false}},
+                      CommandLineCase{"-HIDE", {true, true, false}}, CommandLineCase{"-Hide", {true, true, false}},
+                      CommandLineCase{"-hide more", {false, true, false}},
+                      CommandLineCase{" -hide", {false, true, false}}, CommandLineCase{"/tray", {false, false, false}},
+                      CommandLineCase{"/TRAY", {false, false, false}},
+                      CommandLineCase{"/tray /showflowwindow", {false, false, true}},
+                      CommandLineCase{"/Tray /ShowFlowWindow", {false, false, true}},
+                      // The first six characters are skipped before looking for the second option.
+                      CommandLineCase{"/tray/showflowwindow", {false, false, false}},
+                      CommandLineCase{"/tray  /showflowwindow", {false, false, true}},
+                      CommandLineCase{"/showflowwindow", {false, true, false}},
+                      // Only the text after "/tray" and its separator position counts.
+                      CommandLineCase{"/showflowwindow /tray", {false, false, false}},
+                      CommandLineCase{"/tray x /showflowwindow", {false, false, true}},
+                      CommandLineCase{"-hide /tray", {false, false, false}},
+                      CommandLineCase{"x/tray", {false, false, false}}, CommandLineCase{"/tra", {false, true, false}}));
 
 TEST(ApplyCommandLineTest, CopiesEveryFlag) {
   RunState run;

@@ -1,5 +1,3 @@
-#include "app/display_probe_linux.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/display_probe_linux.h"
 #include "tests/support/temp_folder.h"
 
 namespace caldera {
@@ -81,21 +80,23 @@ TEST_P(DisplayProbeTest, DecidesWhetherWindowsCanOpen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, DisplayProbeTest, ::testing::Values(
-    ProbeCase{"NothingSet", nullptr, nullptr, nullptr, true, DisplayStatus::kNone},
-    ProbeCase{"EmptyCountsAsUnset", "", "", "", true, DisplayStatus::kNone},
-    ProbeCase{"WaylandAnswers", nullptr, "live", nullptr, true, DisplayStatus::kAvailable},
-    ProbeCase{"WaylandByPath", nullptr, "$DIR/live", nullptr, false, DisplayStatus::kAvailable},
-    ProbeCase{"WaylandGone", nullptr, "gone", nullptr, true, DisplayStatus::kUnreachable, "gone"},
-    ProbeCase{"WaylandNeverStarted", nullptr, "missing", nullptr, true, DisplayStatus::kUnreachable, "missing"},
-    ProbeCase{"WaylandWithoutRuntimeFolder", nullptr, "live", nullptr, false, DisplayStatus::kUnreachable, "live"},
-    ProbeCase{"GoneWaylandFallsBackToX", ":987", "gone", nullptr, true, DisplayStatus::kUnreachable, ":987"},
-    ProbeCase{"ChosenPlatformIsLeftToQt", nullptr, nullptr, "offscreen", true, DisplayStatus::kAvailable},
-    ProbeCase{"XcbChosenWithoutDisplay", nullptr, "live", "xcb", true, DisplayStatus::kUnreachable},
-    ProbeCase{"XcbWithOptionsWithoutDisplay", nullptr, nullptr, "xcb:nomitshm", true, DisplayStatus::kUnreachable},
-    ProbeCase{"WaylandChosenTriesWaylandZero", nullptr, nullptr, "wayland", true, DisplayStatus::kAvailable},
-    ProbeCase{"WaylandChosenButGone", ":987", "gone", "wayland", true, DisplayStatus::kUnreachable, "gone"},
-    ProbeCase{"NoServerAtDisplay", ":987", nullptr, nullptr, true, DisplayStatus::kUnreachable, ":987"}),
+INSTANTIATE_TEST_SUITE_P(
+    Environments, DisplayProbeTest,
+    ::testing::Values(
+        ProbeCase{"NothingSet", nullptr, nullptr, nullptr, true, DisplayStatus::kNone},
+        ProbeCase{"EmptyCountsAsUnset", "", "", "", true, DisplayStatus::kNone},
+        ProbeCase{"WaylandAnswers", nullptr, "live", nullptr, true, DisplayStatus::kAvailable},
+        ProbeCase{"WaylandByPath", nullptr, "$DIR/live", nullptr, false, DisplayStatus::kAvailable},
+        ProbeCase{"WaylandGone", nullptr, "gone", nullptr, true, DisplayStatus::kUnreachable, "gone"},
+        ProbeCase{"WaylandNeverStarted", nullptr, "missing", nullptr, true, DisplayStatus::kUnreachable, "missing"},
+        ProbeCase{"WaylandWithoutRuntimeFolder", nullptr, "live", nullptr, false, DisplayStatus::kUnreachable, "live"},
+        ProbeCase{"GoneWaylandFallsBackToX", ":987", "gone", nullptr, true, DisplayStatus::kUnreachable, ":987"},
+        ProbeCase{"ChosenPlatformIsLeftToQt", nullptr, nullptr, "offscreen", true, DisplayStatus::kAvailable},
+        ProbeCase{"XcbChosenWithoutDisplay", nullptr, "live", "xcb", true, DisplayStatus::kUnreachable},
+        ProbeCase{"XcbWithOptionsWithoutDisplay", nullptr, nullptr, "xcb:nomitshm", true, DisplayStatus::kUnreachable},
+        ProbeCase{"WaylandChosenTriesWaylandZero", nullptr, nullptr, "wayland", true, DisplayStatus::kAvailable},
+        ProbeCase{"WaylandChosenButGone", ":987", "gone", "wayland", true, DisplayStatus::kUnreachable, "gone"},
+        ProbeCase{"NoServerAtDisplay", ":987", nullptr, nullptr, true, DisplayStatus::kUnreachable, ":987"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A compositor whose backlog is full and that never accepts still counts as

@@ -1,14 +1,13 @@
 // The program's own lifecycle services on real files and sockets: the suite's
 // main program found by its socket, the graphics tip remembered in the
 // registry file, and the window switches re-read with and without a store.
-#include "app/lifecycle_services_linux.h"
-
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/lifecycle_services_linux.h"
 #include "app/single_instance_linux.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
@@ -91,7 +90,8 @@ TEST_F(LifecycleServicesTest, ReloadWithoutAStoreOnlyClearsHiddenMode) {
 }
 
 TEST_F(LifecycleServicesTest, ReloadWithAStoreTakesOverTheSwitchesAnotherOwnerWrote) {
-  WriteText(SettingsFile(), "<?xml version=\"1.0\"?>\n<Caldera><Set FloatWindow=\"true\" TaskWindow=\"true\"/></Caldera>\n");
+  WriteText(SettingsFile(),
+            "<?xml version=\"1.0\"?>\n<Caldera><Set FloatWindow=\"true\" TaskWindow=\"true\"/></Caldera>\n");
   run_.hiddenMode = true;
   LinuxLifecycleServices services = Services("");
   services.ApplyConfig();

@@ -42,7 +42,11 @@ TEST_F(LifecycleTest, CreationRunsInOrder) {
 }
 
 TEST_F(LifecycleTest, GraphicsSourceFollowsAdlUnlessAlreadyChosen) {
-  struct Case { int32_t adl; int32_t before; int32_t want; };
+  struct Case {
+    int32_t adl;
+    int32_t before;
+    int32_t want;
+  };
   for (const Case c : {Case{0, kGpuSourceUnset, kGpuSourceNvidia}, Case{1, kGpuSourceUnset, kGpuSourceAmd},
                        Case{1, kGpuSourceNvidia, kGpuSourceNvidia}}) {
     RunState run;
@@ -59,9 +63,9 @@ TEST_F(LifecycleTest, DriverFailureShowsOneBoxAndQuitsAtOnce) {
   services_.hardwareReady = 0;
   lifecycle_.OnCreate();
   lifecycle_.ShowInitially();
-  EXPECT_THAT(Take(), ElementsAre("ProgramFolder", "ReadGpuNames", "LoadAdl", "InitHardwareAccess /opt/caldera/",
-                                  "ShowMessage 驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止 | 驱动加载失败",
-                                  "PostQuit 0"));
+  EXPECT_THAT(Take(),
+              ElementsAre("ProgramFolder", "ReadGpuNames", "LoadAdl", "InitHardwareAccess /opt/caldera/",
+                          "ShowMessage 驱动安装失败, 请检查是否有杀毒或卫士程序进行阻止 | 驱动加载失败", "PostQuit 0"));
 }
 
 struct VisibilityCase {
@@ -80,12 +84,14 @@ TEST_P(InitialVisibility, FollowsCommandLine) {
   const std::string want = std::string("ShowMainWindow ") + (GetParam().mainWindowShown ? "1" : "0");
   const CallLog log = Take();
   EXPECT_EQ(std::count(log.begin(), log.end(), want), 2);  // at creation and after it
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("ShowMainWindow"); }), 2);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("ShowMainWindow"); }),
+            2);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, InitialVisibility, ::testing::Values(
-    VisibilityCase{"", true}, VisibilityCase{"/tray", false}, VisibilityCase{"/tray /showflowwindow", false},
-    VisibilityCase{"-hide", false}, VisibilityCase{"-HIDE", false}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, InitialVisibility,
+                         ::testing::Values(VisibilityCase{"", true}, VisibilityCase{"/tray", false},
+                                           VisibilityCase{"/tray /showflowwindow", false},
+                                           VisibilityCase{"-hide", false}, VisibilityCase{"-HIDE", false}));
 
 TEST_F(LifecycleTest, StartSamplingArmsTimersThenSecondaryWindowsThenThread) {
   Created();
@@ -93,10 +99,10 @@ TEST_F(LifecycleTest, StartSamplingArmsTimersThenSecondaryWindowsThenThread) {
   records_.flags.sensorKindCount = 3;
   records_.flags.gpuValid = true;
   EXPECT_EQ(lifecycle_.StartSampling(), 0);
-  EXPECT_THAT(Take(), ElementsAre("InvalidateGraph", "SendSensorFeed", "ArmTimer 1 5000", "ArmTimer 2 5000",
-                                  "ArmTimer 5 3000", "ArmTimer 6 1000", "ArmTimer 9 3000", "ArmTimer 8 2000",
-                                  "ArmTimer 10 1800000", "ShowTrayStrip 0", "CreateFloatWindow 1",
-                                  "CreateDetailPopup 85", "StartBoardAndDiskWorker"));
+  EXPECT_THAT(Take(),
+              ElementsAre("InvalidateGraph", "SendSensorFeed", "ArmTimer 1 5000", "ArmTimer 2 5000", "ArmTimer 5 3000",
+                          "ArmTimer 6 1000", "ArmTimer 9 3000", "ArmTimer 8 2000", "ArmTimer 10 1800000",
+                          "ShowTrayStrip 0", "CreateFloatWindow 1", "CreateDetailPopup 85", "StartBoardAndDiskWorker"));
 }
 
 TEST_F(LifecycleTest, StartSamplingWithEverythingSwitchedOn) {
@@ -106,10 +112,11 @@ TEST_F(LifecycleTest, StartSamplingWithEverythingSwitchedOn) {
   records_.flags.gpuValid = false;
   run_.showMainWindow = false;
   lifecycle_.StartSampling();
-  EXPECT_THAT(Take(), ElementsAre("InvalidateGraph", "SendSensorFeed", "CreateNoticePopup 0", "ArmTimer 1 5000",
-                                  "ArmTimer 2 5000", "ArmTimer 5 3000", "ArmTimer 6 1000", "ArmTimer 9 3000",
-                                  "ArmTimer 8 2000", "ArmTimer 10 1800000", "ShowTrayStrip 1", "CreateFloatWindow 0", "CreateDetailPopup 10",
-                                  "StartBoardAndDiskWorker", "ShowGraphicsTip", "MarkGraphicsTipShown"));
+  EXPECT_THAT(Take(),
+              ElementsAre("InvalidateGraph", "SendSensorFeed", "CreateNoticePopup 0", "ArmTimer 1 5000",
+                          "ArmTimer 2 5000", "ArmTimer 5 3000", "ArmTimer 6 1000", "ArmTimer 9 3000", "ArmTimer 8 2000",
+                          "ArmTimer 10 1800000", "ShowTrayStrip 1", "CreateFloatWindow 0", "CreateDetailPopup 10",
+                          "StartBoardAndDiskWorker", "ShowGraphicsTip", "MarkGraphicsTipShown"));
 }
 
 TEST_F(LifecycleTest, GraphicsTipIsRememberedOnlyWhenShown) {
@@ -125,15 +132,36 @@ TEST_F(LifecycleTest, GraphicsTipIsRememberedOnlyWhenShown) {
 TEST_F(LifecycleTest, SecondaryWindowRules) {
   struct Case {
     const char* name;
-    int32_t adapters; bool noticeShow; bool hidden; bool floatOn; bool floatExists; bool tipShown;
+    int32_t adapters;
+    bool noticeShow;
+    bool hidden;
+    bool floatOn;
+    bool floatExists;
+    bool tipShown;
     std::vector<std::string> expected, absent;
   };
   const std::vector<Case> cases = {
-      {"one adapter: no notice", 1, true, false, false, false, false, {}, {"CreateNoticePopup 1", "CreateNoticePopup 0"}},
+      {"one adapter: no notice",
+       1,
+       true,
+       false,
+       false,
+       false,
+       false,
+       {},
+       {"CreateNoticePopup 1", "CreateNoticePopup 0"}},
       {"notice switched off", 3, false, false, false, false, false, {}, {"CreateNoticePopup 1", "CreateNoticePopup 0"}},
       {"notice shown with the main window", 3, true, false, false, false, false, {"CreateNoticePopup 1"}, {}},
       {"hidden mode keeps the floating window hidden", 1, true, true, true, false, false, {"CreateFloatWindow 0"}, {}},
-      {"floating window exists already", 1, true, false, true, true, false, {}, {"CreateFloatWindow 1", "CreateFloatWindow 0"}},
+      {"floating window exists already",
+       1,
+       true,
+       false,
+       true,
+       true,
+       false,
+       {},
+       {"CreateFloatWindow 1", "CreateFloatWindow 0"}},
       {"tip once only", 1, true, false, false, false, true, {}, {"ShowGraphicsTip"}},
   };
   for (const Case& c : cases) {
@@ -219,16 +247,21 @@ TEST_P(ExitIfNothingShownTest, EndsOnlyWhenLastSurfaceIsOff) {
 }
 
 // A switch that is on counts only for a window that exists.
-INSTANTIATE_TEST_SUITE_P(WindowsAndServices, ExitIfNothingShownTest, ::testing::Values(
-    SurfaceCase{.name = "NothingOn", .floatExists = true, .trayExists = true, .ends = true},
-    SurfaceCase{.name = "FloatOn", .floatOn = true, .floatExists = true, .trayExists = true},
-    SurfaceCase{.name = "TrayOn", .floatExists = true, .taskOn = true, .trayExists = true},
-    SurfaceCase{.name = "MainShown", .mainShown = true},
-    SurfaceCase{.name = "AllOn", .floatOn = true, .floatExists = true, .taskOn = true, .trayExists = true,
-                .mainShown = true},
-    SurfaceCase{.name = "FloatOnButNotBuilt", .floatOn = true, .ends = true},
-    SurfaceCase{.name = "TrayOnButNotBuilt", .taskOn = true, .ends = true},
-    SurfaceCase{.name = "BothOnNeitherBuilt", .floatOn = true, .taskOn = true, .ends = true}),
+INSTANTIATE_TEST_SUITE_P(
+    WindowsAndServices, ExitIfNothingShownTest,
+    ::testing::Values(SurfaceCase{.name = "NothingOn", .floatExists = true, .trayExists = true, .ends = true},
+                      SurfaceCase{.name = "FloatOn", .floatOn = true, .floatExists = true, .trayExists = true},
+                      SurfaceCase{.name = "TrayOn", .floatExists = true, .taskOn = true, .trayExists = true},
+                      SurfaceCase{.name = "MainShown", .mainShown = true},
+                      SurfaceCase{.name = "AllOn",
+                                  .floatOn = true,
+                                  .floatExists = true,
+                                  .taskOn = true,
+                                  .trayExists = true,
+                                  .mainShown = true},
+                      SurfaceCase{.name = "FloatOnButNotBuilt", .floatOn = true, .ends = true},
+                      SurfaceCase{.name = "TrayOnButNotBuilt", .taskOn = true, .ends = true},
+                      SurfaceCase{.name = "BothOnNeitherBuilt", .floatOn = true, .taskOn = true, .ends = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The start waits for a tray host; when none came, the program that would
@@ -270,13 +303,14 @@ TEST_P(TrayHostWaitTest, StripComesUpOnlyWhereNothingWouldBeSeen) {
   EXPECT_EQ(run_.appState.get(), kAppRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, TrayHostWaitTest, ::testing::Values(
-    TrayWaitCase{.name = "NoHostNothingShown", .stripPutUp = true},
-    TrayWaitCase{.name = "NoHostBeforeDiscoveryEnded", .floatBuilt = false, .stripPutUp = true},
-    TrayWaitCase{.name = "HostCame", .hostCame = true},
-    TrayWaitCase{.name = "StripAlreadyOn", .floatOn = true},
-    TrayWaitCase{.name = "MainWindowShown", .mainShown = true},
-    TrayWaitCase{.name = "HiddenProvider", .hidden = true}),
+INSTANTIATE_TEST_SUITE_P(
+    Start, TrayHostWaitTest,
+    ::testing::Values(TrayWaitCase{.name = "NoHostNothingShown", .stripPutUp = true},
+                      TrayWaitCase{.name = "NoHostBeforeDiscoveryEnded", .floatBuilt = false, .stripPutUp = true},
+                      TrayWaitCase{.name = "HostCame", .hostCame = true},
+                      TrayWaitCase{.name = "StripAlreadyOn", .floatOn = true},
+                      TrayWaitCase{.name = "MainWindowShown", .mainShown = true},
+                      TrayWaitCase{.name = "HiddenProvider", .hidden = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, ShutdownStopsHardwareAndWorkersThenQuits) {
@@ -300,8 +334,8 @@ TEST_F(LifecycleTest, ExitWithoutSuiteShutsDown) {
   Created();
   settings_.floatWindow = true;  // the exit command ends the program whatever is shown
   lifecycle_.RequestExit();
-  EXPECT_THAT(Take(), ElementsAre("SuiteMainProgramRunning", "CloseMainWindow", "ShutdownHardwareAccess",
-                                  "PostQuit 0", "closed: shut down"));
+  EXPECT_THAT(Take(), ElementsAre("SuiteMainProgramRunning", "CloseMainWindow", "ShutdownHardwareAccess", "PostQuit 0",
+                                  "closed: shut down"));
   EXPECT_EQ(run_.appState.get(), kAppExiting);
 }
 
@@ -311,8 +345,8 @@ TEST_F(LifecycleTest, ExitWhileSuiteRunsHidesEverythingAndKeepsRunning) {
   settings_.taskWindow = true;
   settings_.floatWindow = true;
   lifecycle_.RequestExit();
-  EXPECT_THAT(Take(), ElementsAre("SuiteMainProgramRunning", "ShowMainWindow 0", "ShowFloatWindow 0",
-                                  "ShowTrayStrip 0"));
+  EXPECT_THAT(Take(),
+              ElementsAre("SuiteMainProgramRunning", "ShowMainWindow 0", "ShowFloatWindow 0", "ShowTrayStrip 0"));
   EXPECT_FALSE(settings_.taskWindow);
   EXPECT_TRUE(run_.hiddenMode);
   EXPECT_EQ(run_.appState.get(), kAppRunning);

@@ -87,7 +87,8 @@ TEST_F(ProgramMessagesTest, ToggleAndDockSideWaitForTheWindow) {
 
 TEST_F(ProgramMessagesTest, DockSideTakesZeroToFourOnly) {
   windows_.floatWindow.exists = true;
-  for (const int64_t side : {int64_t(-1), int64_t(0), int64_t(4), int64_t(5), int64_t(1) << 40}) EXPECT_EQ(Send(UM_SET_DOCK_SIDE, side), 0);
+  for (const int64_t side : {int64_t(-1), int64_t(0), int64_t(4), int64_t(5), int64_t(1) << 40})
+    EXPECT_EQ(Send(UM_SET_DOCK_SIDE, side), 0);
   EXPECT_THAT(log_, ElementsAre("SetDockSide 0", "SetDockSide 4"));
 }
 

@@ -21,7 +21,7 @@ namespace {
 // Readers that hand out queued values and otherwise leave outputs unchanged,
 // as the real readers do when nothing could be read.
 struct QueuedReaders : ISensorReaders {
-  std::deque<double> cpu;           // one value per core read; missing = read failed
+  std::deque<double> cpu;  // one value per core read; missing = read failed
   std::deque<double> adl;
   std::deque<int> nvidia;
   int usage = 0;
@@ -131,8 +131,8 @@ TEST_F(SpikeFilter, PassRepeatsPreviousCoreWhenReadFails) {
 struct CpuCase {
   const char* name;
   const char* vendor;
-  std::vector<float> start;    // the discovery value of each core
-  std::vector<double> reads;   // read in order: one per tick on AMD and one core, one per core otherwise
+  std::vector<float> start;   // the discovery value of each core
+  std::vector<double> reads;  // read in order: one per tick on AMD and one core, one per core otherwise
   int ticks;
   std::vector<float> wantCores;
   const char* wantPanel;
@@ -184,19 +184,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CpuFollowsReadings,
     ::testing::Values(
         // The package cools below its start-up value: one read per tick, into every core.
-        CpuCase{"amd_package_cools_below_start", "AuthenticAMD", {58, 58, 58, 58}, {50, 43}, 2,
-                {43, 43, 43, 43}, "43℃", {58, 43, (58 + 50 + 43) / 3.0f}, false},
-        CpuCase{"amd_package_cools_out_of_alarm", "AuthenticAMD", {95, 95}, {85}, 1, {85, 85}, "85℃",
-                {95, 85, 90}, false},
-        CpuCase{"amd_package_heats_into_alarm", "AuthenticAMD", {80, 80, 80}, {91}, 1, {91, 91, 91}, "91℃",
-                {91, 80, 85.5f}, true},
-        CpuCase{"amd_spike_dropped_in_every_core", "AuthenticAMD", {50, 50}, {70}, 1, {50, 50}, "50℃",
-                {50, 50, 50}, false},
+        CpuCase{"amd_package_cools_below_start",
+                "AuthenticAMD",
+                {58, 58, 58, 58},
+                {50, 43},
+                2,
+                {43, 43, 43, 43},
+                "43℃",
+                {58, 43, (58 + 50 + 43) / 3.0f},
+                false},
+        CpuCase{
+            "amd_package_cools_out_of_alarm", "AuthenticAMD", {95, 95}, {85}, 1, {85, 85}, "85℃", {95, 85, 90}, false},
+        CpuCase{"amd_package_heats_into_alarm",
+                "AuthenticAMD",
+                {80, 80, 80},
+                {91},
+                1,
+                {91, 91, 91},
+                "91℃",
+                {91, 80, 85.5f},
+                true},
+        CpuCase{
+            "amd_spike_dropped_in_every_core", "AuthenticAMD", {50, 50}, {70}, 1, {50, 50}, "50℃", {50, 50, 50}, false},
         CpuCase{"single_core", "GenuineIntel", {50}, {44}, 1, {44}, "44℃", {50, 44, 47}, false},
         // Intel reads each core: each record follows its own reading; the
         // statistics take the highest minimum, and the average no lower.
-        CpuCase{"intel_cores_read_their_own", "GenuineIntel", {50, 60}, {45, 62}, 1, {45, 62}, "62℃",
-                {62, 60, 60}, false}),
+        CpuCase{
+            "intel_cores_read_their_own", "GenuineIntel", {50, 60}, {45, 62}, 1, {45, 62}, "62℃", {62, 60, 60}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpikeFilter, AmdReadsThePackageOnce) {
@@ -246,19 +260,18 @@ TEST_P(GpuAcceptance, AppliesRangeAndSpikeRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GpuAcceptance,
-    ::testing::Values(
-        GpuCase{"nvidia_first_reading_after_failed_discovery", kGpuSourceNvidia, 0, 0, 70, 0, true, 70},
-        GpuCase{"nvidia_zero_invalid", kGpuSourceNvidia, 0, 0, 0, 50, false, 50},
-        GpuCase{"nvidia_150_invalid", kGpuSourceNvidia, 0, 0, 150, 50, false, 50},
-        GpuCase{"nvidia_149_valid", kGpuSourceNvidia, 0, 0, 149, 140, true, 149},
-        GpuCase{"nvidia_spike_dropped_but_valid", kGpuSourceNvidia, 0, 0, 70, 50, true, 50},
-        GpuCase{"unset_source_reads_nvidia", kGpuSourceUnset, 0, 0, 60, 55, true, 60},
-        GpuCase{"negative_record_drops", kGpuSourceNvidia, 0, 0, 5, -1, true, -1},
-        GpuCase{"adl_150_invalid", kGpuSourceAmd, 1, 150.0, 0, 140, false, 140},
-        GpuCase{"adl_zero_invalid", kGpuSourceAmd, 1, 0.0, 0, 0, false, 0},
-        GpuCase{"adl_149_9_valid", kGpuSourceAmd, 1, 149.9, 0, 140, true, 149.9f},
-        GpuCase{"adl_0_1_valid", kGpuSourceAmd, 1, 0.1, 0, 0, true, 0.1f},
-        GpuCase{"adl_unavailable_does_nothing", kGpuSourceAmd, 0, 60.0, 0, 0, false, 0}),
+    ::testing::Values(GpuCase{"nvidia_first_reading_after_failed_discovery", kGpuSourceNvidia, 0, 0, 70, 0, true, 70},
+                      GpuCase{"nvidia_zero_invalid", kGpuSourceNvidia, 0, 0, 0, 50, false, 50},
+                      GpuCase{"nvidia_150_invalid", kGpuSourceNvidia, 0, 0, 150, 50, false, 50},
+                      GpuCase{"nvidia_149_valid", kGpuSourceNvidia, 0, 0, 149, 140, true, 149},
+                      GpuCase{"nvidia_spike_dropped_but_valid", kGpuSourceNvidia, 0, 0, 70, 50, true, 50},
+                      GpuCase{"unset_source_reads_nvidia", kGpuSourceUnset, 0, 0, 60, 55, true, 60},
+                      GpuCase{"negative_record_drops", kGpuSourceNvidia, 0, 0, 5, -1, true, -1},
+                      GpuCase{"adl_150_invalid", kGpuSourceAmd, 1, 150.0, 0, 140, false, 140},
+                      GpuCase{"adl_zero_invalid", kGpuSourceAmd, 1, 0.0, 0, 0, false, 0},
+                      GpuCase{"adl_149_9_valid", kGpuSourceAmd, 1, 149.9, 0, 140, true, 149.9f},
+                      GpuCase{"adl_0_1_valid", kGpuSourceAmd, 1, 0.1, 0, 0, true, 0.1f},
+                      GpuCase{"adl_unavailable_does_nothing", kGpuSourceAmd, 0, 60.0, 0, 0, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AlarmCase {
@@ -288,14 +301,13 @@ TEST_P(AlarmDecision, ComparesWholeNumbersAgainstWarningLevels) {
   EXPECT_EQ(Count("SendSensorFeed"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AlarmDecision,
-    ::testing::Values(AlarmCase{"cpu_below_gpu_at_warning", {89, 90, 0, 0}, 0, true},
-                      AlarmCase{"all_below", {89, 89, 89, 89}, 89, false},
-                      AlarmCase{"memory_at_warning", {0, 0, 0, 0}, 90, true},
-                      AlarmCase{"board_at_warning", {0, 0, 0, 95}, 0, true},
-                      AlarmCase{"cpu_89_9_truncates_to_89", {89, 0, 0, 0}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AlarmDecision,
+                         ::testing::Values(AlarmCase{"cpu_below_gpu_at_warning", {89, 90, 0, 0}, 0, true},
+                                           AlarmCase{"all_below", {89, 89, 89, 89}, 89, false},
+                                           AlarmCase{"memory_at_warning", {0, 0, 0, 0}, 90, true},
+                                           AlarmCase{"board_at_warning", {0, 0, 0, 95}, 0, true},
+                                           AlarmCase{"cpu_89_9_truncates_to_89", {89, 0, 0, 0}, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerFixture, HistoryWaitsForDiscoveryAndReportsStateEveryTick) {
   scheduler.OnTimer(kTimerHistory);
@@ -311,9 +323,9 @@ TEST_F(SchedulerFixture, ArmsTimersInOrderAndIgnoresUnknownIds) {
   settings.memManagerTime = 45;
   scheduler.ArmFloatWindowTimer();
   scheduler.ArmSamplingTimers();
-  EXPECT_EQ(timers.armed, (std::vector<std::pair<int, int>>{
-                              {13, 1000}, {1, 5000}, {2, 5000}, {5, 3000}, {6, 1000},
-                              {9, 3000}, {8, 2000}, {10, 45 * 60000}}));
+  EXPECT_EQ(timers.armed,
+            (std::vector<std::pair<int, int>>{
+                {13, 1000}, {1, 5000}, {2, 5000}, {5, 3000}, {6, 1000}, {9, 3000}, {8, 2000}, {10, 45 * 60000}}));
   scheduler.OnTimer(3);
   scheduler.OnTimer(12);
   EXPECT_EQ(Count("CleanMemory") + Count("SendSensorFeed") + Count("InvalidateGraph"), 0);
@@ -439,24 +451,109 @@ TEST_P(FloatWindowRule, HidesUnderFullScreenAndKeepsTopmost) {
   EXPECT_EQ(settings.floatWindow, c.floatOn);  // the switch itself never changes
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FloatWindowRule,
-    ::testing::Values(
-        FloatCase{.name = "full_screen_hides", .hideInFullScreen = true, .fullScreen = true, .floatOn = true, .visible = true, .topmost = true, .exists = true, .want = {"hide"}},
-        FloatCase{.name = "full_screen_hides_even_when_off", .hideInFullScreen = true, .fullScreen = true, .floatOn = false, .visible = false, .topmost = true, .exists = true, .want = {"hide"}},
-        FloatCase{.name = "no_full_screen_shows_when_on", .hideInFullScreen = true, .fullScreen = false, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {"show"}},
-        FloatCase{.name = "no_full_screen_off_stays", .hideInFullScreen = true, .fullScreen = false, .floatOn = false, .visible = false, .topmost = true, .exists = true, .want = {}},
-        FloatCase{.name = "rule_off_shows_and_raises", .hideInFullScreen = false, .fullScreen = true, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {"show", "topmost"}},
-        FloatCase{.name = "rule_off_visible_raises_only", .hideInFullScreen = false, .fullScreen = false, .floatOn = true, .visible = true, .topmost = true, .exists = true, .want = {"topmost"}},
-        FloatCase{.name = "rule_off_not_topmost", .hideInFullScreen = false, .fullScreen = false, .floatOn = true, .visible = true, .topmost = false, .exists = true, .want = {}},
-        FloatCase{.name = "rule_off_switched_off", .hideInFullScreen = false, .fullScreen = false, .floatOn = false, .visible = false, .topmost = true, .exists = true, .want = {}},
-        FloatCase{.name = "no_window_yet", .hideInFullScreen = true, .fullScreen = true, .floatOn = true, .visible = false, .topmost = true, .exists = false, .want = {}},
-        // After the exit command hid everything while the suite runs, the
-        // switch is still on but the window must stay away.
-        FloatCase{.name = "hidden_mode_does_not_bring_it_back", .hideInFullScreen = true, .fullScreen = false, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {}, .hidden = true},
-        FloatCase{.name = "hidden_mode_still_hides_under_full_screen", .hideInFullScreen = true, .fullScreen = true, .floatOn = true, .visible = true, .topmost = true, .exists = true, .want = {"hide"}, .hidden = true},
-        FloatCase{.name = "hidden_mode_rule_off_stays_hidden", .hideInFullScreen = false, .fullScreen = false, .floatOn = true, .visible = false, .topmost = true, .exists = true, .want = {}, .hidden = true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FloatWindowRule,
+                         ::testing::Values(FloatCase{.name = "full_screen_hides",
+                                                     .hideInFullScreen = true,
+                                                     .fullScreen = true,
+                                                     .floatOn = true,
+                                                     .visible = true,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {"hide"}},
+                                           FloatCase{.name = "full_screen_hides_even_when_off",
+                                                     .hideInFullScreen = true,
+                                                     .fullScreen = true,
+                                                     .floatOn = false,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {"hide"}},
+                                           FloatCase{.name = "no_full_screen_shows_when_on",
+                                                     .hideInFullScreen = true,
+                                                     .fullScreen = false,
+                                                     .floatOn = true,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {"show"}},
+                                           FloatCase{.name = "no_full_screen_off_stays",
+                                                     .hideInFullScreen = true,
+                                                     .fullScreen = false,
+                                                     .floatOn = false,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {}},
+                                           FloatCase{.name = "rule_off_shows_and_raises",
+                                                     .hideInFullScreen = false,
+                                                     .fullScreen = true,
+                                                     .floatOn = true,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {"show", "topmost"}},
+                                           FloatCase{.name = "rule_off_visible_raises_only",
+                                                     .hideInFullScreen = false,
+                                                     .fullScreen = false,
+                                                     .floatOn = true,
+                                                     .visible = true,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {"topmost"}},
+                                           FloatCase{.name = "rule_off_not_topmost",
+                                                     .hideInFullScreen = false,
+                                                     .fullScreen = false,
+                                                     .floatOn = true,
+                                                     .visible = true,
+                                                     .topmost = false,
+                                                     .exists = true,
+                                                     .want = {}},
+                                           FloatCase{.name = "rule_off_switched_off",
+                                                     .hideInFullScreen = false,
+                                                     .fullScreen = false,
+                                                     .floatOn = false,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {}},
+                                           FloatCase{.name = "no_window_yet",
+                                                     .hideInFullScreen = true,
+                                                     .fullScreen = true,
+                                                     .floatOn = true,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = false,
+                                                     .want = {}},
+                                           // After the exit command hid everything while the suite runs, the
+                                           // switch is still on but the window must stay away.
+                                           FloatCase{.name = "hidden_mode_does_not_bring_it_back",
+                                                     .hideInFullScreen = true,
+                                                     .fullScreen = false,
+                                                     .floatOn = true,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {},
+                                                     .hidden = true},
+                                           FloatCase{.name = "hidden_mode_still_hides_under_full_screen",
+                                                     .hideInFullScreen = true,
+                                                     .fullScreen = true,
+                                                     .floatOn = true,
+                                                     .visible = true,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {"hide"},
+                                                     .hidden = true},
+                                           FloatCase{.name = "hidden_mode_rule_off_stays_hidden",
+                                                     .hideInFullScreen = false,
+                                                     .fullScreen = false,
+                                                     .floatOn = true,
+                                                     .visible = false,
+                                                     .topmost = true,
+                                                     .exists = true,
+                                                     .want = {},
+                                                     .hidden = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace caldera

@@ -22,7 +22,11 @@ class UpdateStatTest : public ::testing::TestWithParam<StatCase> {};
 TEST_P(UpdateStatTest, FoldsReading) {
   const StatCase& c = GetParam();
   SensorStat s;
-  s.current = c.current; s.maximum = c.maximum; s.minimum = c.minimum; s.average = c.average; s.count = c.count;
+  s.current = c.current;
+  s.maximum = c.maximum;
+  s.minimum = c.minimum;
+  s.average = c.average;
+  s.count = c.count;
   UpdateStat(Fields(s), c.reading, c.zeroMinimumIsUnset);
   EXPECT_FLOAT_EQ(s.current, c.wantCurrent);
   EXPECT_FLOAT_EQ(s.maximum, c.wantMaximum);
@@ -33,16 +37,15 @@ TEST_P(UpdateStatTest, FoldsReading) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateStatTest,
-    ::testing::Values(
-        StatCase{"rise_from_first", 40, 40, 40, 40, 1, 50, false, 50, 50, 40, 45, 2},
-        // (30 + 1*41) / 2 = 35.5, above the new minimum 30
-        StatCase{"drop_below_minimum", 41, 45, 40, 41, 1, 30, false, 30, 45, 30, 35.5f, 2},
-        // (30 + 0*41)/1 = 30 is not below 30; with a large n the mean would
-        // stay above, so force the clamp with a stale average below minimum
-        StatCase{"average_clamped_to_minimum", 30, 45, 40, 20, 3, 35, false, 35, 45, 35, 35, 4},
-        StatCase{"disk_zero_minimum_unset", 0, 0, 0, 0, 1, 35, true, 35, 35, 35, 35, 2},
-        StatCase{"core_zero_minimum_kept", 0, 0, 0, 0, 1, 35, false, 35, 35, 0, 17.5f, 2},
-        StatCase{"equal_to_extremes", 50, 60, 40, 50, 2, 60, false, 60, 60, 40, 160.0f / 3, 3}),
+    ::testing::Values(StatCase{"rise_from_first", 40, 40, 40, 40, 1, 50, false, 50, 50, 40, 45, 2},
+                      // (30 + 1*41) / 2 = 35.5, above the new minimum 30
+                      StatCase{"drop_below_minimum", 41, 45, 40, 41, 1, 30, false, 30, 45, 30, 35.5f, 2},
+                      // (30 + 0*41)/1 = 30 is not below 30; with a large n the mean would
+                      // stay above, so force the clamp with a stale average below minimum
+                      StatCase{"average_clamped_to_minimum", 30, 45, 40, 20, 3, 35, false, 35, 45, 35, 35, 4},
+                      StatCase{"disk_zero_minimum_unset", 0, 0, 0, 0, 1, 35, true, 35, 35, 35, 35, 2},
+                      StatCase{"core_zero_minimum_kept", 0, 0, 0, 0, 1, 35, false, 35, 35, 0, 17.5f, 2},
+                      StatCase{"equal_to_extremes", 50, 60, 40, 50, 2, 60, false, 60, 60, 40, 160.0f / 3, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InitStat, SetsEveryFieldToReading) {

@@ -1,5 +1,3 @@
-#include "app/single_instance_linux.h"
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,14 +8,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/single_instance_linux.h"
 #include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_qt.h"
 #include "model/user_texts.h"
@@ -96,7 +95,7 @@ TEST_F(SingleInstanceTest, LeftoversOfACrashedRunDoNotBlock) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(lstat(paths_.socketPath.c_str(), &info), 0) << "the dead run's socket file stays behind";
   ASSERT_EQ(lstat(paths_.lockPath.c_str(), &info), 0);
 
@@ -141,8 +140,8 @@ TEST_F(SingleInstanceTest, HungInstanceDoesNotHangTheSecondStart) {
   FullBacklogListener hung(paths_.socketPath);
   InstanceLock secondLock;
   ChannelServer secondServer;
-  const auto outcome = RunBounded([&] { return CheckSingleInstance(paths_, secondLock, secondServer); }, 30s,
-                                  [&] { hung.Close(); });
+  const auto outcome =
+      RunBounded([&] { return CheckSingleInstance(paths_, secondLock, secondServer); }, 30s, [&] { hung.Close(); });
   ASSERT_TRUE(outcome) << "the second start hung on the full backlog";
   EXPECT_EQ(*outcome, InstanceCheck::kOtherSilent);
 }
@@ -317,7 +316,7 @@ TEST_P(InstanceFoldersTest, PrefersTheBestPrivateFolder) {
   EXPECT_EQ(folders.front(), expected);
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_uid, geteuid());
@@ -341,78 +340,78 @@ void NoRuntimeSharedTmp(World& w) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, InstanceFoldersTest,
-    ::testing::Values(
-        FolderCase{"RuntimeDir", [](World&) {}, Runtime},
-        FolderCase{"RuntimeDirWithSlash", [](World& w) { w.environment.xdgRuntimeDir += "/"; }, Runtime},
-        FolderCase{"RuntimeUnset", NoRuntime, Tmp},
-        FolderCase{"RuntimeRelative", [](World& w) { w.environment.xdgRuntimeDir = "relative/dir"; }, Tmp},
-        FolderCase{"RuntimeMissing", [](World& w) { w.environment.xdgRuntimeDir = w.Path("gone"); }, Tmp},
-        FolderCase{"RuntimeIsAFile",
-                   [](World& w) {
-                     w.environment.xdgRuntimeDir = w.Path("file");
-                     std::ofstream(w.environment.xdgRuntimeDir) << "x";
-                   },
-                   Tmp},
-        FolderCase{"RuntimeWritableByAll", [](World& w) { chmod(w.runtime.c_str(), 01777); }, Tmp},
-        FolderCase{"TmpFolderWritableByAll", NoRuntimeSharedTmp, Cache},
-        FolderCase{"TmpFolderReadableByOthers",
-                   [](World& w) {
-                     NoRuntime(w);
-                     w.SpoilTmpFolder(0755);
-                   },
-                   Cache},
-        FolderCase{"TmpFolderIsALinkToMyOwnFolder",
-                   [](World& w) {
-                     NoRuntime(w);
-                     mkdir(w.Path("mine").c_str(), 0700);
-                     ASSERT_EQ(symlink(w.Path("mine").c_str(), w.TmpFolder().c_str()), 0);
-                   },
-                   Cache},
-        FolderCase{"TmpFolderIsAFile",
-                   [](World& w) {
-                     NoRuntime(w);
-                     std::ofstream(w.TmpFolder()) << "x";
-                   },
-                   Cache},
-        FolderCase{"TmpFolderOfAnotherUser",
-                   [](World& w) {
-                     NoRuntime(w);
-                     w.SpoilTmpFolder(0700);
-                     if (chown(w.TmpFolder().c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
-                   },
-                   Cache, true},
-        FolderCase{"CacheHomeSet",
-                   [](World& w) {
-                     NoRuntimeSharedTmp(w);
-                     w.environment.xdgCacheHome = w.Path("cache");
-                   },
-                   [](const World& w) { return w.Path("cache") + "/caldera-instance"; }},
-        FolderCase{"CacheHomeRelative",
-                   [](World& w) {
-                     NoRuntimeSharedTmp(w);
-                     w.environment.xdgCacheHome = "cache";
-                   },
-                   Cache},
-        FolderCase{"CacheWritableByAll",
-                   [](World& w) {
-                     NoRuntimeSharedTmp(w);
-                     mkdir((w.home + "/.cache").c_str(), 0700);
-                     chmod((w.home + "/.cache").c_str(), 0777);
-                   },
-                   Config},
-        FolderCase{"ConfigHomeSet",
-                   [](World& w) {
-                     NoRuntimeSharedTmp(w);
-                     w.environment.xdgCacheHome = w.Path("no/such/parent");
-                     w.environment.xdgConfigHome = w.Path("config");
-                   },
-                   [](const World& w) { return w.Path("config") + "/caldera-instance"; }},
-        FolderCase{"NothingPrivate",
-                   [](World& w) {
-                     NoRuntimeSharedTmp(w);
-                     w.environment.home.clear();
-                   },
-                   None}),
+    ::testing::Values(FolderCase{"RuntimeDir", [](World&) {}, Runtime},
+                      FolderCase{"RuntimeDirWithSlash", [](World& w) { w.environment.xdgRuntimeDir += "/"; }, Runtime},
+                      FolderCase{"RuntimeUnset", NoRuntime, Tmp},
+                      FolderCase{"RuntimeRelative", [](World& w) { w.environment.xdgRuntimeDir = "relative/dir"; },
+                                 Tmp},
+                      FolderCase{"RuntimeMissing", [](World& w) { w.environment.xdgRuntimeDir = w.Path("gone"); }, Tmp},
+                      FolderCase{"RuntimeIsAFile",
+                                 [](World& w) {
+                                   w.environment.xdgRuntimeDir = w.Path("file");
+                                   std::ofstream(w.environment.xdgRuntimeDir) << "x";
+                                 },
+                                 Tmp},
+                      FolderCase{"RuntimeWritableByAll", [](World& w) { chmod(w.runtime.c_str(), 01777); }, Tmp},
+                      FolderCase{"TmpFolderWritableByAll", NoRuntimeSharedTmp, Cache},
+                      FolderCase{"TmpFolderReadableByOthers",
+                                 [](World& w) {
+                                   NoRuntime(w);
+                                   w.SpoilTmpFolder(0755);
+                                 },
+                                 Cache},
+                      FolderCase{"TmpFolderIsALinkToMyOwnFolder",
+                                 [](World& w) {
+                                   NoRuntime(w);
+                                   mkdir(w.Path("mine").c_str(), 0700);
+                                   ASSERT_EQ(symlink(w.Path("mine").c_str(), w.TmpFolder().c_str()), 0);
+                                 },
+                                 Cache},
+                      FolderCase{"TmpFolderIsAFile",
+                                 [](World& w) {
+                                   NoRuntime(w);
+                                   std::ofstream(w.TmpFolder()) << "x";
+                                 },
+                                 Cache},
+                      FolderCase{"TmpFolderOfAnotherUser",
+                                 [](World& w) {
+                                   NoRuntime(w);
+                                   w.SpoilTmpFolder(0700);
+                                   if (chown(w.TmpFolder().c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
+                                 },
+                                 Cache, true},
+                      FolderCase{"CacheHomeSet",
+                                 [](World& w) {
+                                   NoRuntimeSharedTmp(w);
+                                   w.environment.xdgCacheHome = w.Path("cache");
+                                 },
+                                 [](const World& w) { return w.Path("cache") + "/caldera-instance"; }},
+                      FolderCase{"CacheHomeRelative",
+                                 [](World& w) {
+                                   NoRuntimeSharedTmp(w);
+                                   w.environment.xdgCacheHome = "cache";
+                                 },
+                                 Cache},
+                      FolderCase{"CacheWritableByAll",
+                                 [](World& w) {
+                                   NoRuntimeSharedTmp(w);
+                                   mkdir((w.home + "/.cache").c_str(), 0700);
+                                   chmod((w.home + "/.cache").c_str(), 0777);
+                                 },
+                                 Config},
+                      FolderCase{"ConfigHomeSet",
+                                 [](World& w) {
+                                   NoRuntimeSharedTmp(w);
+                                   w.environment.xdgCacheHome = w.Path("no/such/parent");
+                                   w.environment.xdgConfigHome = w.Path("config");
+                                 },
+                                 [](const World& w) { return w.Path("config") + "/caldera-instance"; }},
+                      FolderCase{"NothingPrivate",
+                                 [](World& w) {
+                                   NoRuntimeSharedTmp(w);
+                                   w.environment.home.clear();
+                                 },
+                                 None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program itself, where no private folder can hold the lock, says so and
@@ -423,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstanceProgram, RefusesToStartWithoutAPrivateFolder) {
   if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace to spoil /tmp in";
   const std::string script =
-      "exec 3<" CALDERA_BINARY " && mount -t tmpfs none /tmp && mkdir -m 0777 /tmp/caldera-$(id -u) && "
+      "exec 3<" CALDERA_BINARY
+      " && mount -t tmpfs none /tmp && mkdir -m 0777 /tmp/caldera-$(id -u) && "
       "exec env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY "
       "HOME=/nonexistent/home timeout 20 /proc/self/fd/3 2>&1";
   FILE* program = popen(("unshare -rm sh -c '" + script + "'").c_str(), "r");

@@ -131,7 +131,10 @@ TEST(BoardAndDiskLoop, FirstRoundComesAfterOnePeriod) {
 TEST(BoardAndDiskLoop, RunsEveryPeriodUntilStopEvent) {
   RunState run;
   std::atomic<int> rounds{0};
-  std::thread loop([&] { RunBoardAndDiskLoop(run, [&] { ++rounds; }, 5ms); });
+  std::thread loop([&] {
+    RunBoardAndDiskLoop(
+        run, [&] { ++rounds; }, 5ms);
+  });
   while (rounds.load() < 3) std::this_thread::sleep_for(1ms);
   run.stopEvent.Signal();
   loop.join();  // returns at once: the wait wakes on the signal
@@ -142,7 +145,12 @@ TEST(BoardAndDiskLoop, EndsWhenProgramIsExiting) {
   RunState run;
   std::atomic<int> rounds{0};
   std::thread loop([&] {
-    RunBoardAndDiskLoop(run, [&] { if (++rounds == 2) run.appState = kAppExiting; }, 1ms);
+    RunBoardAndDiskLoop(
+        run,
+        [&] {
+          if (++rounds == 2) run.appState = kAppExiting;
+        },
+        1ms);
   });
   loop.join();
   EXPECT_EQ(rounds.load(), 2);
@@ -198,10 +206,13 @@ TEST(WorkerLauncherTest, RescanIsRefusedWhileOneRunsAndJoinedAtStop) {
 TEST(WorkerLauncherTest, StopWaitsForTheRescanUnderWay) {
   RunState run;
   std::atomic<bool> finished{false};
-  WorkerLauncher launcher(run, WorkerBodies{{}, {}, [&] {
-                            std::this_thread::sleep_for(100ms);
-                            finished = true;
-                          }},
+  WorkerLauncher launcher(run,
+                          WorkerBodies{{},
+                                       {},
+                                       [&] {
+                                         std::this_thread::sleep_for(100ms);
+                                         finished = true;
+                                       }},
                           [](std::function<void()>) {});
   ASSERT_TRUE(launcher.StartRescan());
   launcher.StopAndJoin();

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "model/run_state.h"
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
 #include "config/config_store.h"
 #include "config/registry_file.h"
 #include "config/registry_key.h"
 #include "config/settings_xml.h"
+#include "model/run_state.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,6 @@
 // subscriber; and the memory the shared records hold once the history is
 // full (148 samples).
 #include <benchmark/benchmark.h>
-
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -6,7 +6,6 @@
 // should grow with the number of disks and sensors, not with their product;
 // per_disk is the time of a pass divided by its disks.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -70,9 +69,18 @@ void Pass(benchmark::State& state, bool rescan) {
 void DiskPass(benchmark::State& state) { Pass(state, false); }
 void DiskPassAfterRescan(benchmark::State& state) { Pass(state, true); }
 
-BENCHMARK(DiskPass)->ArgNames({"cores", "disks"})->Args({4, 4})->Args({64, 16})->Args({4, 64})->Args({4, 256})
+BENCHMARK(DiskPass)
+    ->ArgNames({"cores", "disks"})
+    ->Args({4, 4})
+    ->Args({64, 16})
+    ->Args({4, 64})
+    ->Args({4, 256})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(DiskPassAfterRescan)->ArgNames({"cores", "disks"})->Args({4, 4})->Args({4, 64})->Args({4, 256})
+BENCHMARK(DiskPassAfterRescan)
+    ->ArgNames({"cores", "disks"})
+    ->Args({4, 4})
+    ->Args({4, 64})
+    ->Args({4, 256})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

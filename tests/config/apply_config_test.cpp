@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/rotation_bounds.h"
 #include "config_test_support.h"
+#include "model/rotation_bounds.h"
 
 namespace caldera {
 namespace {
@@ -39,8 +39,8 @@ struct Applied {
 };
 
 void ExpectColour(const ColourSetting& actual, const ColourSetting& expected) {
-  EXPECT_EQ(actual.Argb(), expected.Argb()) << int(actual.red) << "," << int(actual.green) << "," << int(actual.blue)
-                                             << " alpha " << int(actual.alpha);
+  EXPECT_EQ(actual.Argb(), expected.Argb())
+      << int(actual.red) << "," << int(actual.green) << "," << int(actual.blue) << " alpha " << int(actual.alpha);
 }
 
 TEST(ApplyConfigTest, FirstStartWritesEveryInitTextExceptMusicPath) {
@@ -99,7 +99,7 @@ TEST(ApplyConfigTest, ShowFloatWindowFromCommandLineForcesOnlyTheFloatingWindow)
 }
 
 struct ColourCase {
-  const char* stored;  // R, G, B attributes
+  const char* stored;    // R, G, B attributes
   int red, green, blue;  // -1: the built-in colour stays
 };
 
@@ -113,8 +113,10 @@ TEST_P(ColourRuleTest, AppliedToEveryColourKeyWithItsFixedOpacity) {
     ColourSetting Settings::*field;
     uint8_t alpha;
   };
-  const Key keys[] = {{"CPUColor", &Settings::cpuColor, 255},           {"GraphicColor", &Settings::graphicColor, 200},
-                      {"HardDiskColor", &Settings::hardDiskColor, 150}, {"MotherBoardColor", &Settings::motherBoardColor, 120},
+  const Key keys[] = {{"CPUColor", &Settings::cpuColor, 255},
+                      {"GraphicColor", &Settings::graphicColor, 200},
+                      {"HardDiskColor", &Settings::hardDiskColor, 150},
+                      {"MotherBoardColor", &Settings::motherBoardColor, 120},
                       {"UsageNormalColor", &Settings::usageNormalColor, 255},
                       {"UsageMoreColor", &Settings::usageMoreColor, 255},
                       {"UsageMostColor", &Settings::usageMostColor, 255}};
@@ -164,13 +166,14 @@ TEST_P(NumberRuleTest, SubstitutesAndPositiveOnlyRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, NumberRuleTest,
-    ::testing::Values(
-        NumberCase{"<ShowType ShowInfoType=\"0\"/><SecondSet RefreshTime=\"0\"/>", 63, 3, 60, 90, 30},
-        NumberCase{"<ShowType ShowInfoType=\"64\"/><SecondSet RefreshTime=\"10\"/>", 64, 10, 60, 90, 30},
-        NumberCase{"<ShowType ShowInfoType=\"300\"/><SecondSet RefreshTime=\"-5\"/>", 44, -5, 60, 90, 30},
-        NumberCase{"<ShowType ShowInfoType=\"5\"/><TempSet NormalTemp=\"95\" MostTemp=\"90\"/>", 5, 3, 95, 90, 30},
-        NumberCase{"<TempSet NormalTemp=\"-3\" MostTemp=\"abc\"/><FreeMemSet MemManagerTime=\"-1\"/>", 63, 3, 60, 90, 30},
-        NumberCase{"<TempSet NormalTemp=\"45x\"/><FreeMemSet MemManagerTime=\"2\"/>", 63, 3, 45, 90, 2}));
+    ::testing::Values(NumberCase{"<ShowType ShowInfoType=\"0\"/><SecondSet RefreshTime=\"0\"/>", 63, 3, 60, 90, 30},
+                      NumberCase{"<ShowType ShowInfoType=\"64\"/><SecondSet RefreshTime=\"10\"/>", 64, 10, 60, 90, 30},
+                      NumberCase{"<ShowType ShowInfoType=\"300\"/><SecondSet RefreshTime=\"-5\"/>", 44, -5, 60, 90, 30},
+                      NumberCase{"<ShowType ShowInfoType=\"5\"/><TempSet NormalTemp=\"95\" MostTemp=\"90\"/>", 5, 3, 95,
+                                 90, 30},
+                      NumberCase{"<TempSet NormalTemp=\"-3\" MostTemp=\"abc\"/><FreeMemSet MemManagerTime=\"-1\"/>", 63,
+                                 3, 60, 90, 30},
+                      NumberCase{"<TempSet NormalTemp=\"45x\"/><FreeMemSet MemManagerTime=\"2\"/>", 63, 3, 45, 90, 2}));
 
 // Four distinct stored values, so a key read into another key's field, or
 // applied by another key's rule, shows.
@@ -194,22 +197,36 @@ TEST_P(ThresholdRuleTest, UsageAndMemoryCleanupValuesAreTakenWhenAbove0) {
   EXPECT_EQ(applied.settings.memManagerPercent, c.memManagerPercent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ThresholdRuleTest,
-    ::testing::Values(
-        ThresholdCase{.name = "Stored", .usageSet = "UsageNormal=\"33\" UsageMost=\"77\"",
-                      .freeMemSet = "MemManagerType=\"2\" MemManagerPercent=\"55\"",
-                      .usageNormal = 33, .usageMost = 77, .memManagerType = 2, .memManagerPercent = 55},
-        ThresholdCase{.name = "OutsideTheDialogsRanges", .usageSet = "UsageNormal=\"95\" UsageMost=\"5\"",
-                      .freeMemSet = "MemManagerType=\"7\" MemManagerPercent=\"150\"",
-                      .usageNormal = 95, .usageMost = 5, .memManagerType = 7, .memManagerPercent = 150},
-        ThresholdCase{.name = "ZeroAndBelowKeepTheBuiltIns", .usageSet = "UsageNormal=\"0\" UsageMost=\"-4\"",
-                      .freeMemSet = "MemManagerType=\"0\" MemManagerPercent=\"-80\"",
-                      .usageNormal = 70, .usageMost = 90, .memManagerType = 1, .memManagerPercent = 80},
-        ThresholdCase{.name = "OnlySomeStored", .usageSet = "UsageMost=\"60\"",
-                      .freeMemSet = "MemManagerPercent=\"45\"",
-                      .usageNormal = 70, .usageMost = 60, .memManagerType = 1, .memManagerPercent = 45}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ThresholdRuleTest,
+                         ::testing::Values(ThresholdCase{.name = "Stored",
+                                                         .usageSet = "UsageNormal=\"33\" UsageMost=\"77\"",
+                                                         .freeMemSet = "MemManagerType=\"2\" MemManagerPercent=\"55\"",
+                                                         .usageNormal = 33,
+                                                         .usageMost = 77,
+                                                         .memManagerType = 2,
+                                                         .memManagerPercent = 55},
+                                           ThresholdCase{.name = "OutsideTheDialogsRanges",
+                                                         .usageSet = "UsageNormal=\"95\" UsageMost=\"5\"",
+                                                         .freeMemSet = "MemManagerType=\"7\" MemManagerPercent=\"150\"",
+                                                         .usageNormal = 95,
+                                                         .usageMost = 5,
+                                                         .memManagerType = 7,
+                                                         .memManagerPercent = 150},
+                                           ThresholdCase{.name = "ZeroAndBelowKeepTheBuiltIns",
+                                                         .usageSet = "UsageNormal=\"0\" UsageMost=\"-4\"",
+                                                         .freeMemSet = "MemManagerType=\"0\" MemManagerPercent=\"-80\"",
+                                                         .usageNormal = 70,
+                                                         .usageMost = 90,
+                                                         .memManagerType = 1,
+                                                         .memManagerPercent = 80},
+                                           ThresholdCase{.name = "OnlySomeStored",
+                                                         .usageSet = "UsageMost=\"60\"",
+                                                         .freeMemSet = "MemManagerPercent=\"45\"",
+                                                         .usageNormal = 70,
+                                                         .usageMost = 60,
+                                                         .memManagerType = 1,
+                                                         .memManagerPercent = 45}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplyConfigTest, AStoredFloatWindowFalseKeepsTheFloatingWindowOffOnAPlainStart) {
   Applied stored(FileWith("<Set FloatWindow=\"false\"/>"));
@@ -228,7 +245,8 @@ void PrintTo(const MusicCase& row, std::ostream* out) { *out << '"' << row.path 
 class MusicPathTest : public ::testing::TestWithParam<MusicCase> {};
 
 TEST_P(MusicPathTest, Mp3AndWmaAreIgnoredForTheRunButStayInTheFile) {
-  const std::string file = FileWith(std::string("<MusicSet MusicPath=\"") + GetParam().path + "\" OpenVoice=\"false\"/>");
+  const std::string file =
+      FileWith(std::string("<MusicSet MusicPath=\"") + GetParam().path + "\" OpenVoice=\"false\"/>");
   Applied applied(file);
   EXPECT_EQ(applied.settings.musicPath, GetParam().path);
   EXPECT_EQ(applied.settings.alarmFilePath, GetParam().alarm);
@@ -240,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, MusicPathTest,
                          ::testing::Values(MusicCase{"/music/alarm.mp3", ""}, MusicCase{"/music/alarm.MP3", ""},
                                            MusicCase{"/music/alarm.Wma", ""}, MusicCase{"mp3", ""},
                                            MusicCase{"/music/alarm.wav", "/music/alarm.wav"},
-                                           MusicCase{"/music/报警.wav", "/music/报警.wav"},
-                                           MusicCase{"p3", "p3"}, MusicCase{"/music/mp3s/alarm.ogg", "/music/mp3s/alarm.ogg"}));
+                                           MusicCase{"/music/报警.wav", "/music/报警.wav"}, MusicCase{"p3", "p3"},
+                                           MusicCase{"/music/mp3s/alarm.ogg", "/music/mp3s/alarm.ogg"}));
 
 TEST(ApplyConfigTest, StoredFlagsAreTakenAsRead) {
   Applied applied(FileWith(

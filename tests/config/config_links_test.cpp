@@ -67,15 +67,14 @@ TEST_P(SymbolicLinkTest, FollowedOnlyThroughTheUsersOwnLinkAndFolders) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, SymbolicLinkTest,
-    ::testing::Values(LinkCase{"OwnLinkInOwnFolders", 0755, 0700, true, true},
-                      LinkCase{"LinkInAWorldWritableFolder", 0777, 0700, true, false},
-                      LinkCase{"LinkInAStickyWorldWritableFolder", 01777, 0700, true, false},
-                      LinkCase{"LinkInAGroupWritableFolder", 0775, 0700, true, false},
-                      LinkCase{"TargetInAWorldWritableFolder", 0755, 01777, true, false},
-                      LinkCase{"AnotherUsersLinkAndFolders", 0755, 0700, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest,
+                         ::testing::Values(LinkCase{"OwnLinkInOwnFolders", 0755, 0700, true, true},
+                                           LinkCase{"LinkInAWorldWritableFolder", 0777, 0700, true, false},
+                                           LinkCase{"LinkInAStickyWorldWritableFolder", 01777, 0700, true, false},
+                                           LinkCase{"LinkInAGroupWritableFolder", 0775, 0700, true, false},
+                                           LinkCase{"TargetInAWorldWritableFolder", 0755, 01777, true, false},
+                                           LinkCase{"AnotherUsersLinkAndFolders", 0755, 0700, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SymbolicLinkTest, AChainIsFollowedOnlyWhenEveryLinkOnTheWayIsTrusted) {
   TempFolder root;

@@ -1,9 +1,9 @@
 // Where the settings file and the registry file lie.
 #include "config/config_location.h"
 
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>

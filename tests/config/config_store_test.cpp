@@ -89,16 +89,14 @@ TEST_P(ConfigReaderTest, FlagAndNumberReadingsOfStoredText) {
   EXPECT_EQ(disk.store.GetString("S", "K"), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ConfigReaderTest,
-                         ::testing::Values(ReaderCase{"true", true, 0}, ReaderCase{"TRUE", true, 0},
-                                           ReaderCase{"tRuE", true, 0}, ReaderCase{" true", false, 0},
-                                           ReaderCase{"yes", false, 0}, ReaderCase{"1", false, 1},
-                                           ReaderCase{"", false, 0}, ReaderCase{"12abc", false, 12},
-                                           ReaderCase{"abc", false, 0}, ReaderCase{" -5", false, -5},
-                                           ReaderCase{"\t+7", false, 7}, ReaderCase{"0x10", false, 0},
-                                           ReaderCase{"- 3", false, 0}, ReaderCase{"007", false, 7},
-                                           ReaderCase{"99999999999", false, INT32_MAX},
-                                           ReaderCase{"-99999999999", false, INT32_MIN}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConfigReaderTest,
+    ::testing::Values(ReaderCase{"true", true, 0}, ReaderCase{"TRUE", true, 0}, ReaderCase{"tRuE", true, 0},
+                      ReaderCase{" true", false, 0}, ReaderCase{"yes", false, 0}, ReaderCase{"1", false, 1},
+                      ReaderCase{"", false, 0}, ReaderCase{"12abc", false, 12}, ReaderCase{"abc", false, 0},
+                      ReaderCase{" -5", false, -5}, ReaderCase{"\t+7", false, 7}, ReaderCase{"0x10", false, 0},
+                      ReaderCase{"- 3", false, 0}, ReaderCase{"007", false, 7},
+                      ReaderCase{"99999999999", false, INT32_MAX}, ReaderCase{"-99999999999", false, INT32_MIN}));
 
 struct InitFlagCase {
   const char* section;
@@ -114,24 +112,22 @@ TEST_P(InitFlagTextTest, FalseForFreeMemSetAndForLockAndCanOverTaskWindow) {
   EXPECT_EQ(InitFlagText(GetParam().section, GetParam().key), GetParam().init);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, InitFlagTextTest,
-                         ::testing::Values(InitFlagCase{"FreeMemSet", "OpenMemManager", "false"},
-                                           InitFlagCase{"FreeMemSet", "Anything", "false"},
-                                           InitFlagCase{"FloatWindowSet", "Lock", "false"},
-                                           InitFlagCase{"Set", "Lock", "false"},
-                                           InitFlagCase{"Other", "CanOverTaskWindow", "false"},
-                                           InitFlagCase{"FloatWindowSet", "bg", "true"},
-                                           InitFlagCase{"freememset", "OpenMemManager", "true"},
-                                           InitFlagCase{"FloatWindowSet", "lock", "true"},
-                                           InitFlagCase{"Notice", "Show", "true"}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, InitFlagTextTest,
+    ::testing::Values(InitFlagCase{"FreeMemSet", "OpenMemManager", "false"},
+                      InitFlagCase{"FreeMemSet", "Anything", "false"}, InitFlagCase{"FloatWindowSet", "Lock", "false"},
+                      InitFlagCase{"Set", "Lock", "false"}, InitFlagCase{"Other", "CanOverTaskWindow", "false"},
+                      InitFlagCase{"FloatWindowSet", "bg", "true"},
+                      InitFlagCase{"freememset", "OpenMemManager", "true"},
+                      InitFlagCase{"FloatWindowSet", "lock", "true"}, InitFlagCase{"Notice", "Show", "true"}));
 
 TEST(ConfigStoreTest, OrInitReadersFillAbsentAndEmptyValues) {
   TempFolder folder;
   WriteText(folder.File("config/caldera.xml"),
-             "<?xml version=\"1.0\"?><Caldera><Set FloatWindow=\"\" XPosition=\"\" TaskWindow=\"false\"/></Caldera>");
+            "<?xml version=\"1.0\"?><Caldera><Set FloatWindow=\"\" XPosition=\"\" TaskWindow=\"false\"/></Caldera>");
   StoreOnDisk disk(folder);
-  EXPECT_TRUE(disk.store.GetBoolOrInit("Set", "FloatWindow"));       // present but empty
-  EXPECT_FALSE(disk.store.GetBoolOrInit("Set", "TaskWindow"));       // stored value kept
+  EXPECT_TRUE(disk.store.GetBoolOrInit("Set", "FloatWindow"));  // present but empty
+  EXPECT_FALSE(disk.store.GetBoolOrInit("Set", "TaskWindow"));  // stored value kept
   EXPECT_FALSE(disk.store.GetBoolOrInit("FreeMemSet", "FreeClipboard"));
   EXPECT_EQ(disk.store.GetIntOrInit("Set", "XPosition"), 0);
   EXPECT_EQ(disk.store.GetIntOrInit("TempSet", "MostTemp"), 0);
@@ -165,7 +161,7 @@ TEST(ConfigStoreTest, SelectPathReportsWhetherEveryElementExisted) {
 TEST(ConfigStoreTest, FirstOccurrenceOfASectionIsUsed) {
   TempFolder folder;
   WriteText(folder.File("config/caldera.xml"),
-             "<Caldera><Set XPosition=\"1\"/><Set XPosition=\"2\" YPosition=\"3\"/></Caldera>");
+            "<Caldera><Set XPosition=\"1\"/><Set XPosition=\"2\" YPosition=\"3\"/></Caldera>");
   StoreOnDisk disk(folder);
   EXPECT_EQ(disk.store.GetInt("Set", "XPosition"), 1);
   EXPECT_EQ(disk.store.GetString("Set", "YPosition"), "");
@@ -233,7 +229,9 @@ TEST(ConfigStoreTest, FailedWriteKeepsTheChangeInMemoryAndWritesItWithTheNextCha
 TEST(ConfigStoreTest, TextsThatXmlCannotCarryAreRefusedAndNothingIsWritten) {
   TempFolder folder;
   StoreOnDisk disk(folder);
-  EXPECT_FALSE(disk.store.SetValue("Set", "Path", std::string("a\x01" "b")));
+  EXPECT_FALSE(disk.store.SetValue("Set", "Path",
+                                   std::string("a\x01"
+                                               "b")));
   EXPECT_FALSE(disk.store.SetValue("Set", "Path", "\xff\xfe"));
   EXPECT_FALSE(disk.store.SetValue("Set", "bad key", "1"));
   EXPECT_FALSE(disk.store.SetValue("Set", "", "1"));
@@ -303,16 +301,14 @@ TEST_P(UnstorableTextTest, IsRefusedAndTheFileStaysReadable) {
   EXPECT_EQ(reread.store.GetInt("Set", "XPosition"), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, UnstorableTextTest,
-                         ::testing::Values(UnstorableCase{"NonCharacterFFFE", "\xef\xbf\xbe"},
-                                           UnstorableCase{"NonCharacterFFFF", "\xef\xbf\xbf"},
-                                           UnstorableCase{"Surrogate", "\xed\xa0\x80"},
-                                           UnstorableCase{"OverlongNul", "\xc0\x80"},
-                                           UnstorableCase{"OverlongSlash", "\xc0\xaf"},
-                                           UnstorableCase{"AboveUnicode", "\xf4\x90\x80\x80"},
-                                           UnstorableCase{"FiveByteLead", "\xf8\x88\x80\x80\x80"},
-                                           UnstorableCase{"Truncated", "\xe8\xb7"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnstorableTextTest,
+    ::testing::Values(UnstorableCase{"NonCharacterFFFE", "\xef\xbf\xbe"},
+                      UnstorableCase{"NonCharacterFFFF", "\xef\xbf\xbf"}, UnstorableCase{"Surrogate", "\xed\xa0\x80"},
+                      UnstorableCase{"OverlongNul", "\xc0\x80"}, UnstorableCase{"OverlongSlash", "\xc0\xaf"},
+                      UnstorableCase{"AboveUnicode", "\xf4\x90\x80\x80"},
+                      UnstorableCase{"FiveByteLead", "\xf8\x88\x80\x80\x80"}, UnstorableCase{"Truncated", "\xe8\xb7"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigStoreTest, ThreeOwnersKeepEachOthersChanges) {
   TempFolder folder;

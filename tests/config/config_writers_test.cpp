@@ -72,7 +72,8 @@ TEST(ConcurrentWritersTest, TwoProcessesWritingTheRegistryFileLoseNoWriteAndNoVa
   ASSERT_TRUE(key.OpenKey(kProgramRegistryKey, false));
   int lost = 0;
   for (const char name : {'a', 'b'}) {
-    for (int i = 0; i < kWritesPerProcess; ++i) lost += key.GetDwordValue(ValueName(name, i), 9999) == uint32_t(i) ? 0 : 1;
+    for (int i = 0; i < kWritesPerProcess; ++i)
+      lost += key.GetDwordValue(ValueName(name, i), 9999) == uint32_t(i) ? 0 : 1;
   }
   EXPECT_EQ(lost, 0);
 }
@@ -94,7 +95,8 @@ TEST(ConcurrentWritersTest, TwoProcessesWritingTheSettingsFileLoseNoChange) {
   StoreOnDisk reread(folder);
   int lost = 0;
   for (const char name : {'a', 'b'}) {
-    for (int i = 0; i < kWritesPerProcess; ++i) lost += reread.store.GetString("Set", ValueName(name, i)) == "1" ? 0 : 1;
+    for (int i = 0; i < kWritesPerProcess; ++i)
+      lost += reread.store.GetString("Set", ValueName(name, i)) == "1" ? 0 : 1;
   }
   EXPECT_EQ(lost, 0);
 }

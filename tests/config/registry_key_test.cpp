@@ -111,9 +111,8 @@ TEST(RegistryKeyTest, StringReadsFollowTheTypeAndTheBufferLimit) {
   const std::string tooLong = utf16(std::string(512, 'g')) + std::string(2, '\0');
   const std::string multi = utf16("first") + std::string(2, '\0') + utf16("second") + std::string(4, '\0');
   const std::string expand = utf16("%HOME%/x") + std::string(2, '\0');
-  WriteText(registry.path, "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\nFits=1:" + hex(fits) +
-                                "\nTooLong=1:" + hex(tooLong) + "\nMulti=7:" + hex(multi) + "\nExpand=2:" +
-                                hex(expand) + "\n");
+  WriteText(registry.path, "[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\nFits=1:" + hex(fits) + "\nTooLong=1:" +
+                               hex(tooLong) + "\nMulti=7:" + hex(multi) + "\nExpand=2:" + hex(expand) + "\n");
   EXPECT_EQ(key.GetStringValue("Fits", ""), std::string(511, 'f'));
   EXPECT_EQ(key.GetStringValue("TooLong", "default"), "default");
   EXPECT_EQ(key.lastError(), kRegErrorMoreData);

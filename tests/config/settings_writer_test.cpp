@@ -3,8 +3,9 @@
 // cannot take it.
 #include "config/settings_writer.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -58,7 +59,9 @@ const WriteCase kWriteCases[] = {
     {"Threshold", [](SettingsWriter& w) { return w.Set(&Settings::mostTemp, 85); },
      [](const Settings& s) { EXPECT_EQ(s.mostTemp, 85); }, "MostTemp=\"85\""},
     {"ColourKeepsKeyOpacity",
-     [](SettingsWriter& w) { return w.Set(&Settings::graphicColor, ColourSetting{1, 2, 3, 255}); },
+     [](SettingsWriter& w) {
+       return w.Set(&Settings::graphicColor, ColourSetting{1, 2, 3, 255});
+     },
      [](const Settings& s) { EXPECT_EQ(s.graphicColor.Argb(), 0xC8010203u); }, "<GraphicColor R=\"1\" G=\"2\" B=\"3\""},
     {"ShowInfoType", [](SettingsWriter& w) { return w.SetShowInfoType(5); },
      [](const Settings& s) { EXPECT_EQ(s.showInfoType.get(), 5); }, "ShowInfoType=\"5\""},

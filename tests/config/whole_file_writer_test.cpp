@@ -1,8 +1,6 @@
 // The one writer of whole files, on real files: what is at the target decides
 // whether it is replaced or refused, nothing is written through a link, a
 // refusal or a failure leaves the old file and no temporary behind.
-#include "config/whole_file_writer_linux.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "config/whole_file_writer_linux.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 
@@ -63,15 +62,16 @@ void Link(const std::string& target, const std::string& bystander) { fs::create_
 void Fifo(const std::string& target, const std::string&) { ::mkfifo(target.c_str(), 0600); }
 void Folder(const std::string& target, const std::string&) { fs::create_directory(target); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, WholeFileTargetTest,
-    ::testing::Values(TargetRow{"Nothing", Nothing, false, 0}, TargetRow{"OldFile", OldFile, false, 0},
-                      TargetRow{"LinkRefused", Link, false, ELOOP}, TargetRow{"FifoRefused", Fifo, false, EINVAL},
-                      TargetRow{"FolderRefused", Folder, false, EISDIR},
-                      TargetRow{"LinkReplacedNotFollowed", Link, true, 0},
-                      TargetRow{"FifoReplacedNotOpened", Fifo, true, 0},
-                      TargetRow{"FolderRefusedEvenForOwnFiles", Folder, true, EISDIR}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, WholeFileTargetTest,
+                         ::testing::Values(TargetRow{"Nothing", Nothing, false, 0},
+                                           TargetRow{"OldFile", OldFile, false, 0},
+                                           TargetRow{"LinkRefused", Link, false, ELOOP},
+                                           TargetRow{"FifoRefused", Fifo, false, EINVAL},
+                                           TargetRow{"FolderRefused", Folder, false, EISDIR},
+                                           TargetRow{"LinkReplacedNotFollowed", Link, true, 0},
+                                           TargetRow{"FifoReplacedNotOpened", Fifo, true, 0},
+                                           TargetRow{"FolderRefusedEvenForOwnFiles", Folder, true, EISDIR}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WholeFileWriter, BytesOverTheBoundAreRefusedAndTheOldFileStays) {
   testing::TempFolder dir;

@@ -145,19 +145,22 @@ TEST_P(RefusedCommandLine, SaysWhatIsWrongAndExits2) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, RefusedCommandLine,
     ::testing::Values(
-        RefusedCase{"CountNotANumber", {"--feed", "--count", "x"},
+        RefusedCase{"CountNotANumber",
+                    {"--feed", "--count", "x"},
                     "caldera: --count 的记录数 \"x\" 无效, 应为 0 或更大的整数。用法见 caldera --help\n"},
-        RefusedCase{"CountMissing", {"--feed", "--count"},
-                    "caldera: --count 后面缺少记录数。用法见 caldera --help\n"},
+        RefusedCase{"CountMissing", {"--feed", "--count"}, "caldera: --count 后面缺少记录数。用法见 caldera --help\n"},
         RefusedCase{"UnknownOption", {"--fed"}, "caldera: 未知选项 --fed。用法见 caldera --help\n"},
-        RefusedCase{"JsonWithoutSensors", {"--json"},
+        RefusedCase{"JsonWithoutSensors",
+                    {"--json"},
                     "caldera: --json 只能与 --sensors 或 --history 一起使用。用法见 caldera --help\n"},
-        RefusedCase{"LParamNotANumber", {"--message", "1330", "abc"},
+        RefusedCase{"LParamNotANumber",
+                    {"--message", "1330", "abc"},
                     "caldera: --message 的LPARAM \"abc\" 无效, 应为 -9223372036854775808 到 9223372036854775807 "
                     "之间的整数。用法见 caldera --help\n"},
-        RefusedCase{"ExtraArgument", {"--message", "1325", "1", "2"},
-                    "caldera: 多余的参数 \"2\"。用法见 caldera --help\n"},
-        RefusedCase{"TwoActions", {"--feed", "--message", "1325"},
+        RefusedCase{
+            "ExtraArgument", {"--message", "1325", "1", "2"}, "caldera: 多余的参数 \"2\"。用法见 caldera --help\n"},
+        RefusedCase{"TwoActions",
+                    {"--feed", "--message", "1325"},
                     "caldera: --message 不能与 --feed 同时使用。用法见 caldera --help\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -172,8 +175,8 @@ TEST_F(CommandLineTest, HelpIsChinese) {
 // A client only looks for a running instance: with a valid runtime folder
 // and no instance, no folder appears in the home.
 TEST_F(CommandLineTest, PeersWithoutAnInstanceCreateNothing) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--message", "1325"},
-                                               std::vector<std::string>{"--feed"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--message", "1325"}, std::vector<std::string>{"--feed"}}) {
     EXPECT_EQ(Run(args), 1) << args[0];
     EXPECT_EQ(stderr_, "caldera: 没有正在运行的 caldera 实例。\n");
   }
@@ -186,8 +189,8 @@ TEST_F(CommandLineTest, PeersWithoutAnInstanceCreateNothing) {
 TEST_F(CommandLineTest, SocketOfAnotherUserIsNamedAsSuch) {
   TestListener stranger(SocketPath(), uid_t{65534});
   ASSERT_TRUE(stranger.ready());
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--message", "1325"},
-                                               std::vector<std::string>{"--feed"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--message", "1325"}, std::vector<std::string>{"--feed"}}) {
     EXPECT_EQ(Run(args), 1) << args[0];
     EXPECT_EQ(stderr_, "caldera: 套接字 " + SocketPath() + " 属于另一个用户, 不与它通信。\n");
   }
@@ -251,11 +254,12 @@ TEST_F(CommandLineTest, RefusingDisplayIsReportedOnce) {
   ASSERT_GT(read(displayNumber[0], number, sizeof(number) - 1), 0);
   close(displayNumber[0]);
   const std::string display = ":" + std::string(number).substr(0, std::string(number).find('\n'));
-  Program refused({}, {{"DISPLAY", display.c_str()},
-                       {"XAUTHORITY", output_.File("no-cookies").c_str()},
-                       {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                       {"QT_QPA_PLATFORM", nullptr},
-                       {"WAYLAND_DISPLAY", nullptr}},
+  Program refused({},
+                  {{"DISPLAY", display.c_str()},
+                   {"XAUTHORITY", output_.File("no-cookies").c_str()},
+                   {"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                   {"QT_QPA_PLATFORM", nullptr},
+                   {"WAYLAND_DISPLAY", nullptr}},
                   stderrPath_, binary_);
   EXPECT_EQ(refused.WaitExit(), 1);
   const std::string text = ReadText(stderrPath_);

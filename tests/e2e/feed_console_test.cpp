@@ -63,7 +63,8 @@ class FeedProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { chmod(runtime_.path().c_str(), 0700); }
   void TearDown() override {
-    for (int i = 1; i <= started_; ++i) caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr-" + std::to_string(i)));
+    for (int i = 1; i <= started_; ++i)
+      caldera::testing::ExpectNoSanitizerReport(runtime_.File("stderr-" + std::to_string(i)));
     if (!HasFailure()) return;
     for (int i = 1; i <= started_; ++i) {
       const std::string stderrText = ReadText(runtime_.File("stderr-" + std::to_string(i)));
@@ -75,11 +76,12 @@ class FeedProgramTest : public ::testing::Test {
     ASSERT_EQ(keepServer_.Probe({std::getenv("DISPLAY"), nullptr, nullptr, nullptr}), DisplayStatus::kAvailable);
   }
   std::unique_ptr<Program> Start(const std::vector<std::string>& args, const std::string& stdoutPath = "/dev/null") {
-    return std::make_unique<Program>(args, Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
-                                                               {"XDG_CONFIG_HOME", config_.path().c_str()},
-                                                               {"CALDERA_SYSROOT", machine_.c_str()},
-                                                               {"QT_QPA_PLATFORM", nullptr},
-                                                               {"WAYLAND_DISPLAY", nullptr}},
+    return std::make_unique<Program>(args,
+                                     Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                                                         {"XDG_CONFIG_HOME", config_.path().c_str()},
+                                                         {"CALDERA_SYSROOT", machine_.c_str()},
+                                                         {"QT_QPA_PLATFORM", nullptr},
+                                                         {"WAYLAND_DISPLAY", nullptr}},
                                      runtime_.File("stderr-" + std::to_string(++started_)), binary_, stdoutPath);
   }
   // A console command of the program with the same environment as Start.
@@ -98,8 +100,8 @@ class FeedProgramTest : public ::testing::Test {
   }
   void WriteSettings(const std::string& xml) {
     std::filesystem::create_directories(programDir_.File("config"));
-    std::ofstream(programDir_.File("config/caldera.xml"))
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n" << xml << "</Caldera>\n";
+    std::ofstream(programDir_.File("config/caldera.xml")) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n"
+                                                          << xml << "</Caldera>\n";
   }
   // A raw subscription that the test then neglects or drops.
   int RawSubscribe() {
@@ -196,7 +198,8 @@ TEST_P(FeedStreamEndTest, SaysSoAndSendsNoCancel) {
     provider->Kill(SIGTERM);
   }
   EXPECT_EQ(feed->WaitExit(5s), 1);
-  EXPECT_EQ(ReadText(runtime_.File("stderr-" + std::to_string(feedStart))), "caldera: 正在运行的实例关闭了数据连接。\n");
+  EXPECT_EQ(ReadText(runtime_.File("stderr-" + std::to_string(feedStart))),
+            "caldera: 正在运行的实例关闭了数据连接。\n");
   if (!GetParam().replacedBySubscriber) return;
   EXPECT_TRUE(ReadRecord(newer, 5s)) << "the newer subscription goes on";
   EXPECT_TRUE(provider->Running()) << "the hidden provider goes on";
@@ -344,12 +347,14 @@ TEST_P(NoInstanceTest, SaysSoInOneLineAndFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, NoInstanceTest,
-                         ::testing::Values(NoInstanceCase{"Feed", "--feed"}, NoInstanceCase{"Message", "--message 1325"}),
+                         ::testing::Values(NoInstanceCase{"Feed", "--feed"},
+                                           NoInstanceCase{"Message", "--message 1325"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without a display, the console view shows the machine's readings.
 TEST_F(FeedProgramTest, ConsoleShowsTheMachinesCpuTemperature) {
-  const Captured console = Capture(Command("--console", "timeout --preserve-status -s INT 6 env -u DISPLAY -u WAYLAND_DISPLAY "));
+  const Captured console =
+      Capture(Command("--console", "timeout --preserve-status -s INT 6 env -u DISPLAY -u WAYLAND_DISPLAY "));
   EXPECT_NE(console.out.find("CPU温度:"), std::string::npos) << console.out;
   EXPECT_NE(console.out.find("55 ℃"), std::string::npos) << console.out;
   EXPECT_GE(CountLines(console.out, "内存使用:"), 2) << "one block per 2 s when piped:\n" << console.out;
@@ -360,7 +365,8 @@ TEST_F(FeedProgramTest, ConsoleShowsTheMachinesCpuTemperature) {
 // On a terminal each block replaces the one before.
 TEST_F(FeedProgramTest, ConsoleRedrawsInPlaceOnATerminal) {
   if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "needs script(1) for a terminal";
-  const std::string inner = Command("--console", "timeout --preserve-status -s INT 5 env -u DISPLAY -u WAYLAND_DISPLAY ");
+  const std::string inner =
+      Command("--console", "timeout --preserve-status -s INT 5 env -u DISPLAY -u WAYLAND_DISPLAY ");
   const Captured console = Capture("script -qec '" + inner + "' /dev/null");
   EXPECT_GE(CountLines(console.out, "\x1b[H\x1b[2J"), 2) << console.out;
   EXPECT_NE(console.out.find("55 ℃"), std::string::npos) << console.out;

@@ -18,12 +18,12 @@
 #include <memory>
 #include <optional>
 
-#include "tests/support/x11_photograph.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_files.h"
+#include "tests/support/x11_photograph.h"
 #include "tests/support/x11_tray_icon.h"
 
 namespace caldera {
@@ -69,15 +69,15 @@ class X11 {
     return nul == std::string::npos ? both : std::string(both.c_str() + nul + 1);
   }
   std::vector<xcb_window_t> Children(xcb_window_t w) const {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr),
-                                                                     &std::free);
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(
+        xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
     if (!r) return {};
     const xcb_window_t* kids = xcb_query_tree_children(r.get());
     return std::vector<xcb_window_t>(kids, kids + xcb_query_tree_children_length(r.get()));
   }
   xcb_window_t Parent(xcb_window_t w) const {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr),
-                                                                     &std::free);
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> r(
+        xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr), &std::free);
     return r ? r->parent : XCB_NONE;
   }
   bool Viewable(xcb_window_t w) const {
@@ -86,8 +86,8 @@ class X11 {
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
   }
   std::optional<Rect> RectOf(xcb_window_t w) const {
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr),
-                                                                       &std::free);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr), &std::free);
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
         xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root(), 0, 0), nullptr), &std::free);
     if (!g || !t) return std::nullopt;
@@ -138,8 +138,8 @@ class X11 {
   // Makes a mapped window as large as the screen, without the state.
   void CoverScreen(xcb_window_t w) {
     const uint32_t values[] = {0, 0, Screen()->width_in_pixels, Screen()->height_in_pixels};
-    xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    xcb_configure_window(
+        c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(c_);
   }
   // A window of another program asking to be full screen; the window
@@ -209,8 +209,8 @@ class FloatWindowTest : public ::testing::Test {
     if (!display_->ready() || !display_->trayReady()) GTEST_SKIP() << "no private X server with openbox and tint2";
     ::chmod(runtime_.path().c_str(), 0700);
     fs::copy_file(CALDERA_BINARY, program_.File("caldera"));
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                         fs::copy_options::copy_symlinks;
+    const auto options =
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks;
     fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
     fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
     // The recorded machine has no graphics reading: the graphics tip counts as
@@ -228,8 +228,8 @@ class FloatWindowTest : public ::testing::Test {
   std::unique_ptr<Program> Start() {
     Program::EnvChanges env = OwnDesktopEnv(display_->display(), runtime_, home_, sysroot_.path().c_str());
     env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/x";
-    return std::make_unique<Program>(std::vector<std::string>{"/tray", "/showflowwindow"}, env,
-                                     runtime_.File("stderr"), program_.File("caldera"));
+    return std::make_unique<Program>(std::vector<std::string>{"/tray", "/showflowwindow"}, env, runtime_.File("stderr"),
+                                     program_.File("caldera"));
   }
   xcb_window_t WaitForStrip() {
     xcb_window_t strip = XCB_NONE;
@@ -298,7 +298,8 @@ TEST_F(FloatWindowTest, StripOfItsClassShowsLiveReadingsAndTheIconSitsInTheTray)
   EXPECT_TRUE(WaitUntil([&] { return LightPixels(x11_.Photograph(strip)) > 30; }, 15s)) << "no reading painted";
   x11_.Photograph(strip).save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/float_window.png"));
 
-  EXPECT_TRUE(WaitUntil([&] { return TrayIconRect().has_value(); }, 15s)) << "the tray icon was not embedded in the panel";
+  EXPECT_TRUE(WaitUntil([&] { return TrayIconRect().has_value(); }, 15s))
+      << "the tray icon was not embedded in the panel";
 }
 
 TEST_F(FloatWindowTest, DraggingMovesTheStripAndStoresItsPlace) {
@@ -311,11 +312,14 @@ TEST_F(FloatWindowTest, DraggingMovesTheStripAndStoresItsPlace) {
   ASSERT_TRUE(WaitUntil([&] { return (after = StripRect(strip)).x != before.x; }, 10s)) << "the strip did not move";
   EXPECT_EQ(after.x, before.x - 400);
   EXPECT_EQ(after.y, before.y - 300);
-  EXPECT_TRUE(WaitUntil([&] {
-    const std::string file = ReadText(SettingsPath());
-    return file.find("XPosition=\"" + std::to_string(after.x) + "\"") != std::string::npos &&
-           file.find("YPosition=\"" + std::to_string(after.y) + "\"") != std::string::npos;
-  }, 10s)) << ReadText(SettingsPath());
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string file = ReadText(SettingsPath());
+        return file.find("XPosition=\"" + std::to_string(after.x) + "\"") != std::string::npos &&
+               file.find("YPosition=\"" + std::to_string(after.y) + "\"") != std::string::npos;
+      },
+      10s))
+      << ReadText(SettingsPath());
 }
 
 // A place stored while a larger screen was attached: the strip comes up
@@ -373,18 +377,24 @@ TEST_F(FloatWindowTest, DocksToTheSiblingStripAndTakesItAlong) {
   const Rect before = StripRect(strip);
   Drag(strip, (s.x + 168 + 4) - before.x, (s.y + 5) - before.y);
   Rect docked;
-  ASSERT_TRUE(WaitUntil([&] {
-    docked = StripRect(strip);
-    return docked.x == s.x + 168 && docked.y == s.y;
-  }, 10s)) << "strip at " << docked.x << "," << docked.y << ", sibling at " << s.x << "," << s.y;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        docked = StripRect(strip);
+        return docked.x == s.x + 168 && docked.y == s.y;
+      },
+      10s))
+      << "strip at " << docked.x << "," << docked.y << ", sibling at " << s.x << "," << s.y;
   // Dragged on, the strip takes the sibling along on its left.
   Drag(strip, 200, 150);
   Rect moved, follower;
-  EXPECT_TRUE(WaitUntil([&] {
-    moved = StripRect(strip);
-    follower = x11_.RectOf(sibling).value_or(Rect{});
-    return moved.x != docked.x && follower.x == moved.x - 168 && follower.y == moved.y;
-  }, 10s)) << "strip at " << moved.x << "," << moved.y << ", sibling at " << follower.x << "," << follower.y;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        moved = StripRect(strip);
+        follower = x11_.RectOf(sibling).value_or(Rect{});
+        return moved.x != docked.x && follower.x == moved.x - 168 && follower.y == moved.y;
+      },
+      10s))
+      << "strip at " << moved.x << "," << moved.y << ", sibling at " << follower.x << "," << follower.y;
 }
 
 TEST_F(FloatWindowTest, HidesUnderAFullScreenProgramAndComesBackAfterIt) {
@@ -441,8 +451,8 @@ TEST_P(HoverShowsPopup, BesideTheAnchorUntilThePointerLeaves) {
   const xcb_window_t strip = WaitForStrip();
   ASSERT_NE(strip, XCB_NONE);
   std::optional<Rect> anchor;
-  ASSERT_TRUE(WaitUntil([&] { return (anchor = GetParam().trayIcon ? TrayIconRect() : x11_.RectOf(strip)).has_value(); },
-                        15s));
+  ASSERT_TRUE(
+      WaitUntil([&] { return (anchor = GetParam().trayIcon ? TrayIconRect() : x11_.RectOf(strip)).has_value(); }, 15s));
   Xdotool("mousemove 600 300");
   Xdotool("mousemove " + std::to_string(anchor->x + anchor->width / 2) + " " +
           std::to_string(anchor->y + anchor->height / 2));

@@ -1,7 +1,5 @@
 // The Qt shell in this process, on Qt's offscreen platform: real widgets, real
 // timers, real sockets, with recording services instead of hardware.
-#include "main/gui_session_qt.h"
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -12,11 +10,12 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/support/temp_folder.h"
 #include "app/command_line.h"
 #include "ipc/channel_client_linux.h"
 #include "ipc/message_channel_qt.h"
+#include "main/gui_session_qt.h"
 #include "tests/support/recording_surfaces.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
@@ -54,8 +53,8 @@ class GuiSessionTest : public ::testing::Test {
       surfaces.feed = &serviceSet_;
       surfaces.autostart = &serviceSet_;
       surfaces.alarm = &serviceSet_;
-      session_ = std::make_unique<GuiSession>(run_, settings_, writer_, records_, services_, readers_, bodies_,
-                                              surfaces);
+      session_ =
+          std::make_unique<GuiSession>(run_, settings_, writer_, records_, services_, readers_, bodies_, surfaces);
     }
     return *session_;
   }
@@ -165,7 +164,7 @@ TEST_F(GuiSessionTest, SwitchingOffTheLastSurfaceShutsDown) {
   GuiSession& session = Session();
   session.Start();
   QTimer::singleShot(0, [&] {
-    session.window().close();                 // hides; float and taskbar strip are off
+    session.window().close();                  // hides; float and taskbar strip are off
     session.lifecycle().ExitIfNothingShown();  // the command that switched a surface off
   });
   GuardLoop();
@@ -199,8 +198,8 @@ TEST_F(GuiSessionTest, DiscoveryDoneStartsSamplingOnTheUiThread) {
   EXPECT_EQ(session.Run(), 0);
   EXPECT_TRUE(discoveryOffUi);
   EXPECT_TRUE(run_.discoveryDone.get());
-  for (const int id : {kTimerCpu, kTimerGpu, kTimerMemory, kTimerUsage, kTimerGraph, kTimerHistory,
-                       kTimerMemCleanPeriodic}) {
+  for (const int id :
+       {kTimerCpu, kTimerGpu, kTimerMemory, kTimerUsage, kTimerGraph, kTimerHistory, kTimerMemCleanPeriodic}) {
     EXPECT_TRUE(session.timers().IsArmed(id)) << "timer " << id;
   }
   EXPECT_TRUE(Logged("SendSensorFeed"));
@@ -218,8 +217,8 @@ TEST_F(GuiSessionTest, LoopEndingBeforeDiscoveryFinishesStillJoins) {
 
 // Mouse events handed to the window as the platform delivers them.
 void SendMouse(QWidget& window, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::NoButton) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ? Qt::MouseButtons(button)
-                                                                                             : Qt::NoButton;
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonPress || type == QEvent::MouseMove ? Qt::MouseButtons(button) : Qt::NoButton;
   QMouseEvent event(type, QPointF(local), QPointF(window.mapToGlobal(local)), button, held, Qt::NoModifier);
   QApplication::sendEvent(&window, &event);
 }
@@ -248,8 +247,8 @@ TEST_F(GuiSessionTest, DragFromTheEmptyAreaMovesTheWindowWithoutAWindowManager) 
   MainWindowQt& window = session.window();
   const QPoint start = window.pos();
   SendMouse(window, QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton);
-  QMouseEvent move(QEvent::MouseMove, QPointF(330, 220), QPointF(window.mapToGlobal(QPoint(330, 220))),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(330, 220), QPointF(window.mapToGlobal(QPoint(330, 220))), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &move);
   SendMouse(window, QEvent::MouseButtonRelease, {330, 220}, Qt::LeftButton);
   EXPECT_EQ(window.pos(), start + QPoint(30, 20));

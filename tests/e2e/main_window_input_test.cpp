@@ -11,21 +11,21 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/support/x11_photograph.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/x11_photograph.h"
 
 namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
 using caldera::testing::OwnDesktopEnv;
-using caldera::testing::Program;
 using caldera::testing::PrivateDisplay;
-using caldera::testing::WaitUntil;
+using caldera::testing::Program;
 using caldera::testing::TempFolder;
+using caldera::testing::WaitUntil;
 using Point = PrivateDisplay::Point;
 
 constexpr const char* kTitle = "Kestrel温度监测 - Velmora";
@@ -50,8 +50,8 @@ class MainWindowInputTest : public ::testing::Test {
   // On a recorded machine: an AMD desktop with four cores and the board.
   void UseRecordedMachine() {
     namespace fs = std::filesystem;
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                         fs::copy_options::copy_symlinks;
+    const auto options =
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks;
     fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
     fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
     sysrootValue_ = sysroot_.path();
@@ -67,11 +67,13 @@ class MainWindowInputTest : public ::testing::Test {
     program = Start();
     std::string window;
     // Generous: on a loaded machine the start can take a while.
-    WaitUntil([&] {
-      const auto found = desktop_.VisibleWindows(program->pid(), kTitle);
-      if (found.size() == 1) window = found[0];
-      return !window.empty();
-    }, 30s);
+    WaitUntil(
+        [&] {
+          const auto found = desktop_.VisibleWindows(program->pid(), kTitle);
+          if (found.size() == 1) window = found[0];
+          return !window.empty();
+        },
+        30s);
     if (window.empty()) {
       const bool running = program->Running();
       ADD_FAILURE() << "no main window on " << desktop_.display() << "; the program "
@@ -126,7 +128,8 @@ int PopOutDifferences(const QImage& a, const QImage& b) {
   for (int y = 126; y < 170; ++y) {
     for (int x = 65; x < 316; ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      const int distance = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+      const int distance =
+          std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
       if (distance > 60) ++differing;
     }
   }
@@ -140,7 +143,8 @@ TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) 
   PointAt(300, 200);
   PointAt(596, 20);
   PointAt(597, 21);  // the tip comes after the cursor rests
-  EXPECT_TRUE(WaitUntil([&] { return OwnWindows(*program) == 2; }, 5s)) << "no tip window appeared over the close button";
+  EXPECT_TRUE(WaitUntil([&] { return OwnWindows(*program) == 2; }, 5s))
+      << "no tip window appeared over the close button";
   PointAt(300, 200);
   EXPECT_TRUE(WaitUntil([&] { return OwnWindows(*program) == 1; }, 5s));
   EXPECT_TRUE(program->Running());
@@ -167,11 +171,13 @@ void MainWindowInputTest::SlidePointer(Point from, Point end, const std::functio
     desktop_.MovePointer({from.x + (end.x - from.x) * step / kSteps, from.y + (end.y - from.y) * step / kSteps});
     std::this_thread::sleep_for(20ms);
   }
-  WaitUntil([&] {
-    desktop_.MovePointer({end.x + 1, end.y});
-    desktop_.MovePointer(end);
-    return done();
-  }, 10s);
+  WaitUntil(
+      [&] {
+        desktop_.MovePointer({end.x + 1, end.y});
+        desktop_.MovePointer(end);
+        return done();
+      },
+      10s);
 }
 
 // The pop-out lies over the left of the graph, where the first seconds draw
@@ -187,16 +193,22 @@ TEST_F(MainWindowInputTest, HoveringTheStatisticsButtonOpensThePopOutAndLeavingC
 
   PointAt(100, 110);
   QImage open;
-  EXPECT_TRUE(WaitUntil([&] {
-    open = Photograph(window);
-    return !open.isNull() && PopOutDifferences(open, closed) > 400;
-  }, 10s)) << "the pop-out did not open: " << PopOutDifferences(open, closed) << " pixels changed";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        open = Photograph(window);
+        return !open.isNull() && PopOutDifferences(open, closed) > 400;
+      },
+      10s))
+      << "the pop-out did not open: " << PopOutDifferences(open, closed) << " pixels changed";
 
   PointAt(400, 250);
-  EXPECT_TRUE(WaitUntil([&] {
-    const QImage again = Photograph(window);
-    return !again.isNull() && PopOutDifferences(again, closed) < 20;
-  }, 10s)) << "the pop-out stayed";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const QImage again = Photograph(window);
+        return !again.isNull() && PopOutDifferences(again, closed) < 20;
+      },
+      10s))
+      << "the pop-out stayed";
 }
 
 TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot) {
@@ -211,13 +223,15 @@ TEST_F(MainWindowInputTest, DraggingTheEmptyAreaMovesTheWindowAndAButtonDoesNot)
   Point pointer{start.x + 300, start.y + 200};
   desktop_.MovePointer(pointer);
   ASSERT_TRUE(desktop_.Run("xdotool mousedown 1"));
-  const bool following = WaitUntil([&] {
-    pointer.x += 2;
-    pointer.y += 1;
-    desktop_.MovePointer(pointer);
-    std::this_thread::sleep_for(20ms);
-    return desktop_.WindowPosition(window) != start;
-  }, 15s);
+  const bool following = WaitUntil(
+      [&] {
+        pointer.x += 2;
+        pointer.y += 1;
+        desktop_.MovePointer(pointer);
+        std::this_thread::sleep_for(20ms);
+        return desktop_.WindowPosition(window) != start;
+      },
+      15s);
   if (!following) desktop_.Run("xdotool mouseup 1");
   ASSERT_TRUE(following) << "the window did not follow the pointer";
   const Point grabbed = SettledPosition(window);

@@ -25,11 +25,11 @@
 
 #include "model/settings.h"
 #include "model/user_texts.h"
-#include "tests/support/x11_photograph.h"
-#include "tests/support/private_display.h"
 #include "tests/e2e/program_runner.h"
+#include "tests/support/private_display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/x11_photograph.h"
 
 extern char** environ;
 
@@ -85,8 +85,8 @@ class MainWindowScreenshotTest : public ::testing::Test {
     caldera::testing::MarkGraphicsTipSeen(config_);
     // An AMD desktop: four cores at 55.2 degrees from k10temp, the board at
     // 27 degrees from ACPI, memory 26 % in use.
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                         fs::copy_options::copy_symlinks;
+    const auto options =
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks;
     fs::copy(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t", sysroot_.path(), options);
     fs::copy(std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2", sysroot_.path(), options);
   }
@@ -130,10 +130,12 @@ TEST_F(MainWindowScreenshotTest, ShowsTheTitleAndTheRecordedReadings) {
 
   // Discovery finishes in the background; then the CPU bar fills.
   QImage shot;
-  const bool panels = WaitUntil([&] {
-    shot = Photograph(window);
-    return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) && Greenish(shot.pixel(66, 75));
-  }, 15s);
+  const bool panels = WaitUntil(
+      [&] {
+        shot = Photograph(window);
+        return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) && Greenish(shot.pixel(66, 75));
+      },
+      15s);
   ASSERT_EQ(shot.size(), QSize(kMainWindowWidth, kMainWindowHeight));
   ASSERT_TRUE(panels) << "the CPU panel never showed its reading";
   shot.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/main_window_screenshot.png"));
@@ -177,11 +179,14 @@ TEST_F(MainWindowScreenshotTest, MemoryColumnFollowsTheReadings) {
   const ColourSetting normal = Settings().usageNormalColor, more = Settings().usageMoreColor;
   const auto segment = [&](const QImage& shot, int k) { return shot.pixel(540, 283 - 3 * k); };
   QImage shot;
-  ASSERT_TRUE(WaitUntil([&] {
-    shot = Photograph(window);
-    return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) &&
-           Distance(segment(shot, 5), QColor(normal.red, normal.green, normal.blue)) < 10;
-  }, 15s)) << "26 % never showed";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        shot = Photograph(window);
+        return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) &&
+               Distance(segment(shot, 5), QColor(normal.red, normal.green, normal.blue)) < 10;
+      },
+      15s))
+      << "26 % never showed";
 
   // 16303412 kB in all, 1630341 available: 90 % in use, 18 segments in the
   // colour of a load above the normal usage.
@@ -189,12 +194,15 @@ TEST_F(MainWindowScreenshotTest, MemoryColumnFollowsTheReadings) {
   std::ofstream(sysroot_.File("proc/meminfo.new"))
       << "MemTotal:       16303412 kB\nMemFree:         1630341 kB\nMemAvailable:    1630341 kB\n";
   fs::rename(sysroot_.File("proc/meminfo.new"), sysroot_.File("proc/meminfo"));
-  EXPECT_TRUE(WaitUntil([&] {
-    shot = Photograph(window);
-    return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) &&
-           Distance(segment(shot, 17), QColor(more.red, more.green, more.blue)) < 10 &&
-           Distance(segment(shot, 18), QColor(166, 166, 166)) < 10;
-  }, 20s)) << "the memory column kept the old reading";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shot = Photograph(window);
+        return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) &&
+               Distance(segment(shot, 17), QColor(more.red, more.green, more.blue)) < 10 &&
+               Distance(segment(shot, 18), QColor(166, 166, 166)) < 10;
+      },
+      20s))
+      << "the memory column kept the old reading";
 }
 
 }  // namespace

@@ -19,11 +19,11 @@
 
 #include "model/settings.h"
 #include "model/user_texts.h"
-#include "tests/support/x11_photograph.h"
-#include "tests/support/private_display.h"
 #include "tests/e2e/program_runner.h"
+#include "tests/support/private_display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/x11_photograph.h"
 
 namespace caldera {
 namespace {
@@ -126,8 +126,8 @@ class PopupsTest : public ::testing::Test {
   }
 
   void Machine(std::initializer_list<const char*> trees) {
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                         fs::copy_options::copy_symlinks;
+    const auto options =
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks;
     for (const char* tree : trees) fs::copy(std::string(CALDERA_FIXTURES) + "/" + tree, sysroot_.path(), options);
   }
 
@@ -157,18 +157,22 @@ class PopupsTest : public ::testing::Test {
     std::string id;
     EXPECT_TRUE(WaitUntil([&] { return !(id = WindowNamed(pid, kMainWindowTitle)).empty(); }, 20s)) << "no main window";
     const ColourSetting cpu = Settings().cpuColor;
-    EXPECT_TRUE(WaitUntil([&] {
-      const QImage shot = Photograph(id);
-      if (shot.size() != QSize(kMainWindowWidth, kMainWindowHeight)) return false;
-      int curve = 0;
-      for (int y = 97; y < 308; ++y) {
-        for (int x = 58; x < 505; ++x) {
-          const QRgb p = shot.pixel(x, y);
-          curve += std::abs(qRed(p) - cpu.red) + std::abs(qGreen(p) - cpu.green) + std::abs(qBlue(p) - cpu.blue) < 40;
-        }
-      }
-      return curve > 0;
-    }, 20s)) << "sampling never started";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const QImage shot = Photograph(id);
+          if (shot.size() != QSize(kMainWindowWidth, kMainWindowHeight)) return false;
+          int curve = 0;
+          for (int y = 97; y < 308; ++y) {
+            for (int x = 58; x < 505; ++x) {
+              const QRgb p = shot.pixel(x, y);
+              curve +=
+                  std::abs(qRed(p) - cpu.red) + std::abs(qGreen(p) - cpu.green) + std::abs(qBlue(p) - cpu.blue) < 40;
+            }
+          }
+          return curve > 0;
+        },
+        20s))
+        << "sampling never started";
     return WindowSized(pid, kMainWindowWidth, kMainWindowHeight).value_or(Geometry{id});
   }
 
@@ -187,25 +191,32 @@ TEST_F(PopupsTest, NoticeOnTwoGraphicsCardsUntilTurnedOff) {
     auto program = Start();
     const Geometry main = SamplingMainWindow(program->pid());
     std::optional<Geometry> notice;
-    ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
+    ASSERT_TRUE(
+        WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
         << "no notice";
     EXPECT_EQ(notice->x, main.x + 194);
     EXPECT_EQ(notice->y, main.y + 70);
     EXPECT_TRUE(WindowNamed(program->pid(), kGraphicsTipTitle).empty()) << "a tip although the cards report";
 
     QImage shot;
-    ASSERT_TRUE(WaitUntil([&] {
-      shot = Photograph(notice->id);
-      return shot.size() == QSize(kNoticeWidth, kNoticeHeight) && Count(shot, QRect(40, 30, 208, 70), Dark) > 300;
-    }, 10s)) << "the notice text never showed";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          shot = Photograph(notice->id);
+          return shot.size() == QSize(kNoticeWidth, kNoticeHeight) && Count(shot, QRect(40, 30, 208, 70), Dark) > 300;
+        },
+        10s))
+        << "the notice text never showed";
     shot.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/notice_screenshot.png"));
     EXPECT_GT(Count(shot, QRect(10, 26, 238, 95), Light), 5000) << "no light callout";
     EXPECT_GE(Count(shot, QRect(100, 124, 51, 1), Dark), 45) << "no underline under 我知道啦";
 
     // "不再提示": written to the settings file, and the notice goes.
     desktop_.Run("xdotool mousemove --window " + notice->id + " 200 115 click 1");
-    EXPECT_TRUE(WaitUntil([&] { return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") !=
-                                       std::string::npos; }, 10s))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") != std::string::npos;
+        },
+        10s))
         << ReadText(programDir_.File("config/caldera.xml"));
     EXPECT_TRUE(WaitUntil([&] { return !WindowSized(program->pid(), kNoticeWidth, kNoticeHeight); }, 10s));
   }
@@ -224,19 +235,28 @@ TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowAndOffTheTaskList) {
   auto program = Start();
   const Geometry main = SamplingMainWindow(program->pid());
   std::optional<Geometry> notice;
-  ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
+  ASSERT_TRUE(
+      WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
       << "no notice";
   EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); })) << "the notice starts under the window";
   EXPECT_TRUE(WaitUntil([&] { return OffTheTaskList(notice->id); })) << desktop_.Capture("xprop -id " + notice->id);
 
   const std::string close = std::string(CALDERA_BUILD_DIR) + "/tests/support/x11_close/caldera_x11_close";
   ASSERT_EQ(std::system(("timeout 10 " + close + " " + main.id).c_str()), 0);
-  ASSERT_TRUE(WaitUntil([&] { return !WindowSized(program->pid(), kNoticeWidth, kNoticeHeight) &&
-                                     !WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight); }, 10s))
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return !WindowSized(program->pid(), kNoticeWidth, kNoticeHeight) &&
+               !WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight);
+      },
+      10s))
       << "closing left the main window or the notice shown";
   EXPECT_EQ(Start()->WaitExit(), 0) << "the second start did not hand over";
-  ASSERT_TRUE(WaitUntil([&] { return WindowSized(program->pid(), kNoticeWidth, kNoticeHeight).has_value() &&
-                                     WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight).has_value(); }, 10s))
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return WindowSized(program->pid(), kNoticeWidth, kNoticeHeight).has_value() &&
+               WindowSized(program->pid(), kMainWindowWidth, kMainWindowHeight).has_value();
+      },
+      10s))
       << "the main window or the notice did not come back";
   EXPECT_TRUE(WaitUntil([&] { return StackedAbove(notice->id, main.id); }))
       << desktop_.Capture("xprop -root _NET_CLIENT_LIST_STACKING");
@@ -244,8 +264,11 @@ TEST_F(PopupsTest, NoticeComesBackOverTheMainWindowAndOffTheTaskList) {
 
   // What the pointer reaches at "不再提示" is the notice's link.
   desktop_.Run("xdotool mousemove --window " + notice->id + " 200 115 click 1");
-  EXPECT_TRUE(WaitUntil([&] { return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") !=
-                                     std::string::npos; }, 10s))
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return ReadText(programDir_.File("config/caldera.xml")).find("<Notice Show=\"false\"") != std::string::npos;
+      },
+      10s))
       << "不再提示 was not reachable";
 }
 
@@ -257,23 +280,30 @@ TEST_F(PopupsTest, NoticeWithoutCompositorShowsTheWindowBelowAboveItsBody) {
   auto program = Start();
   SamplingMainWindow(program->pid());
   std::optional<Geometry> notice;
-  ASSERT_TRUE(WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
+  ASSERT_TRUE(
+      WaitUntil([&] { return (notice = WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)).has_value(); }, 10s))
       << "no notice";
   const QRect clearRows(notice->x, notice->y, kNoticeWidth, 18);
   QImage withNotice;
-  ASSERT_TRUE(WaitUntil([&] {
-    withNotice = PhotographScreen(QRect(notice->x, notice->y, kNoticeWidth, kNoticeHeight));
-    return !withNotice.isNull() && Count(withNotice, QRect(40, 30, 208, 70), Dark) > 300;
-  }, 10s)) << "the notice text never showed";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        withNotice = PhotographScreen(QRect(notice->x, notice->y, kNoticeWidth, kNoticeHeight));
+        return !withNotice.isNull() && Count(withNotice, QRect(40, 30, 208, 70), Dark) > 300;
+      },
+      10s))
+      << "the notice text never showed";
   withNotice.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/notice_without_compositor.png"));
 
   ASSERT_TRUE(desktop_.Run("xdotool windowunmap --sync " + notice->id));
   QImage below, previous;
-  ASSERT_TRUE(WaitUntil([&] {
-    previous = below;
-    below = PhotographScreen(clearRows);
-    return !below.isNull() && below == previous;
-  }, 10s)) << "the main window did not settle";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        previous = below;
+        below = PhotographScreen(clearRows);
+        return !below.isNull() && below == previous;
+      },
+      10s))
+      << "the main window did not settle";
 
   int same = 0, compared = 0;
   for (int y = 0; y < clearRows.height(); ++y) {
@@ -296,18 +326,24 @@ TEST_F(PopupsTest, GraphicsTipOnceWithoutAGraphicsTemperature) {
         << "no graphics tip";
     EXPECT_FALSE(WindowSized(program->pid(), kNoticeWidth, kNoticeHeight)) << "a notice without two cards";
     QImage shot;
-    EXPECT_TRUE(WaitUntil([&] {
-      shot = Photograph(tip);
-      return !shot.isNull() && Count(shot, QRect(QPoint(0, 0), shot.size()), Light) > 500;
-    }, 10s)) << "no texts on the tip";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          shot = Photograph(tip);
+          return !shot.isNull() && Count(shot, QRect(QPoint(0, 0), shot.size()), Light) > 500;
+        },
+        10s))
+        << "no texts on the tip";
     shot.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/graphics_tip_screenshot.png"));
     // Escape is its cancel button; asked again until the window manager has given it the keyboard.
-    EXPECT_TRUE(WaitUntil([&] {
-      desktop_.Run("xdotool windowactivate --sync " + tip + " key --clearmodifiers Escape");
-      return WindowNamed(program->pid(), kGraphicsTipTitle).empty();
-    }, 10s)) << "the tip did not close";
-    EXPECT_TRUE(WaitUntil([&] { return ReadText(config_.File("caldera/registry.ini")).find("graphictip") !=
-                                       std::string::npos; }, 10s));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          desktop_.Run("xdotool windowactivate --sync " + tip + " key --clearmodifiers Escape");
+          return WindowNamed(program->pid(), kGraphicsTipTitle).empty();
+        },
+        10s))
+        << "the tip did not close";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ReadText(config_.File("caldera/registry.ini")).find("graphictip") != std::string::npos; }, 10s));
   }
   auto again = Start();
   SamplingMainWindow(again->pid());

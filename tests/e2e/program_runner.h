@@ -42,8 +42,8 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
 // report, for one, does not end the child unless halt_on_error is set).
 inline void ExpectNoSanitizerReport(const std::string& stderrPath) {
   const std::string text = ReadText(stderrPath);
-  for (const char* marker : {"ThreadSanitizer", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
-                             "runtime error:"}) {
+  for (const char* marker :
+       {"ThreadSanitizer", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"}) {
     EXPECT_EQ(text.find(marker), std::string::npos) << "sanitizer report in " << stderrPath << ":\n" << text;
   }
 }
@@ -83,7 +83,8 @@ class Program {
       if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
     for (const auto& [name, value] : changes) {
-      if (value) env[name] = value; else env.erase(name);
+      if (value) env[name] = value;
+      else env.erase(name);
     }
     std::vector<std::string> envText;
     for (const auto& [name, value] : env) envText.push_back(name + "=" + value);

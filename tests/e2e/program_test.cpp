@@ -14,17 +14,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "app/display_probe_linux.h"
+#include "app/single_instance_linux.h"
+#include "ipc/channel_client_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
-#include "app/display_probe_linux.h"
-#include "ipc/channel_client_linux.h"
-#include "app/single_instance_linux.h"
 
 namespace caldera {
 namespace {
@@ -152,8 +151,9 @@ TEST_P(ProgramStartTest, MainWindowFollowsCommandLine) {
   EXPECT_TRUE(program->Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, ProgramStartTest, ::testing::Values(
-    StartCase{"", true}, StartCase{"-hide", false}, StartCase{"-HIDE", false}, StartCase{"/TRAY", false}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, ProgramStartTest,
+                         ::testing::Values(StartCase{"", true}, StartCase{"-hide", false}, StartCase{"-HIDE", false},
+                                           StartCase{"/TRAY", false}));
 
 // The window manager's close (Alt+F4, close button) only hides the window
 // while the program runs; a second start brings it back.
@@ -215,8 +215,8 @@ class WaylandProgramTest : public ProgramTest {
     if (access(kCompositor, X_OK) != 0) GTEST_SKIP() << "needs weston (tools/setup.sh installs it)";
     compositor_ = std::make_unique<Program>(
         std::vector<std::string>{"--backend=headless-backend.so", std::string("--socket=") + kSocket, "--idle-time=0"},
-        Program::EnvChanges{{"XDG_RUNTIME_DIR", runtime_.path().c_str()}, {"DISPLAY", nullptr},
-                            {"WAYLAND_DISPLAY", nullptr}},
+        Program::EnvChanges{
+            {"XDG_RUNTIME_DIR", runtime_.path().c_str()}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}},
         runtime_.File("compositor-stderr"), kCompositor);
     const DisplayEnvironment wayland{nullptr, kSocket, nullptr, runtime_.path().c_str()};
     ASSERT_TRUE(WaitUntil([&] { return DisplayProbe().Probe(wayland) == DisplayStatus::kAvailable; }))
@@ -272,9 +272,10 @@ TEST_P(ExitSignalTest, EndsThroughTheNormalExit) {
   EXPECT_TRUE(WaitUntil([&] { return LoopAnswers(); })) << "the next start runs as the first";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest, ::testing::Values(
-    SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT}, SignalCase{"Hup", SIGHUP}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest,
+                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT},
+                                           SignalCase{"Hup", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct NoDisplayCase {
   const char* name;
@@ -296,8 +297,11 @@ TEST_P(NoDisplayTest, SaysSoAndPointsToConsoleReadings) {
   chmod(runtime.path().c_str(), 0700);
   const std::string err = runtime.File("stderr");
   Program program({},
-                  {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}, {"QT_QPA_PLATFORM", c.platform},
-                   {"XDG_RUNTIME_DIR", runtime.path().c_str()}, {"XDG_CONFIG_HOME", runtime.path().c_str()}},
+                  {{"DISPLAY", c.display},
+                   {"WAYLAND_DISPLAY", c.wayland},
+                   {"QT_QPA_PLATFORM", c.platform},
+                   {"XDG_RUNTIME_DIR", runtime.path().c_str()},
+                   {"XDG_CONFIG_HOME", runtime.path().c_str()}},
                   err, InstallProgramCopy(programDir));
   EXPECT_EQ(program.WaitExit(), 1) << "-1: it did not end or died from a signal";
   const std::string text = ReadText(err);
@@ -310,15 +314,19 @@ TEST_P(NoDisplayTest, SaysSoAndPointsToConsoleReadings) {
   ExpectNoSanitizerReport(err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest, ::testing::Values(
-    NoDisplayCase{"Unset", nullptr, nullptr, nullptr, "没有图形显示"},
-    NoDisplayCase{"Unreachable", ":987", nullptr, nullptr, "无法连接图形显示 \":987\""},
-    NoDisplayCase{"WaylandCompositorGone", nullptr, "wayland-gone", nullptr, "无法连接图形显示 \"wayland-gone\""},
-    NoDisplayCase{"WaylandChosenWithoutCompositor", nullptr, nullptr, "wayland", "无法连接图形显示 \"wayland-0\""},
-    NoDisplayCase{"PlatformQtCannotFind", nullptr, nullptr, "nosuchplatform", "Qt 无法打开图形显示 (nosuchplatform)"},
-    NoDisplayCase{"PlatformQtCannotOpen", nullptr, "wayland-gone", "wayland;xcb",
-                  "Qt 无法打开图形显示 (wayland;xcb)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
+                         ::testing::Values(NoDisplayCase{"Unset", nullptr, nullptr, nullptr, "没有图形显示"},
+                                           NoDisplayCase{"Unreachable", ":987", nullptr, nullptr,
+                                                         "无法连接图形显示 \":987\""},
+                                           NoDisplayCase{"WaylandCompositorGone", nullptr, "wayland-gone", nullptr,
+                                                         "无法连接图形显示 \"wayland-gone\""},
+                                           NoDisplayCase{"WaylandChosenWithoutCompositor", nullptr, nullptr, "wayland",
+                                                         "无法连接图形显示 \"wayland-0\""},
+                                           NoDisplayCase{"PlatformQtCannotFind", nullptr, nullptr, "nosuchplatform",
+                                                         "Qt 无法打开图形显示 (nosuchplatform)"},
+                                           NoDisplayCase{"PlatformQtCannotOpen", nullptr, "wayland-gone", "wayland;xcb",
+                                                         "Qt 无法打开图形显示 (wayland;xcb)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace caldera

@@ -22,14 +22,14 @@
 #include <filesystem>
 
 #include "config/config_files_linux.h"
+#include "config/config_store.h"
+#include "ipc/message_channel.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 #include "ui/label_font_qt.h"
 #include "ui/main_window_layout.h"
-#include "config/config_store.h"
-#include "ipc/message_channel.h"
 
 namespace caldera {
 namespace {
@@ -51,8 +51,7 @@ QApplication& App() {
 class SettingsDialogQtTest : public ::testing::Test {
  protected:
   SettingsDialogQtTest()
-      : path_(folder_.File("caldera.xml")), store_(path_, kConfigRootName, files_, {}),
-        writer_(store_, settings_) {
+      : path_(folder_.File("caldera.xml")), store_(path_, kConfigRootName, files_, {}), writer_(store_, settings_) {
     App();
   }
   SettingsDialogPorts Ports() {
@@ -124,10 +123,9 @@ TEST_F(SettingsDialogQtTest, NoTextIsClippedInTheDesktopFont) {
     QWidget* widget = dialog.Control(control.id);
     ASSERT_NE(widget, nullptr) << control.id;
     EXPECT_LE(NeededWidth(*widget), widget->width())
-        << control.id << " " << SettingsControlText(control.id) << " with units " << units.baseX << "x"
-        << units.baseY;
-    const bool oneLine = qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget) ||
-                         qobject_cast<QRadioButton*>(widget);
+        << control.id << " " << SettingsControlText(control.id) << " with units " << units.baseX << "x" << units.baseY;
+    const bool oneLine =
+        qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
     if (oneLine) {
       EXPECT_LE(QFontMetrics(widget->font()).height(), widget->height()) << control.id;
     }
@@ -212,11 +210,13 @@ TEST(SettingsDialogProgramTest, GearOpensTheDialogAndTheArrowAndOkReachTheFile) 
   };
   const auto settledWindow = [&](const std::string& title) {
     std::string window;
-    WaitUntil([&] {
-      const auto found = desktop.VisibleWindows(program.pid(), title);
-      if (found.size() == 1) window = found[0];
-      return !window.empty();
-    }, 30s);
+    WaitUntil(
+        [&] {
+          const auto found = desktop.VisibleWindows(program.pid(), title);
+          if (found.size() == 1) window = found[0];
+          return !window.empty();
+        },
+        30s);
     PrivateDisplay::Point last{-2, -2}, now{-3, -3};
     if (!window.empty()) {
       WaitUntil([&] {

@@ -50,12 +50,15 @@ class SettingsFileTest : public ::testing::Test {
   }
   void StartAndStop() {
     Program program({"/tray"},
-                    {{"XDG_RUNTIME_DIR", runtime_.path().c_str()}, {"XDG_CONFIG_HOME", home_.path().c_str()},
-                     {"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}},
+                    {{"XDG_RUNTIME_DIR", runtime_.path().c_str()},
+                     {"XDG_CONFIG_HOME", home_.path().c_str()},
+                     {"QT_QPA_PLATFORM", nullptr},
+                     {"WAYLAND_DISPLAY", nullptr}},
                     runtime_.File("stderr"), Binary());
     const std::string socket = InstancePathsFor(runtime_.path(), CurrentUserName(), kInstanceNameSuffix).socketPath;
-    ASSERT_TRUE(WaitUntil([&] { return SendChannelMessage(socket, {4242, 0, 0, {}}, std::chrono::seconds(2)) == 0; }))
-        << "the program did not come up";
+    ASSERT_TRUE(WaitUntil([&] {
+      return SendChannelMessage(socket, {4242, 0, 0, {}}, std::chrono::seconds(2)) == 0;
+    })) << "the program did not come up";
     EXPECT_TRUE(program.Running());
   }
 
@@ -78,7 +81,8 @@ TEST_F(SettingsFileTest, ABrokenFileIsKeptAsideAndRebuilt) {
 }
 
 TEST_F(SettingsFileTest, AReadOnlyFileKeepsItsValuesAndReceivesTheInitTexts) {
-  WriteText(SettingsPath(), "<?xml version=\"1.0\"?>\n<Caldera><Set XPosition=\"300\" FloatWindow=\"false\"/></Caldera>\n");
+  WriteText(SettingsPath(),
+            "<?xml version=\"1.0\"?>\n<Caldera><Set XPosition=\"300\" FloatWindow=\"false\"/></Caldera>\n");
   ::chmod(SettingsPath().c_str(), 0444);
   StartOnce();
   const std::string text = ReadText(SettingsPath());

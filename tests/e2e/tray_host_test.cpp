@@ -17,7 +17,6 @@
 
 #include "app/single_instance_linux.h"
 #include "ipc/channel_client_linux.h"
-#include "ipc/channel_client_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
 #include "tests/support/private_session_bus.h"

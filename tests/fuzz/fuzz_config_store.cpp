@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "model/run_state.h"
 #include "config/apply_config.h"
 #include "config/config_store.h"
 #include "config/settings_xml.h"
+#include "model/run_state.h"
 
 namespace {
 

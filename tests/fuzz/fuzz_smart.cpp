@@ -51,7 +51,8 @@ void FuzzSense(std::span<const uint8_t> data) {
 
 void FuzzIni(std::span<const uint8_t> data) {
   const auto names = ParseAttributeNames(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-  for (const auto& [id, entry] : names) Check(id == entry.id && entry.name.size() <= 1023 && entry.details.size() <= 1023);
+  for (const auto& [id, entry] : names)
+    Check(id == entry.id && entry.name.size() <= 1023 && entry.details.size() <= 1023);
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
-using caldera::testing::TempFolder;
 using caldera::testing::ConnectUnix;
 using caldera::testing::ForkStrangerSending;
+using caldera::testing::TempFolder;
 
 // Everything a peer has sent until now, without waiting.
 std::vector<uint8_t> DrainNow(int fd) {
@@ -226,8 +226,7 @@ TEST(FeedClientAlone, MalformedStreamIsReported) {
   const std::vector<uint8_t> garbage(64, 0xAB);
   server.feedSubscription().Send(garbage);
   std::vector<SensorFeedValues> records;
-  EXPECT_TRUE(WaitUntilTrue(
-      [&] { return client.ReadAvailable(records) == FeedClient::Status::kMalformed; }));
+  EXPECT_TRUE(WaitUntilTrue([&] { return client.ReadAvailable(records) == FeedClient::Status::kMalformed; }));
 }
 
 // The sending side alone, over a socket pair.

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ipc/channel_client_linux.h"
@@ -49,7 +49,8 @@ std::optional<int64_t> AwaitReply(int fd, std::chrono::milliseconds limit) {
   std::size_t done = 0;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (done < reply.size()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0))) <= 0) {
       return std::nullopt;
@@ -295,15 +296,15 @@ TEST_F(ChannelNotifierTest, AnswersWhileAFloodRuns) {
       for (int i = 0; i < kQuestions; ++i) {
         const auto start = std::chrono::steady_clock::now();
         if (SendChannelMessage(path_, {kEcho, i, 0, {}}, 5s) == i) ++answered;
-        const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        const long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         slowestMs = std::max(slowestMs.load(), ms);
       }
       finished = true;
     });
     RunEventsUntil([&] { return finished.load(); }, 60s);
     asker.join();
-    std::printf("flood: %zu connections; slowest of %d answers %ld ms\n", flood.made(), kQuestions,
-                slowestMs.load());
+    std::printf("flood: %zu connections; slowest of %d answers %ld ms\n", flood.made(), kQuestions, slowestMs.load());
   }
   EXPECT_EQ(answered.load(), kQuestions);
   RunEventsUntil([&] { return !ConnectionsWaiting() && server_.openConnections() == 0; }, 20s);

@@ -1,6 +1,6 @@
-#include "ipc/message_channel.h"
-
 #include <gtest/gtest.h>
+
+#include "ipc/message_channel.h"
 
 namespace caldera {
 namespace {
@@ -33,18 +33,19 @@ TEST_P(RequestRoundTrip, DecodesWhatWasEncodedInAnyChunking) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, RequestRoundTrip, ::testing::Values(
-    FrameCase{"Activate", {UM_ACTIVATE_INSTANCE, 0, 0, {}}},
-    FrameCase{"NegativeParams", {UM_SET_DOCK_SIDE, -1, INT64_MIN, {}}},
-    FrameCase{"CopyData", {WM_COPYDATA_MESSAGE, 0x1234567890LL, 1, std::vector<uint8_t>(140, 0xAB)}},
-    FrameCase{"LargestPayload", {WM_COPYDATA_MESSAGE, 0, 74, std::vector<uint8_t>(kMaxPayloadSize, 7)}}),
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RequestRoundTrip,
+    ::testing::Values(FrameCase{"Activate", {UM_ACTIVATE_INSTANCE, 0, 0, {}}},
+                      FrameCase{"NegativeParams", {UM_SET_DOCK_SIDE, -1, INT64_MIN, {}}},
+                      FrameCase{"CopyData", {WM_COPYDATA_MESSAGE, 0x1234567890LL, 1, std::vector<uint8_t>(140, 0xAB)}},
+                      FrameCase{"LargestPayload",
+                                {WM_COPYDATA_MESSAGE, 0, 74, std::vector<uint8_t>(kMaxPayloadSize, 7)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestFrame, LayoutIsLittleEndian) {
   const auto bytes = EncodeRequest({1374, 2, -1, {9}});
-  const std::vector<uint8_t> want = {
-      'K', 'C', 'R', 'Q',  0x5E, 0x05, 0, 0,  2, 0, 0, 0, 0, 0, 0, 0,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  1, 0, 0, 0,  9};
+  const std::vector<uint8_t> want = {'K', 'C',  'R',  'Q',  0x5E, 0x05, 0,    0,    2,    0, 0, 0, 0, 0, 0,
+                                     0,   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 9};
   EXPECT_EQ(bytes, want);
 }
 

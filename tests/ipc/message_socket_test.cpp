@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <csignal>
+#include <fstream>
 #include <mutex>
 
 #include "ipc/channel_client_linux.h"
@@ -20,10 +20,10 @@ namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
-using caldera::testing::ServingThread;
-using caldera::testing::TempFolder;
 using caldera::testing::ConnectUnix;
 using caldera::testing::ForkStrangerSending;
+using caldera::testing::ServingThread;
+using caldera::testing::TempFolder;
 
 // Leaves a socket file behind the way a killed process does.
 void LeaveStaleSocket(const std::string& path) {
@@ -69,7 +69,7 @@ TEST_F(MessageSocketTest, DeliversRequestAndReturnsReply) {
 }
 
 TEST_F(MessageSocketTest, SocketFileIsPrivate) {
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(stat(path_.c_str(), &info), 0);
   EXPECT_TRUE(S_ISSOCK(info.st_mode));
   EXPECT_EQ(info.st_mode & 077, 0u);
@@ -158,8 +158,8 @@ TEST_P(HungListenerTest, CallGivesUpInTime) {
   caldera::testing::FullBacklogListener hung(path);
   ASSERT_TRUE(hung.full());
   const auto start = std::chrono::steady_clock::now();
-  const auto succeeded = caldera::testing::RunBounded([&] { return GetParam().call(path); }, 20s,
-                                                      [&] { hung.Close(); });
+  const auto succeeded =
+      caldera::testing::RunBounded([&] { return GetParam().call(path); }, 20s, [&] { hung.Close(); });
   ASSERT_TRUE(succeeded) << "the call blocked on the full backlog";
   EXPECT_FALSE(*succeeded);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
@@ -205,7 +205,10 @@ TEST(MessageSocketPeer, RejectsOtherUser) {
   ASSERT_TRUE(server.Listen(path));
   chmod(path.c_str(), 0777);  // let the other user reach the socket: the uid check must still refuse
   std::atomic<int> handled{0};
-  server.SetHandler([&](const ChannelMessage&) { ++handled; return 1; });
+  server.SetHandler([&](const ChannelMessage&) {
+    ++handled;
+    return 1;
+  });
   ServingThread serving(server);
 
   // Everything the child needs is made before fork: another thread is running.

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,7 @@ class ConsoleViewTest : public ::testing::Test {
 TEST_F(ConsoleViewTest, PipedBlocksFollowEachOther) {
   ConsoleView view(records_, run_, out_, false);
   view.Invalidate();
-  view.SendSensorFeed();  // timer 8's tick
+  view.SendSensorFeed();   // timer 8's tick
   view.InvalidateGraph();  // no graph in text: nothing written
   const std::string text = Written();
   EXPECT_EQ(view.blocksPrinted(), 2);

@@ -1,8 +1,6 @@
 // The exit signals in a real child process: the first one is handed to the
 // event loop through the pipe; once the exit has begun, another one ends the
 // process at once, however the exit path is stuck.
-#include "main/exit_signals_linux.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +11,8 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+
+#include "main/exit_signals_linux.h"
 
 namespace caldera {
 namespace {

@@ -60,11 +60,14 @@ TEST(SensorFeedRecord, DecodesWhatWasEncodedAndOnlyAWholeRecord) {
 }
 
 TEST(SensorFeedRecord, TruncationTowardZeroNeverOverflows) {
-  struct Row { float in; int32_t want; };
-  for (const Row row : {Row{50.9f, 50}, Row{-3.7f, -3}, Row{0.99f, 0}, Row{std::nanf(""), 0},
-                        Row{1e20f, std::numeric_limits<int32_t>::max()},
-                        Row{-1e20f, std::numeric_limits<int32_t>::min()},
-                        Row{std::numeric_limits<float>::infinity(), std::numeric_limits<int32_t>::max()}}) {
+  struct Row {
+    float in;
+    int32_t want;
+  };
+  for (const Row row :
+       {Row{50.9f, 50}, Row{-3.7f, -3}, Row{0.99f, 0}, Row{std::nanf(""), 0},
+        Row{1e20f, std::numeric_limits<int32_t>::max()}, Row{-1e20f, std::numeric_limits<int32_t>::min()},
+        Row{std::numeric_limits<float>::infinity(), std::numeric_limits<int32_t>::max()}}) {
     EXPECT_EQ(TruncatedDegrees(row.in), row.want) << row.in;
   }
 }

@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "sensors/system_sensors_linux.h"
 #include "tests/sensors/identity/temp_tree.h"

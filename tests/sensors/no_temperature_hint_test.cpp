@@ -69,18 +69,28 @@ TEST_P(NoTemperatureHint, NamesTheModulesThatFitThenTheRootPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, NoTemperatureHint,
-    ::testing::Values(
-        HintRow{"IntelGuestWithNothingLoaded", {"GenuineIntel", "", true, {}},
-                "sudo modprobe -a coretemp nct6775 drivetemp", false},
-        HintRow{"AmdOnGigabyte", {"AuthenticAMD", "Gigabyte Technology Co., Ltd.", false, {"drivetemp"}},
-                "sudo modprobe -a k10temp it87", false},
-        HintRow{"HygonOnAsus", {"HygonGenuine", "ASUSTeK COMPUTER INC.", false, {}},
-                "sudo modprobe -a k10temp nct6775 drivetemp", false},
-        // coretemp is loaded and still gave nothing: now the registers.
-        HintRow{"IntelWhoseDriverGaveNothing", {"GenuineIntel", "ASUSTeK COMPUTER INC.", false, {"coretemp"}},
-                "sudo modprobe -a nct6775 drivetemp", true},
-        HintRow{"AmdWithEveryDriverLoaded", {"AuthenticAMD", "", false, {"k10temp", "nct6775", "drivetemp"}}, "", false},
-        HintRow{"UnknownProcessor", {"", "", false, {}}, "sudo modprobe -a nct6775 drivetemp", false}),
+    ::testing::Values(HintRow{"IntelGuestWithNothingLoaded",
+                              {"GenuineIntel", "", true, {}},
+                              "sudo modprobe -a coretemp nct6775 drivetemp",
+                              false},
+                      HintRow{"AmdOnGigabyte",
+                              {"AuthenticAMD", "Gigabyte Technology Co., Ltd.", false, {"drivetemp"}},
+                              "sudo modprobe -a k10temp it87",
+                              false},
+                      HintRow{"HygonOnAsus",
+                              {"HygonGenuine", "ASUSTeK COMPUTER INC.", false, {}},
+                              "sudo modprobe -a k10temp nct6775 drivetemp",
+                              false},
+                      // coretemp is loaded and still gave nothing: now the registers.
+                      HintRow{"IntelWhoseDriverGaveNothing",
+                              {"GenuineIntel", "ASUSTeK COMPUTER INC.", false, {"coretemp"}},
+                              "sudo modprobe -a nct6775 drivetemp",
+                              true},
+                      HintRow{"AmdWithEveryDriverLoaded",
+                              {"AuthenticAMD", "", false, {"k10temp", "nct6775", "drivetemp"}},
+                              "",
+                              false},
+                      HintRow{"UnknownProcessor", {"", "", false, {}}, "sudo modprobe -a nct6775 drivetemp", false}),
     [](const ::testing::TestParamInfo<HintRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,9 +2,9 @@
 // While the alarm is latched the sink receives the sound; after the stop it
 // is silent; a file that cannot be played gives the built-in sound and one
 // message, and its audition gives the message and silence.
-#include <QFile>
-
 #include <sys/stat.h>
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "service_test_support.h"
 #include "services/alarm_service.h"
 #include "services/sound_player_qt.h"
-#include "tests/support/temp_folder.h"
 #include "services/wave_check.h"
 #include "tests/support/recording_surfaces.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
@@ -86,8 +86,13 @@ TEST_F(AlarmPlaybackTest, AuditionPlaysOnceAndEnds) {
 void WriteSquareWave(const std::string& path, double seconds) {
   const uint32_t samples = uint32_t(seconds * 8000);
   std::ofstream out(path, std::ios::binary);
-  const auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
-  const auto u16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
+  const auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i)));
+  };
+  const auto u16 = [&](uint16_t v) {
+    out.put(char(v));
+    out.put(char(v >> 8));
+  };
   out << "RIFF";
   u32(36 + samples);
   out << "WAVEfmt ";
@@ -214,10 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                             std::ofstream(p, std::ios::binary).write(wave.constData(), wave.size());
                             std::filesystem::resize_file(p, uintmax_t{2} << 30);  // sparse: no disk is used
                           }},
-        UnusableSoundCase{"CutShortHeader",
-                          [](const std::string& p) {
-                            std::ofstream(p, std::ios::binary).write(BuiltInWave().constData(), 30);
-                          }}),
+        UnusableSoundCase{
+            "CutShortHeader",
+            [](const std::string& p) { std::ofstream(p, std::ios::binary).write(BuiltInWave().constData(), 30); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmPlaybackTest, AGoodFileIsPlayedFromAPrivateCopyOfItsBytes) {
@@ -261,15 +265,14 @@ TEST_P(WaveCheckTest, TakesPcmWaveDataOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waves, WaveCheckTest,
-    ::testing::Values(WaveCase{"BuiltIn", [](std::string w) { return w; }, true},
-                      WaveCase{"NotRiff", [](std::string w) { return w.replace(0, 4, "RIFX"); }, false},
-                      WaveCase{"CompressedFormat", [](std::string w) { return w.replace(20, 1, "\x55"); }, false},
-                      WaveCase{"NoChannels", [](std::string w) { return w.replace(22, 1, std::string(1, '\0')); },
-                               false},
-                      WaveCase{"FormatChunkPastTheEnd", [](std::string w) { return w.substr(0, 24); }, false},
-                      WaveCase{"DataChunkLongerThanTheFile", [](std::string w) { return w.substr(0, w.size() - 2); },
-                               false},
-                      WaveCase{"Empty", [](std::string) { return std::string(); }, false}),
+    ::testing::Values(
+        WaveCase{"BuiltIn", [](std::string w) { return w; }, true},
+        WaveCase{"NotRiff", [](std::string w) { return w.replace(0, 4, "RIFX"); }, false},
+        WaveCase{"CompressedFormat", [](std::string w) { return w.replace(20, 1, "\x55"); }, false},
+        WaveCase{"NoChannels", [](std::string w) { return w.replace(22, 1, std::string(1, '\0')); }, false},
+        WaveCase{"FormatChunkPastTheEnd", [](std::string w) { return w.substr(0, 24); }, false},
+        WaveCase{"DataChunkLongerThanTheFile", [](std::string w) { return w.substr(0, w.size() - 2); }, false},
+        WaveCase{"Empty", [](std::string) { return std::string(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,13 +106,12 @@ TEST_P(LatchTest, ATemperatureOverItsLimitStartsTheSoundOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, LatchTest,
-    ::testing::Values(LatchCase{"memory_alone_plays_nothing", {false, false, false}, {"stop"}},
-                      LatchCase{"memory_first_then_a_hot_core_sounds", {false, true}, {"stop", "loop built-in"}},
-                      LatchCase{"a_sounding_alarm_is_not_restarted", {false, true, true, true},
-                                {"stop", "loop built-in"}},
-                      LatchCase{"hot_from_the_start_sounds_once", {true, true}, {"loop built-in"}},
-                      LatchCase{"cooling_while_memory_stays_over_changes_nothing", {true, false, true},
-                                {"loop built-in"}}),
+    ::testing::Values(
+        LatchCase{"memory_alone_plays_nothing", {false, false, false}, {"stop"}},
+        LatchCase{"memory_first_then_a_hot_core_sounds", {false, true}, {"stop", "loop built-in"}},
+        LatchCase{"a_sounding_alarm_is_not_restarted", {false, true, true, true}, {"stop", "loop built-in"}},
+        LatchCase{"hot_from_the_start_sounds_once", {true, true}, {"loop built-in"}},
+        LatchCase{"cooling_while_memory_stays_over_changes_nothing", {true, false, true}, {"loop built-in"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmServiceTest, DisabledAlarmIgnoresReportsAndPlaysNothing) {
@@ -132,8 +131,8 @@ TEST_F(AlarmServiceTest, AuditionPlaysOnceEvenWhenDisabledAndTakesTheDefaultName
   alarm.Audition("/home/u/bell.wav");
   alarm.Audition(kDefaultAlarmLabel);
   alarm.Audition("");
-  EXPECT_EQ(player_.calls, (Calls{"stop all", "once /home/u/bell.wav", "stop all", "once built-in", "stop all",
-                                  "once built-in"}));
+  EXPECT_EQ(player_.calls,
+            (Calls{"stop all", "once /home/u/bell.wav", "stop all", "once built-in", "stop all", "once built-in"}));
 }
 
 TEST_F(AlarmServiceTest, ChosenFileLoopsAndTheDefaultNameMeansTheBuiltInSound) {
@@ -192,7 +191,8 @@ class RecordingCommand : public IAlarmCommandRunner {
   std::vector<std::string> runs;
   void Run(const std::string& command, const AlarmCommandEnvironment& environment) override {
     std::string run = command;
-    for (const auto& [name, value] : environment) run += " " + name.substr(std::string("CALDERA_ALARM_").size()) + "=" + value;
+    for (const auto& [name, value] : environment)
+      run += " " + name.substr(std::string("CALDERA_ALARM_").size()) + "=" + value;
     runs.push_back(run);
   }
 };
@@ -290,16 +290,15 @@ TEST_P(AlarmThresholdTest, SoundsAtOrAboveMostTemp) {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, AlarmThresholdTest,
-    ::testing::Values(ReadingRow{"DiskAtExactly90", 40, 40, 90.0f, 40, true},
-                      ReadingRow{"DiskAt89_9", 40, 40, 89.9f, 40, false},
-                      ReadingRow{"CpuAt90", 90.0f, 0, 0, 0, true},
-                      ReadingRow{"GpuAt95", 0, 95, 0, 0, true},
-                      ReadingRow{"BoardAt90", 0, 0, 0, 90, true},
-                      ReadingRow{"NotANumberIsNeverOver", kNaN, kNaN, kNaN, kNaN, false},
-                      ReadingRow{"AllCool", 60, 60, 60, 60, false}),
-    [](const ::testing::TestParamInfo<ReadingRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readings, AlarmThresholdTest,
+                         ::testing::Values(ReadingRow{"DiskAtExactly90", 40, 40, 90.0f, 40, true},
+                                           ReadingRow{"DiskAt89_9", 40, 40, 89.9f, 40, false},
+                                           ReadingRow{"CpuAt90", 90.0f, 0, 0, 0, true},
+                                           ReadingRow{"GpuAt95", 0, 95, 0, 0, true},
+                                           ReadingRow{"BoardAt90", 0, 0, 0, 90, true},
+                                           ReadingRow{"NotANumberIsNeverOver", kNaN, kNaN, kNaN, kNaN, false},
+                                           ReadingRow{"AllCool", 60, 60, 60, 60, false}),
+                         [](const ::testing::TestParamInfo<ReadingRow>& info) { return std::string(info.param.name); });
 
 struct MusicPathRow {
   const char* name;
@@ -320,12 +319,13 @@ TEST_P(MusicPathTest, Mp3AndWmaInAnyLetterCaseGiveTheBuiltInSound) {
 INSTANTIATE_TEST_SUITE_P(Paths, MusicPathTest,
                          ::testing::Values(MusicPathRow{"LowerMp3", "/m/a.mp3", ""},
                                            MusicPathRow{"UpperMp3", "/m/a.MP3", ""},
-                                           MusicPathRow{"MixedWma", "/m/a.wMa", ""},
-                                           MusicPathRow{"JustMp3", "Mp3", ""},
+                                           MusicPathRow{"MixedWma", "/m/a.wMa", ""}, MusicPathRow{"JustMp3", "Mp3", ""},
                                            MusicPathRow{"WavStays", "/m/a.WAV", "/m/a.WAV"},
                                            MusicPathRow{"Mp3InTheMiddleStays", "/m/a.mp3.wav", "/m/a.mp3.wav"},
                                            MusicPathRow{"Empty", "", ""}),
-                         [](const ::testing::TestParamInfo<MusicPathRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MusicPathRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace caldera

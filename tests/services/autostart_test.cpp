@@ -2,8 +2,6 @@
 // temporary XDG_CONFIG_HOME: the entry is written, read back and removed;
 // program paths with spaces and shell characters survive the Exec quoting;
 // an entry for another program, or a hidden one, counts as off.
-#include "services/autostart_linux.h"
-
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 
 #include "config/config_files_linux.h"
 #include "services/autostart_entry.h"
+#include "services/autostart_linux.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -61,7 +60,8 @@ TEST_P(AutostartRoundTrip, SwitchedOnIsReadBackAndSwitchedOffIsGone) {
 INSTANTIATE_TEST_SUITE_P(ProgramPaths, AutostartRoundTrip,
                          ::testing::Values(PathRow{"Plain", "/bin/caldera"}, PathRow{"Spaces", "/My Programs/caldera"},
                                            PathRow{"ShellCharacters", "/a \"quoted\" $HOME `x` \\ dir/caldera"},
-                                           PathRow{"Percent", "/100% sure/caldera"}, PathRow{"Chinese", "/温度/caldera"}),
+                                           PathRow{"Percent", "/100% sure/caldera"},
+                                           PathRow{"Chinese", "/温度/caldera"}),
                          [](const ::testing::TestParamInfo<PathRow>& info) { return std::string(info.param.name); });
 
 TEST(AutostartEntry, HasTheNameTryExecExecWithTrayIconAndTheGnomeSwitch) {
@@ -98,15 +98,12 @@ TEST_P(ExecQuoting, FollowsTheDesktopEntryRulesAndSplitsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ExecQuoting,
-    ::testing::Values(QuoteRow{"Plain", "/usr/bin/caldera", "/usr/bin/caldera", "/usr/bin/caldera"},
-                      QuoteRow{"Space", "/a b/c", "\"/a b/c\"", "/a b/c"},
-                      QuoteRow{"DoubleQuote", "/a\"b", "\"/a\\\\\"b\"", "/a\"b"},
-                      QuoteRow{"Dollar", "/a$b", "\"/a\\\\$b\"", "/a$b"},
-                      QuoteRow{"Backtick", "/a`b", "\"/a\\\\`b\"", "/a`b"},
-                      QuoteRow{"Backslash", "/a\\b", "\"/a\\\\\\\\b\"", "/a\\\\b"},
-                      QuoteRow{"Percent", "/a%b", "/a%%b", "/a%b"},
-                      QuoteRow{"PercentInQuotes", "/a %b", "\"/a %%b\"", "/a %b"},
-                      QuoteRow{"Semicolon", "/a;b", "\"/a;b\"", "/a;b"}),
+    ::testing::Values(
+        QuoteRow{"Plain", "/usr/bin/caldera", "/usr/bin/caldera", "/usr/bin/caldera"},
+        QuoteRow{"Space", "/a b/c", "\"/a b/c\"", "/a b/c"}, QuoteRow{"DoubleQuote", "/a\"b", "\"/a\\\\\"b\"", "/a\"b"},
+        QuoteRow{"Dollar", "/a$b", "\"/a\\\\$b\"", "/a$b"}, QuoteRow{"Backtick", "/a`b", "\"/a\\\\`b\"", "/a`b"},
+        QuoteRow{"Backslash", "/a\\b", "\"/a\\\\\\\\b\"", "/a\\\\b"}, QuoteRow{"Percent", "/a%b", "/a%%b", "/a%b"},
+        QuoteRow{"PercentInQuotes", "/a %b", "\"/a %%b\"", "/a %b"}, QuoteRow{"Semicolon", "/a;b", "\"/a;b\"", "/a;b"}),
     [](const ::testing::TestParamInfo<QuoteRow>& info) { return std::string(info.param.name); });
 
 struct EntryRow {
@@ -134,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         EntryRow{"OurPathAsPrefix", "[Desktop Entry]\nExec=/opt/caldera/caldera-old /tray\n", false},
         EntryRow{"WithoutTray", "[Desktop Entry]\nExec=/opt/caldera/caldera\n", false},
         EntryRow{"Hidden", "[Desktop Entry]\nExec=/opt/caldera/caldera /tray\nHidden=true\n", false},
-        EntryRow{"GnomeSwitchedOff", "[Desktop Entry]\nExec=/opt/caldera/caldera /tray\nX-GNOME-Autostart-enabled=false\n",
-                 false},
-        EntryRow{"ExecInAnotherGroup", "[Desktop Entry]\nType=Application\n[Desktop Action x]\nExec=/opt/caldera/caldera /tray\n",
-                 false},
+        EntryRow{"GnomeSwitchedOff",
+                 "[Desktop Entry]\nExec=/opt/caldera/caldera /tray\nX-GNOME-Autostart-enabled=false\n", false},
+        EntryRow{"ExecInAnotherGroup",
+                 "[Desktop Entry]\nType=Application\n[Desktop Action x]\nExec=/opt/caldera/caldera /tray\n", false},
         EntryRow{"UnclosedQuote", "[Desktop Entry]\nExec=\"/opt/caldera/caldera /tray\n", false},
         EntryRow{"Empty", "", false}),
     [](const ::testing::TestParamInfo<EntryRow>& info) { return std::string(info.param.name); });

@@ -1,6 +1,4 @@
 // Timer 8's feed through the real sender to a real socket.
-#include "services/feed_sender_linux.h"
-
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include "app/sampling_scheduler.h"
 #include "ipc/message_channel.h"
 #include "model/sensor_feed_record.h"
+#include "services/feed_sender_linux.h"
 #include "tests/support/recording_surfaces.h"
 
 namespace caldera {

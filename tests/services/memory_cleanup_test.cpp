@@ -17,12 +17,12 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/temp_folder.h"
 #include "service_test_support.h"
 #include "services/clipboard_qt.h"
 #include "services/memory_cleaner.h"
 #include "services/process_maps.h"
 #include "services/process_pager_linux.h"
+#include "tests/support/temp_folder.h"
 
 namespace caldera {
 namespace {
@@ -68,8 +68,7 @@ TEST(ProcessMaps, ReadsEveryLineOfAWholeFile) {
       "00400000-00452000 r-xp 00000000 08:02 173521 /usr/bin/dbus-daemon\n"
       "00651000-00652000 rw-p 00051000 08:02 173521 /usr/bin/dbus-daemon\n"
       "00e03000-00e24000 rw-p 00000000 00:00 0 [heap]";
-  EXPECT_EQ(PrivateWritableRanges(maps),
-            (std::vector<AddressRange>{{0x651000, 0x652000}, {0xe03000, 0xe24000}}));
+  EXPECT_EQ(PrivateWritableRanges(maps), (std::vector<AddressRange>{{0x651000, 0x652000}, {0xe03000, 0xe24000}}));
 }
 
 uint64_t RssBytes(pid_t pid) {
@@ -246,12 +245,11 @@ const uid_t kOther = 65534;
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, PageOutOwnerTest,
-    ::testing::Values(
-        OwnerRow{"ThisUser", [] { return Uids(getuid(), getuid(), getuid(), getuid()); }, true},
-        OwnerRow{"AnotherUser", [] { return Uids(kOther, kOther, kOther, kOther); }, false},
-        OwnerRow{"SetUidToAnother", [] { return Uids(getuid(), kOther, kOther, kOther); }, false},
-        OwnerRow{"SavedIdOfAnother", [] { return Uids(getuid(), getuid(), kOther, getuid()); }, false},
-        OwnerRow{"NoUidLine", [] { return std::string(); }, false}),
+    ::testing::Values(OwnerRow{"ThisUser", [] { return Uids(getuid(), getuid(), getuid(), getuid()); }, true},
+                      OwnerRow{"AnotherUser", [] { return Uids(kOther, kOther, kOther, kOther); }, false},
+                      OwnerRow{"SetUidToAnother", [] { return Uids(getuid(), kOther, kOther, kOther); }, false},
+                      OwnerRow{"SavedIdOfAnother", [] { return Uids(getuid(), getuid(), kOther, getuid()); }, false},
+                      OwnerRow{"NoUidLine", [] { return std::string(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's own process needs no privilege: a private mapping of a file
@@ -335,19 +333,21 @@ struct CleanerFixture {
   std::atomic<bool> holdWalk{false};
 
   MemoryCleaner Make(std::function<void()> clearClipboard = {}) {
-    return MemoryCleaner(settings, {
-        .pageOut =
-            [this](const std::atomic<bool>& stop) {
-              {
-                std::lock_guard lock(walkMutex);
-                walkThread = std::this_thread::get_id();
-              }
-              while (holdWalk && !stop) std::this_thread::sleep_for(1ms);
-            },
-        .postToUi = [this](std::function<void()> job) { ui.Post(std::move(job)); },
-        .clearClipboard = clearClipboard ? clearClipboard : [this] { steps.push_back("clear clipboard"); },
-        .refreshMemory = [this] { steps.push_back("refresh memory"); },
-    });
+    return MemoryCleaner(
+        settings,
+        {
+            .pageOut =
+                [this](const std::atomic<bool>& stop) {
+                  {
+                    std::lock_guard lock(walkMutex);
+                    walkThread = std::this_thread::get_id();
+                  }
+                  while (holdWalk && !stop) std::this_thread::sleep_for(1ms);
+                },
+            .postToUi = [this](std::function<void()> job) { ui.Post(std::move(job)); },
+            .clearClipboard = clearClipboard ? clearClipboard : [this] { steps.push_back("clear clipboard"); },
+            .refreshMemory = [this] { steps.push_back("refresh memory"); },
+        });
   }
 };
 
@@ -418,7 +418,8 @@ TEST_P(ClipboardTest, CleanupEmptiesTheClipboardOnlyWithFreeClipboard) {
   }
   // xclip stays in the background as the clipboard's owner until it loses it.
   ASSERT_EQ(std::system("printf 'keep me' | timeout 60 xclip -selection clipboard -loops 5 >/dev/null 2>&1 &"), 0);
-  ASSERT_TRUE(testing::SpinUntil([] { return RunCommand("xclip -selection clipboard -o 2>/dev/null") == "keep me"; }, 5s));
+  ASSERT_TRUE(
+      testing::SpinUntil([] { return RunCommand("xclip -selection clipboard -o 2>/dev/null") == "keep me"; }, 5s));
   CleanerFixture f;
   f.settings.freeClipboard = GetParam();
   MemoryCleaner cleaner = f.Make(EmptyClipboardQt);

@@ -143,8 +143,8 @@ class PrivateSoundServer {
 // file. The monitor delivers zeros while nothing plays.
 class SinkRecorder {
  public:
-  static constexpr int kAudible = 20;          // of 128; the alarm peaks near 100
-  static constexpr size_t kSecond = 8000;      // samples
+  static constexpr int kAudible = 20;      // of 128; the alarm peaks near 100
+  static constexpr size_t kSecond = 8000;  // samples
 
   explicit SinkRecorder(const PrivateSoundServer& server)
       : path_(dir_.File("monitor.raw")),
@@ -183,10 +183,12 @@ class SinkRecorder {
   // Waits for one recorded second of silence in a row.
   bool FallsSilent(std::chrono::milliseconds limit) {
     quietRun_ = 0;
-    return SpinUntil([&] {
-      ScanForSound();
-      return quietRun_ >= kSecond;
-    }, limit);
+    return SpinUntil(
+        [&] {
+          ScanForSound();
+          return quietRun_ >= kSecond;
+        },
+        limit);
   }
 
  private:
@@ -207,8 +209,8 @@ class PrivateSessionBus {
   PrivateSessionBus() {
     if (!ProgramInstalled("dbus-daemon")) return;
     const std::string address = "unix:path=" + dir_.File("bus");
-    daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address});
+    daemon_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address});
     struct stat st {};
     for (int i = 0; i < 500 && stat(dir_.File("bus").c_str(), &st) != 0; ++i) usleep(10000);
     if (stat(dir_.File("bus").c_str(), &st) == 0) {

@@ -3,13 +3,10 @@
 // included, go to the clipboard (read back with xclip) and into a JPEG file
 // under exactly the name typed in the save dialog; Yes opens it with the
 // desktop's opener. The update menu: inside the work area, chosen by its keys.
-#include "services/screenshot_desktop_qt.h"
-#include "services/update_menu_qt.h"
-
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +14,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -37,6 +34,8 @@
 
 #include "main/gui_session_qt.h"
 #include "model/user_texts.h"
+#include "services/screenshot_desktop_qt.h"
+#include "services/update_menu_qt.h"
 #include "tests/support/private_display.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/temp_folder.h"
@@ -180,8 +179,9 @@ TEST_F(DesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnderTheTypedNa
       over.update();
     }
     return shown;
-  })) << "main at " << main.frameGeometry().x() << "," << main.frameGeometry().y() << "; over at "
-      << over.frameGeometry().x() << "," << over.frameGeometry().y() << "; screen kept in "
+  })) << "main at "
+      << main.frameGeometry().x() << "," << main.frameGeometry().y() << "; over at " << over.frameGeometry().x() << ","
+      << over.frameGeometry().y() << "; screen kept in "
       << (last.save(QString::fromStdString(temp_.File("../caldera-screen.png"))), "/tmp/caldera-screen.png");
 
   UiDispatcherQt ui;
@@ -212,7 +212,8 @@ TEST_F(DesktopTest, CameraPutsTheScreenOnTheClipboardAndSavesJpegUnderTheTypedNa
   driver.stop();
 
   EXPECT_TRUE(desktop.pictureFromScreen());
-  EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^Kestrel温控截图\\d\\d-\\d\\d-\\d\\d\\.jpg$")).match(proposed).hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression(QString::fromUtf8("^Kestrel温控截图\\d\\d-\\d\\d-\\d\\d\\.jpg$")).match(proposed).hasMatch())
       << proposed.toStdString();
   EXPECT_EQ(question.toStdString(), kScreenshotSavedText);
 
@@ -316,7 +317,8 @@ TEST_P(ScreenshotTargetTest, IsRefusedOrReplacedWholeAndNothingElseChanges) {
   std::ofstream(bystander) << kOldContents;
   GetParam().plant(path, bystander);
 
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   rlimit limit{}, saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -344,10 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, ScreenshotTargetTest,
     ::testing::Values(
         HostileTargetCase{"Fifo", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); }},
-        HostileTargetCase{"LinkToAnotherFile",
-                          [](const std::string& path, const std::string& bystander) {
-                            fs::create_symlink(bystander, path);
-                          }},
+        HostileTargetCase{
+            "LinkToAnotherFile",
+            [](const std::string& path, const std::string& bystander) { fs::create_symlink(bystander, path); }},
         HostileTargetCase{"Folder", [](const std::string& path, const std::string&) { fs::create_directory(path); }},
         HostileTargetCase{"OldFileOnAFullDisk",
                           [](const std::string& path, const std::string& bystander) {
@@ -413,7 +414,8 @@ TEST_P(UpdateMenuTest, OpensInsideTheWorkAreaAtACornerAndAnswersItsKeys) {
   driver.stop();
 
   EXPECT_EQ(chosen, GetParam().chosen);
-  EXPECT_EQ(items, (QStringList{QString::fromUtf8(kUpdateMenuCheckText), QString::fromUtf8(kUpdateMenuInstallSuiteText)}));
+  EXPECT_EQ(items,
+            (QStringList{QString::fromUtf8(kUpdateMenuCheckText), QString::fromUtf8(kUpdateMenuInstallSuiteText)}));
   EXPECT_TRUE(area.contains(shownAt)) << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x"
                                       << shownAt.height();
 }

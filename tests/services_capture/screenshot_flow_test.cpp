@@ -1,9 +1,8 @@
 // The camera button's order of steps and its two message boxes, over a
 // scripted desktop.
-#include "services/screenshot_service.h"
-
 #include <gtest/gtest.h>
 
+#include "services/screenshot_service.h"
 #include "tests/support/recording_surfaces.h"
 
 namespace caldera {
@@ -53,7 +52,8 @@ class ScreenshotFlowTest : public ::testing::Test {
   }
 };
 
-const std::string kAskSaved = "AskYesNo 图像已保存, 您要打开进行查阅吗？\n\r(您也可以按住 Ctrl+V 进行粘贴喔) | 温控屏幕截图";
+const std::string kAskSaved =
+    "AskYesNo 图像已保存, 您要打开进行查阅吗？\n\r(您也可以按住 Ctrl+V 进行粘贴喔) | 温控屏幕截图";
 
 TEST_F(ScreenshotFlowTest, SavedAndOpenedOnYes) {
   desktop_.chosenPath = "/home/u/shot";

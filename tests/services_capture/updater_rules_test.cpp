@@ -19,7 +19,8 @@ namespace caldera {
 namespace {
 
 TEST(UpdaterAddresses, CarryThePathTheFileNameAndTheTick) {
-  EXPECT_EQ(UpgradeDescriptionAddress("https://update.example", 42), "https://update.example/kestrel/upgrade3.xml?r=42");
+  EXPECT_EQ(UpgradeDescriptionAddress("https://update.example", 42),
+            "https://update.example/kestrel/upgrade3.xml?r=42");
   EXPECT_EQ(UpgradeDescriptionAddress("http://u.example//", -7), "http://u.example/kestrel/upgrade3.xml?r=-7");
   EXPECT_EQ(UpdaterDownloadAddress("http://dl.example/", "ksup_v3", 1234), "http://dl.example/ksup_v3?skq=1234");
 }
@@ -136,14 +137,13 @@ TEST_P(UpdateMenuPlacement, MenuLiesInsideAWorkArea) {
   EXPECT_EQ(at.y, c.expectedY);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cursors, UpdateMenuPlacement,
-    ::testing::Values(MenuCase{"AtTheCursor", 100, 100, 100, 100},
-                      MenuCase{"AboveThePanel", 100, 1000, 100, 924},
-                      MenuCase{"LeftOfTheRightEdge", 3150, 500, 2950, 500},
-                      MenuCase{"LeftOfEveryMonitor", -300, 200, 0, 200},
-                      MenuCase{"BelowTheSecondMonitor", 1500, 1100, 1500, 1020}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cursors, UpdateMenuPlacement,
+                         ::testing::Values(MenuCase{"AtTheCursor", 100, 100, 100, 100},
+                                           MenuCase{"AboveThePanel", 100, 1000, 100, 924},
+                                           MenuCase{"LeftOfTheRightEdge", 3150, 500, 2950, 500},
+                                           MenuCase{"LeftOfEveryMonitor", -300, 200, 0, 200},
+                                           MenuCase{"BelowTheSecondMonitor", 1500, 1100, 1500, 1020}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateMenuPlacementWithoutMonitors, StaysAtTheCursor) {
   const MenuPosition at = PlaceUpdateMenu(5, 6, 200, 60, {});

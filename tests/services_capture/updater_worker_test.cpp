@@ -1,10 +1,8 @@
 // The update worker against a real HTTP server on 127.0.0.1 and a real
 // program folder: what is fetched, what is refused, and what is started.
-#include "services/updater_worker_linux.h"
-
-#include <sodium.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "services/http_fetch_linux.h"
 #include "services/updater_folder_linux.h"
 #include "services/updater_location_linux.h"
+#include "services/updater_worker_linux.h"
 #include "services/upgrade_description.h"
 #include "tests/services_capture/update_server.h"
 #include "tests/support/scoped_environment.h"
@@ -43,8 +42,8 @@ using testing::WriteText;
 
 constexpr char kServedName[] = "ksup_setup";
 
-void WriteFile(const std::string& path, const std::string& bytes, fs::perms perms = fs::perms::owner_read |
-                                                                                     fs::perms::owner_write) {
+void WriteFile(const std::string& path, const std::string& bytes,
+               fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
   WriteText(path, bytes);
   fs::permissions(path, perms);
 }
@@ -224,8 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"TagsPastTheFirstMebibyte", kMebibyteOfPadding + "<ksup><installfile>ksup_setup</installfile>",
                         false},
         DescriptionCase{"TagsBeforeALongTail",
-                        "<ksup><installfile>ksup_setup</installfile>" + kMebibyteOfPadding + kMebibyteOfPadding,
-                        true}),
+                        "<ksup><installfile>ksup_setup</installfile>" + kMebibyteOfPadding + kMebibyteOfPadding, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdaterWorkerTest, EveryRequestCarriesAFreshTickValue) {
@@ -259,10 +257,10 @@ TEST_F(UpdaterWorkerTest, AnUpdaterAlreadyPresentIsStartedWithoutAnyRequest) {
 
 struct RefusalCase {
   const char* name = "";
-  bool present = false;        // placed in the program folder; otherwise served
+  bool present = false;  // placed in the program folder; otherwise served
   bool withSignature = false;
-  bool tampered = false;       // the file differs from what was signed
-  bool otherKey = false;       // signed with a key the build does not know
+  bool tampered = false;  // the file differs from what was signed
+  bool otherKey = false;  // signed with a key the build does not know
 };
 void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
 
@@ -294,14 +292,13 @@ TEST_P(UpdaterRefusalTest, IsNeverStarted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, UpdaterRefusalTest,
-    ::testing::Values(RefusalCase{.name = "PresentUnsigned", .present = true, .withSignature = false},
-                      RefusalCase{.name = "PresentTampered", .present = true, .withSignature = true, .tampered = true},
-                      RefusalCase{.name = "PresentSignedByAnotherKey", .present = true, .withSignature = true,
-                                  .otherKey = true},
-                      RefusalCase{.name = "ServedUnsigned", .present = false, .withSignature = false},
-                      RefusalCase{.name = "ServedTampered", .present = false, .withSignature = true, .tampered = true},
-                      RefusalCase{.name = "ServedSignedByAnotherKey", .present = false, .withSignature = true,
-                                  .otherKey = true}),
+    ::testing::Values(
+        RefusalCase{.name = "PresentUnsigned", .present = true, .withSignature = false},
+        RefusalCase{.name = "PresentTampered", .present = true, .withSignature = true, .tampered = true},
+        RefusalCase{.name = "PresentSignedByAnotherKey", .present = true, .withSignature = true, .otherKey = true},
+        RefusalCase{.name = "ServedUnsigned", .present = false, .withSignature = false},
+        RefusalCase{.name = "ServedTampered", .present = false, .withSignature = true, .tampered = true},
+        RefusalCase{.name = "ServedSignedByAnotherKey", .present = false, .withSignature = true, .otherKey = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdaterWorkerTest, TheDescriptionIsReadToOneMebibyteAndNoFurther) {
@@ -342,9 +339,9 @@ TEST_F(UpdaterWorkerTest, RequestsGoDirectWithNoCacheNoAgentAndNoContentEncoding
 
   EXPECT_EQ(Run(Config(server)), UpdaterOutcome::kStarted);
 
-  EXPECT_EQ(server.Headers(), (std::vector<std::string>{"Pragma: no-cache", "Cache-Control: no-cache",
-                                                        "Pragma: no-cache", "Cache-Control: no-cache",
-                                                        "Pragma: no-cache", "Cache-Control: no-cache"}));
+  EXPECT_EQ(server.Headers(),
+            (std::vector<std::string>{"Pragma: no-cache", "Cache-Control: no-cache", "Pragma: no-cache",
+                                      "Cache-Control: no-cache", "Pragma: no-cache", "Cache-Control: no-cache"}));
 }
 
 TEST_F(UpdaterWorkerTest, AnUpdaterMissingOnTheServerLeavesNothingBehind) {
@@ -496,9 +493,10 @@ TEST_F(UpdaterWorkerTest, TwoWorkersAtOnceFetchTheUpdaterOnce) {
 TEST_F(UpdaterWorkerTest, AnHttpsServerWorksWithItsCertificateAuthority) {
   const std::string cert = temp_.File("cert.pem");
   const std::string key = temp_.File("key.pem");
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                              "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                              " >/dev/null 2>&1";
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "openssl is installed by tools/setup.sh";
   ServeSignedUpdater();
   UpdateServer server(ServerFile(""), cert, key);
@@ -523,8 +521,7 @@ TEST_F(UpdaterWorkerTest, AFolderReachedThroughAnotherUsersLinkIsRefused) {
   EXPECT_FALSE(OpenOwnFolder(link + "/").valid());
   UpdaterConfig config;
   config.publicKey = keys_.publicKey;
-  EXPECT_EQ(EnsureUpdaterAndLaunch(config, link, LaunchStep::kUpdateCheck, stop_),
-            UpdaterOutcome::kUntrustedFolder);
+  EXPECT_EQ(EnsureUpdaterAndLaunch(config, link, LaunchStep::kUpdateCheck, stop_), UpdaterOutcome::kUntrustedFolder);
 
   const std::string foreign = temp_.File("foreign");
   fs::create_directories(foreign + "/inside");
@@ -620,14 +617,13 @@ constexpr fs::perms kSticky = fs::perms::sticky_bit;
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, UpdaterPlacementTest,
-    ::testing::Values(
-        PlacementCase{"OwnPrivateFolder", kRwx, kRwx, false, true},
-        PlacementCase{"OwnStickySharedFolder", kSharedFolder | kSticky, kRwx, false, true},
-        PlacementCase{"OthersMayWriteTheFolder", kSharedFolder, kRwx, false, false},
-        PlacementCase{"GroupMayWriteTheFolder", kRwx | fs::perms::group_all, kRwx, false, false},
-        PlacementCase{"OthersMayWriteTheUpdater", kRwx, kRwx | fs::perms::others_write, false, false},
-        PlacementCase{"GroupMayWriteTheUpdater", kRwx, kRwx | fs::perms::group_write, false, false},
-        PlacementCase{"UpdaterIsALink", kRwx, kRwx, true, false}),
+    ::testing::Values(PlacementCase{"OwnPrivateFolder", kRwx, kRwx, false, true},
+                      PlacementCase{"OwnStickySharedFolder", kSharedFolder | kSticky, kRwx, false, true},
+                      PlacementCase{"OthersMayWriteTheFolder", kSharedFolder, kRwx, false, false},
+                      PlacementCase{"GroupMayWriteTheFolder", kRwx | fs::perms::group_all, kRwx, false, false},
+                      PlacementCase{"OthersMayWriteTheUpdater", kRwx, kRwx | fs::perms::others_write, false, false},
+                      PlacementCase{"GroupMayWriteTheUpdater", kRwx, kRwx | fs::perms::group_write, false, false},
+                      PlacementCase{"UpdaterIsALink", kRwx, kRwx, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdaterWorkerTest, AnUpdaterOrSignatureOfAnotherUserIsNeverStarted) {

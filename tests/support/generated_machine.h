@@ -48,12 +48,13 @@ class GeneratedMachine {
   void AddDisk(int d) {
     const std::filesystem::path sys = root_ / "sys";
     const std::string name = DiskName(d), n = std::to_string(d);
-    const std::filesystem::path device = sys / "devices/pci0000:00/0000:00:17.0" / ("ata" + n) / ("host" + n) /
-                                                ("target" + n + ":0:0") / (n + ":0:0:0");
+    const std::filesystem::path device =
+        sys / "devices/pci0000:00/0000:00:17.0" / ("ata" + n) / ("host" + n) / ("target" + n + ":0:0") / (n + ":0:0:0");
     WriteFileLine(device / "block" / name / "size", "1953525168");
     WriteFileLine(device / "block" / name / "removable", "0");
     WriteFileLine(device / "model", "DISK " + n);
-    std::filesystem::create_directory_symlink("../../../" + device.filename().string(), device / "block" / name / "device");
+    std::filesystem::create_directory_symlink("../../../" + device.filename().string(),
+                                              device / "block" / name / "device");
     std::filesystem::create_directory_symlink(device / "block" / name, sys / "block" / name);
     const std::filesystem::path sensor = device / "hwmon" / ("hwmon" + std::to_string(d + 1));
     WriteFileLine(sensor / "name", "drivetemp");

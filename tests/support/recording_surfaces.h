@@ -205,8 +205,16 @@ class RecordingWorkers : public IWorkerLauncher, Recorder {
 class RecordingSurfaces {
  public:
   explicit RecordingSurfaces(CallLog& log)
-      : mainWindow(log), messageBox(log), floatWindow(log), trayStrip(log), popups(log), settingsDialog(log), moreSettings(log),
-        historyWindow(log), sensorWindow(log), services(log) {
+      : mainWindow(log),
+        messageBox(log),
+        floatWindow(log),
+        trayStrip(log),
+        popups(log),
+        settingsDialog(log),
+        moreSettings(log),
+        historyWindow(log),
+        sensorWindow(log),
+        services(log) {
     surfaces.mainWindow = &mainWindow;
     surfaces.messageBox = &messageBox;
     surfaces.floatWindow = &floatWindow;

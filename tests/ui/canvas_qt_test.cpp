@@ -203,7 +203,9 @@ TEST(MainWindowPicturesTest, GraphGridRowsAreTheDegreeRows) {
   const QImage* graph = Pictures().Find(pictures::kGraphBackground, 1);
   ASSERT_NE(graph, nullptr);
   constexpr int kGraphTop = 97, kColumn = 30;  // between two time lines
-  const auto brightness = [&](int windowY) { return qGray(graph->pixel(kColumn, windowY - kGraphTop)) + qAlpha(graph->pixel(kColumn, windowY - kGraphTop)); };
+  const auto brightness = [&](int windowY) {
+    return qGray(graph->pixel(kColumn, windowY - kGraphTop)) + qAlpha(graph->pixel(kColumn, windowY - kGraphTop));
+  };
   for (int degrees : {100, 75, 50, 25, 0}) {
     const int y = 299 - 2 * degrees;
     EXPECT_GT(brightness(y), brightness(y - 1)) << degrees;

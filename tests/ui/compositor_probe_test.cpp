@@ -2,8 +2,6 @@
 // compositing selection there, until this test takes it the way a
 // compositing manager does. It asks for screen 5, which no window of the
 // other tests lives on, so programs started meanwhile still see no compositor.
-#include "ui/compositor_probe_linux.h"
-
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -11,11 +9,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "ui/compositor_probe_linux.h"
+
 namespace caldera {
 namespace {
 
 xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.c_str()), nullptr);
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.c_str()), nullptr);
   const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
   std::free(reply);
   return atom;

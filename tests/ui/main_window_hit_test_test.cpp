@@ -68,17 +68,31 @@ TEST_P(PanelPlacementTest, PanelsLeftToRightForKindsPresentRescanBehindTheLast) 
   EXPECT_EQ(AreaRect(Area::kRescanButton, areas), c.rescan);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PanelPlacementTest, ::testing::Values(
-    PlacementCase{"AllFour", {.cpu = true, .gpu = true, .disk = true, .board = true, .adapters = 1}, true,
-                  5, 140, 275, 410, {555, 62, 596, 78}},
-    PlacementCase{"CpuAndBoardOnly", {.cpu = true, .board = true}, true, 5, -1, -1, 140, {285, 62, 326, 78}},
-    PlacementCase{"TwoAdaptersWithoutReading", {.cpu = true, .adapters = 2}, true, 5, 140, -1, -1,
-                  {285, 62, 326, 78}},
-    PlacementCase{"OneAdapterWithoutReading", {.cpu = true, .adapters = 1}, true, 5, -1, -1, -1,
-                  {150, 62, 191, 78}},
-    PlacementCase{"NoneFound", {}, true, -1, -1, -1, -1, {15, 62, 56, 78}},
-    PlacementCase{"BeforeDiscoveryPlaceholdersOnly", {.cpu = true, .gpu = true, .disk = true, .board = true}, false,
-                  -1, -1, -1, -1, {557, 62, 598, 78}}),
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PanelPlacementTest,
+    ::testing::Values(
+        PlacementCase{"AllFour",
+                      {.cpu = true, .gpu = true, .disk = true, .board = true, .adapters = 1},
+                      true,
+                      5,
+                      140,
+                      275,
+                      410,
+                      {555, 62, 596, 78}},
+        PlacementCase{"CpuAndBoardOnly", {.cpu = true, .board = true}, true, 5, -1, -1, 140, {285, 62, 326, 78}},
+        PlacementCase{
+            "TwoAdaptersWithoutReading", {.cpu = true, .adapters = 2}, true, 5, 140, -1, -1, {285, 62, 326, 78}},
+        PlacementCase{
+            "OneAdapterWithoutReading", {.cpu = true, .adapters = 1}, true, 5, -1, -1, -1, {150, 62, 191, 78}},
+        PlacementCase{"NoneFound", {}, true, -1, -1, -1, -1, {15, 62, 56, 78}},
+        PlacementCase{"BeforeDiscoveryPlaceholdersOnly",
+                      {.cpu = true, .gpu = true, .disk = true, .board = true},
+                      false,
+                      -1,
+                      -1,
+                      -1,
+                      -1,
+                      {557, 62, 598, 78}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct HitCase {
@@ -99,45 +113,42 @@ TEST_P(AreaAtTest, FindsTheAreaUnderThePoint) {
   EXPECT_EQ(StartsDrag(c.point, areas), c.area == Area::kNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, AreaAtTest, ::testing::Values(
-    HitCase{"CloseTopLeft", {588, 13}, Area::kCloseButton},
-    HitCase{"CloseBottomRightInside", {603, 27}, Area::kCloseButton},
-    HitCase{"CloseRightEdgeIsOutside", {604, 20}, Area::kNone},
-    HitCase{"GapBetweenMinimiseAndClose", {586, 20}, Area::kNone},
-    HitCase{"Minimise", {570, 20}, Area::kMinimiseButton},
-    HitCase{"Settings", {550, 20}, Area::kSettingsButton},
-    HitCase{"Screenshot", {530, 20}, Area::kScreenshotButton},
-    HitCase{"Alarm", {510, 20}, Area::kAlarmButton},
-    HitCase{"TaskbarCheckBox", {206, 13}, Area::kTaskbarCheckBox},
-    HitCase{"FloatCheckBox", {380, 24}, Area::kFloatCheckBox},
-    HitCase{"AutostartCheckBox", {489, 12}, Area::kAutostartCheckBox},
-    HitCase{"RescanMovedBehindBoard", {290, 70}, Area::kRescanButton},
-    HitCase{"RescanFixedPlaceIsEmptyNow", {560, 70}, Area::kNone},
-    HitCase{"CpuPanel", {20, 70}, Area::kCpuPanel},
-    HitCase{"CpuPanelLeftMarginDrags", {8, 70}, Area::kNone},
-    HitCase{"BoardPanel", {200, 79}, Area::kBoardPanel},
-    HitCase{"StatisticsButton", {100, 110}, Area::kStatisticsButton},
-    HitCase{"GraphBelowStatistics", {300, 200}, Area::kNone},
-    HitCase{"CpuUsageColumn", {540, 150}, Area::kCpuUsageColumn},
-    HitCase{"MemoryColumn", {577, 277}, Area::kMemoryColumn},
-    HitCase{"BetweenColumns", {550, 200}, Area::kNone},
-    HitCase{"MemoryCleanup", {531, 310}, Area::kMemoryCleanupButton},
-    HitCase{"UpdateLink", {40, 350}, Area::kUpdateLink},
-    HitCase{"UpdateLinkIconDrags", {20, 350}, Area::kNone},
-    HitCase{"FeedbackLink", {360, 366}, Area::kFeedbackLink},
-    HitCase{"SuiteSiteLink", {499, 347}, Area::kSuiteSiteLink},
-    HitCase{"MakerSiteLink", {584, 366}, Area::kMakerSiteLink},
-    HitCase{"TitleBanner", {300, 5}, Area::kNone},
-    HitCase{"Corner", {0, 0}, Area::kNone}),
+INSTANTIATE_TEST_SUITE_P(
+    Points, AreaAtTest,
+    ::testing::Values(
+        HitCase{"CloseTopLeft", {588, 13}, Area::kCloseButton},
+        HitCase{"CloseBottomRightInside", {603, 27}, Area::kCloseButton},
+        HitCase{"CloseRightEdgeIsOutside", {604, 20}, Area::kNone},
+        HitCase{"GapBetweenMinimiseAndClose", {586, 20}, Area::kNone},
+        HitCase{"Minimise", {570, 20}, Area::kMinimiseButton}, HitCase{"Settings", {550, 20}, Area::kSettingsButton},
+        HitCase{"Screenshot", {530, 20}, Area::kScreenshotButton}, HitCase{"Alarm", {510, 20}, Area::kAlarmButton},
+        HitCase{"TaskbarCheckBox", {206, 13}, Area::kTaskbarCheckBox},
+        HitCase{"FloatCheckBox", {380, 24}, Area::kFloatCheckBox},
+        HitCase{"AutostartCheckBox", {489, 12}, Area::kAutostartCheckBox},
+        HitCase{"RescanMovedBehindBoard", {290, 70}, Area::kRescanButton},
+        HitCase{"RescanFixedPlaceIsEmptyNow", {560, 70}, Area::kNone}, HitCase{"CpuPanel", {20, 70}, Area::kCpuPanel},
+        HitCase{"CpuPanelLeftMarginDrags", {8, 70}, Area::kNone}, HitCase{"BoardPanel", {200, 79}, Area::kBoardPanel},
+        HitCase{"StatisticsButton", {100, 110}, Area::kStatisticsButton},
+        HitCase{"GraphBelowStatistics", {300, 200}, Area::kNone},
+        HitCase{"CpuUsageColumn", {540, 150}, Area::kCpuUsageColumn},
+        HitCase{"MemoryColumn", {577, 277}, Area::kMemoryColumn}, HitCase{"BetweenColumns", {550, 200}, Area::kNone},
+        HitCase{"MemoryCleanup", {531, 310}, Area::kMemoryCleanupButton},
+        HitCase{"UpdateLink", {40, 350}, Area::kUpdateLink}, HitCase{"UpdateLinkIconDrags", {20, 350}, Area::kNone},
+        HitCase{"FeedbackLink", {360, 366}, Area::kFeedbackLink},
+        HitCase{"SuiteSiteLink", {499, 347}, Area::kSuiteSiteLink},
+        HitCase{"MakerSiteLink", {584, 366}, Area::kMakerSiteLink}, HitCase{"TitleBanner", {300, 5}, Area::kNone},
+        HitCase{"Corner", {0, 0}, Area::kNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HandCursorTest, OverLinksColumnsAndTheThreeButtonsOnly) {
   const MainWindowPlaces areas = Place({.cpu = true, .board = true});
-  struct Row { PixelPoint point; bool hand; };
+  struct Row {
+    PixelPoint point;
+    bool hand;
+  };
   for (const Row& row : {Row{{40, 350}, true}, Row{{560, 360}, true}, Row{{540, 150}, true}, Row{{540, 250}, true},
-                         Row{{540, 320}, true}, Row{{100, 110}, true}, Row{{290, 70}, true},
-                         Row{{590, 20}, false}, Row{{550, 20}, false}, Row{{210, 15}, false}, Row{{20, 70}, false},
-                         Row{{300, 200}, false}}) {
+                         Row{{540, 320}, true}, Row{{100, 110}, true}, Row{{290, 70}, true}, Row{{590, 20}, false},
+                         Row{{550, 20}, false}, Row{{210, 15}, false}, Row{{20, 70}, false}, Row{{300, 200}, false}}) {
     EXPECT_EQ(ShowsHandCursor(row.point, areas), row.hand) << row.point.x << "," << row.point.y;
   }
 }

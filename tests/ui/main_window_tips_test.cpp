@@ -101,7 +101,8 @@ const TextCase kOtherCases[] = {
        r.disks.powerOnHoursRead[2] = true;
      },
      DiskTip,
-     "Samsung SSD 860 使用时间: 12034小时  当前温度: 36℃\nWDC WD10EZEX 未获取到温度\nUSB Stick 使用时间: 7小时  当前温度: 41℃\n"},
+     "Samsung SSD 860 使用时间: 12034小时  当前温度: 36℃\nWDC WD10EZEX 未获取到温度\nUSB Stick 使用时间: 7小时  "
+     "当前温度: 41℃\n"},
     // Without root the kernel's drive sensors give the temperature but no hours.
     {"DiskHoursUnreadAreLeftOut",
      [](SensorRecords& r) {
@@ -142,7 +143,9 @@ const TextCase kOtherCases[] = {
      },
      BoardTipText, "ASUS PRIME B450M 主板\n当前温度: 33℃\n"},
     {"MemoryFigures",
-     [](SensorRecords& r) { r.memory.store({47, 15934.25, 8401.5}); },
+     [](SensorRecords& r) {
+       r.memory.store({47, 15934.25, 8401.5});
+     },
      [](const SensorRecords& r) { return MemoryTipText(r.memory.snapshot()); },
      "当前内存使用率: 47%\n物理内存总数：15934.25 M\n可用内存总数：8401.50 M\n当前使用总数：7532.75 M\n"},
 };
@@ -181,7 +184,11 @@ class TipAtTest : public ::testing::Test {
 };
 
 TEST_F(TipAtTest, ButtonsAnswerWithTheirNameOverTheirRectangle) {
-  struct Row { PixelPoint point; const char* text; PixelRect tool; };
+  struct Row {
+    PixelPoint point;
+    const char* text;
+    PixelRect tool;
+  };
   for (const Row& row : {Row{{590, 20}, "关闭", main_window_layout::kCloseButton},
                          Row{{570, 20}, "最小化", main_window_layout::kMinimiseButton},
                          Row{{550, 20}, "设置", main_window_layout::kSettingsButton},

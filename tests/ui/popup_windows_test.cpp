@@ -123,7 +123,8 @@ TEST_P(PopupScales, DetailPopupPaintsItsPanelAndColouredValues) {
   DetailPopupQt popup(records_, settings_);
   popup.Create(110);
   const QImage image = Painted(popup.size(), ratio, [&](QPainter& p) { popup.PaintPopup(p); });
-  image.save(QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/detail_popup@" + std::to_string(ratio) + "x.png"));
+  image.save(
+      QString::fromStdString(std::string(CALDERA_BUILD_DIR) + "/detail_popup@" + std::to_string(ratio) + "x.png"));
 
   // Glass inside, white at 0x99, above the first line.
   const QColor glass = At(image, 57, 6);
@@ -311,12 +312,11 @@ TEST_P(GraphicsTipButtons, OpenTheHomePageAndClose) {
   EXPECT_EQ(addresses.opened, c.opened ? QStringList{QUrl(QString::fromUtf8(c.opened)).toString()} : QStringList{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, GraphicsTipButtons,
-    ::testing::Values(TipCase{"Nvidia", kGraphicsTipNvidia, kTipNvidia, NvidiaHomePage()},
-                      TipCase{"Amd", kGraphicsTipAmd, kTipAmd, AmdHomePage()},
-                      TipCase{"Cancel", kGraphicsTipCancel, kTipCancelled, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, GraphicsTipButtons,
+                         ::testing::Values(TipCase{"Nvidia", kGraphicsTipNvidia, kTipNvidia, NvidiaHomePage()},
+                                           TipCase{"Amd", kGraphicsTipAmd, kTipAmd, AmdHomePage()},
+                                           TipCase{"Cancel", kGraphicsTipCancel, kTipCancelled, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The lifecycle remembers the tip once ShowModal reports it was seen; the
 // dialog stays up, modal, without holding the caller in a loop of its own.

@@ -1,7 +1,5 @@
 // Qt's own dialogs speak the program's language: the colour dialog and a
 // message box show Chinese buttons once the translation is installed.
-#include "ui/qt_translation_qt.h"
-
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +9,7 @@
 #include <algorithm>
 
 #include "tests/ui/qt_test_app.h"
+#include "ui/qt_translation_qt.h"
 
 namespace caldera {
 namespace {

@@ -26,17 +26,25 @@ class RecordingCanvas final : public ICanvas {
  public:
   static constexpr int kTextHeight = 16;
 
-  void DrawImage(int id, PixelRect target) override { calls.push_back({.kind = CallKind::kImage, .picture = id, .target = target}); }
+  void DrawImage(int id, PixelRect target) override {
+    calls.push_back({.kind = CallKind::kImage, .picture = id, .target = target});
+  }
   void DrawImagePart(int id, PixelRect source, PixelRect target) override {
     calls.push_back({.kind = CallKind::kImagePart, .picture = id, .source = source, .target = target});
   }
-  void TileImage(int id, PixelRect target) override { calls.push_back({.kind = CallKind::kTile, .picture = id, .target = target}); }
-  void Fill(PixelRect area, Argb colour) override { calls.push_back({.kind = CallKind::kFill, .target = area, .colour = colour}); }
+  void TileImage(int id, PixelRect target) override {
+    calls.push_back({.kind = CallKind::kTile, .picture = id, .target = target});
+  }
+  void Fill(PixelRect area, Argb colour) override {
+    calls.push_back({.kind = CallKind::kFill, .target = area, .colour = colour});
+  }
   void Line(PixelPoint from, PixelPoint to, Argb colour, int width) override {
     calls.push_back({.kind = CallKind::kLine, .colour = colour, .width = width, .points = {from, to}});
   }
   void Polyline(std::span<const PixelPoint> points, Argb colour, int width) override {
-    calls.push_back({.kind = CallKind::kPolyline, .colour = colour, .width = width,
+    calls.push_back({.kind = CallKind::kPolyline,
+                     .colour = colour,
+                     .width = width,
                      .points = std::vector<PixelPoint>(points.begin(), points.end())});
   }
   void FillEllipse(PixelRect bounds, Argb colour) override {
@@ -44,7 +52,8 @@ class RecordingCanvas final : public ICanvas {
   }
   TextExtent MeasureText(std::string_view text) override { return {TextWidth(text), kTextHeight}; }
   void DrawText(PixelRect box, std::string_view text, Argb colour, TextAlign align) override {
-    calls.push_back({.kind = CallKind::kText, .target = box, .colour = colour, .text = std::string(text), .align = align});
+    calls.push_back(
+        {.kind = CallKind::kText, .target = box, .colour = colour, .text = std::string(text), .align = align});
   }
 
   static int TextWidth(std::string_view text) {
@@ -58,13 +67,15 @@ class RecordingCanvas final : public ICanvas {
 
   std::vector<CanvasCall> Of(CallKind kind) const {
     std::vector<CanvasCall> found;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found), [&](const CanvasCall& c) { return c.kind == kind; });
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
+                 [&](const CanvasCall& c) { return c.kind == kind; });
     return found;
   }
   std::vector<CanvasCall> Pictures(int id) const {
     std::vector<CanvasCall> found;
     std::copy_if(calls.begin(), calls.end(), std::back_inserter(found), [&](const CanvasCall& c) {
-      return (c.kind == CallKind::kImage || c.kind == CallKind::kImagePart || c.kind == CallKind::kTile) && c.picture == id;
+      return (c.kind == CallKind::kImage || c.kind == CallKind::kImagePart || c.kind == CallKind::kTile) &&
+             c.picture == id;
     });
     return found;
   }

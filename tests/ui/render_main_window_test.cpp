@@ -329,16 +329,16 @@ TEST_P(UsageColumns, LitSegmentsAndColour) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Usage, UsageColumns,
-    ::testing::Values(UsageColourCase{"FortySevenLightsTen", 47, 10, &Settings::usageNormalColor},
-                      UsageColourCase{"NinetyOneAboveMostLightsNineteen", 91, 19, &Settings::usageMostColor},
-                      UsageColourCase{"SeventyOneIsMore", 71, 15, &Settings::usageMoreColor},
-                      UsageColourCase{"SeventyIsStillNormal", 70, 14, &Settings::usageNormalColor},
-                      UsageColourCase{"OneLightsOne", 1, 1, &Settings::usageNormalColor},
-                      UsageColourCase{"HundredLightsAll", 100, 20, &Settings::usageMostColor},
-                      UsageColourCase{"ZeroLightsNone", 0, 0, &Settings::usageNormalColor}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Usage, UsageColumns,
+                         ::testing::Values(UsageColourCase{"FortySevenLightsTen", 47, 10, &Settings::usageNormalColor},
+                                           UsageColourCase{"NinetyOneAboveMostLightsNineteen", 91, 19,
+                                                           &Settings::usageMostColor},
+                                           UsageColourCase{"SeventyOneIsMore", 71, 15, &Settings::usageMoreColor},
+                                           UsageColourCase{"SeventyIsStillNormal", 70, 14, &Settings::usageNormalColor},
+                                           UsageColourCase{"OneLightsOne", 1, 1, &Settings::usageNormalColor},
+                                           UsageColourCase{"HundredLightsAll", 100, 20, &Settings::usageMostColor},
+                                           UsageColourCase{"ZeroLightsNone", 0, 0, &Settings::usageNormalColor}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderMainWindowTest, WithoutCoresTheCpuColumnStaysDarkAndHasNoFigure) {
   records_.memory.load = 50;
@@ -481,7 +481,8 @@ TEST(LinkPlacementTest, WideTextsMoveLeftWithoutOverlapping) {
     for (int i = 0; i < main_window_layout::kLinkCount; ++i) {
       EXPECT_GE(links[i].Width(), canvas.MeasureText(kLinkTexts[i]).width) << perCharacter << " link " << i;
       if (i + 1 < main_window_layout::kLinkCount) {
-        EXPECT_LT(links[i].right, links[i + 1].left - 23) << perCharacter << " link " << i << " runs into the next icon";
+        EXPECT_LT(links[i].right, links[i + 1].left - 23)
+            << perCharacter << " link " << i << " runs into the next icon";
       }
     }
     EXPECT_EQ(links[0].left, main_window_layout::kLinks[0].left) << perCharacter;  // far from the others

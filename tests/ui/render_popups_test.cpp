@@ -64,22 +64,51 @@ TEST_P(DetailLines, ShowTheReadingsThatAreThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, DetailLines,
-    ::testing::Values(
-        Machine{.name = "CpuAndBoardOnly", .cpu = 55.2f, .board = 27, .usage = 12, .memory = 26,
-                .values = {" 55 ℃", " 27 ℃", " 12 %", " 26 %"},
-                .labels = {"CPU温度:", "主板温度:", "CPU使用:", "内存使用:"}},
-        Machine{.name = "EveryKind", .cpu = 40, .gpu = 50, .disk0 = 35, .board = 30, .diskCount = 1, .usage = 5,
-                .memory = 60, .values = {" 40 ℃", " 50 ℃", " 35 ℃", " 30 ℃", " 5 %", " 60 %"},
-                .labels = {"CPU温度:", "显卡温度:", "硬盘温度:", "主板温度:", "CPU使用:", "内存使用:"}},
-        Machine{.name = "ExactlyHundredThirtyHasNoLine", .cpu = 130, .gpu = 129.6f, .memory = 10,
-                .values = {" 130 ℃", " 0 %", " 10 %"}, .labels = {"显卡温度:", "CPU使用:", "内存使用:"}},
-        Machine{.name = "SecondDiskStandsInForAnEmptyFirst", .cpu = 45, .disk0 = 0, .disk1 = 41, .diskCount = 2,
-                .memory = 20, .values = {" 45 ℃", " 41 ℃", " 0 %", " 20 %"},
-                .labels = {"CPU温度:", "硬盘温度:", "CPU使用:", "内存使用:"}},
-        Machine{.name = "OneDiskReadingZeroHasNoLine", .cpu = 45, .disk0 = 0, .disk1 = 41, .diskCount = 1,
-                .memory = 20, .values = {" 45 ℃", " 0 %", " 20 %"}, .labels = {"CPU温度:", "CPU使用:", "内存使用:"}},
-        Machine{.name = "NoCoresLeavesOnlyMemory", .board = 33, .cores = false, .memory = 70,
-                .values = {" 33 ℃", " 70 %"}, .labels = {"主板温度:", "内存使用:"}}),
+    ::testing::Values(Machine{.name = "CpuAndBoardOnly",
+                              .cpu = 55.2f,
+                              .board = 27,
+                              .usage = 12,
+                              .memory = 26,
+                              .values = {" 55 ℃", " 27 ℃", " 12 %", " 26 %"},
+                              .labels = {"CPU温度:", "主板温度:", "CPU使用:", "内存使用:"}},
+                      Machine{.name = "EveryKind",
+                              .cpu = 40,
+                              .gpu = 50,
+                              .disk0 = 35,
+                              .board = 30,
+                              .diskCount = 1,
+                              .usage = 5,
+                              .memory = 60,
+                              .values = {" 40 ℃", " 50 ℃", " 35 ℃", " 30 ℃", " 5 %", " 60 %"},
+                              .labels = {"CPU温度:", "显卡温度:", "硬盘温度:", "主板温度:", "CPU使用:", "内存使用:"}},
+                      Machine{.name = "ExactlyHundredThirtyHasNoLine",
+                              .cpu = 130,
+                              .gpu = 129.6f,
+                              .memory = 10,
+                              .values = {" 130 ℃", " 0 %", " 10 %"},
+                              .labels = {"显卡温度:", "CPU使用:", "内存使用:"}},
+                      Machine{.name = "SecondDiskStandsInForAnEmptyFirst",
+                              .cpu = 45,
+                              .disk0 = 0,
+                              .disk1 = 41,
+                              .diskCount = 2,
+                              .memory = 20,
+                              .values = {" 45 ℃", " 41 ℃", " 0 %", " 20 %"},
+                              .labels = {"CPU温度:", "硬盘温度:", "CPU使用:", "内存使用:"}},
+                      Machine{.name = "OneDiskReadingZeroHasNoLine",
+                              .cpu = 45,
+                              .disk0 = 0,
+                              .disk1 = 41,
+                              .diskCount = 1,
+                              .memory = 20,
+                              .values = {" 45 ℃", " 0 %", " 20 %"},
+                              .labels = {"CPU温度:", "CPU使用:", "内存使用:"}},
+                      Machine{.name = "NoCoresLeavesOnlyMemory",
+                              .board = 33,
+                              .cores = false,
+                              .memory = 70,
+                              .values = {" 33 ℃", " 70 %"},
+                              .labels = {"主板温度:", "内存使用:"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Value colours ----
@@ -100,16 +129,16 @@ TEST_P(DetailColours, TruncatedValueAgainstTheThresholds) {
   EXPECT_EQ(DetailValueColour(c.value, c.high, c.normal), c.colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, DetailColours,
-    ::testing::Values(ColourCase{"JustBelowMostTempIsWarm", 89.9f, 90, 60, kDetailWarm},
-                      ColourCase{"AtMostTempIsHot", 90.0f, 90, 60, kDetailHot},
-                      ColourCase{"AtNormalTempIsWarm", 60.0f, 90, 60, kDetailWarm},
-                      ColourCase{"JustBelowNormalTempIsNormal", 59.9f, 90, 60, kDetailNormal},
-                      ColourCase{"UsageAtItsNormalIsWarm", 70, 90, 70, kDetailWarm},
-                      ColourCase{"WildReadingIsHotWithoutOverflow", 9.2e15f, 90, 60, kDetailHot},
-                      ColourCase{"MinusInfinityIsNormal", -std::numeric_limits<float>::infinity(), 90, 60, kDetailNormal}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Thresholds, DetailColours,
+                         ::testing::Values(ColourCase{"JustBelowMostTempIsWarm", 89.9f, 90, 60, kDetailWarm},
+                                           ColourCase{"AtMostTempIsHot", 90.0f, 90, 60, kDetailHot},
+                                           ColourCase{"AtNormalTempIsWarm", 60.0f, 90, 60, kDetailWarm},
+                                           ColourCase{"JustBelowNormalTempIsNormal", 59.9f, 90, 60, kDetailNormal},
+                                           ColourCase{"UsageAtItsNormalIsWarm", 70, 90, 70, kDetailWarm},
+                                           ColourCase{"WildReadingIsHotWithoutOverflow", 9.2e15f, 90, 60, kDetailHot},
+                                           ColourCase{"MinusInfinityIsNormal", -std::numeric_limits<float>::infinity(),
+                                                      90, 60, kDetailNormal}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // 89.9 degrees prints as 90 but is coloured as 89; usage lines take the usage thresholds.
 TEST(DetailColoursOfLines, TemperaturesAndUsagesTakeTheirOwnThresholds) {
@@ -207,16 +236,15 @@ TEST_P(DetailPlacement, BesideTheAnchorOnTheSideWithRoom) {
   EXPECT_EQ(PlaceBeside(c.anchor, kScreen, kDetailPopupWidth, c.height), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Anchors, DetailPlacement,
-    ::testing::Values(
-        // The strip: 26 pixels in, right on top of it.
-        PlaceCase{"StripLowOnTheScreenGetsItAbove", {1000, 950, 168, 23}, 110, {1026, 840}},
-        PlaceCase{"StripAtTheTopGetsItBelow", {300, 20, 168, 23}, 110, {326, 46}},
-        PlaceCase{"TrayIconAtTheRightEdgeStaysOnScreen", {1256, 1000, 24, 24}, 160, {1165, 840}},
-        PlaceCase{"TrayIconAtTheLeftEdgeStaysOnScreen", {0, 0, 24, 24}, 85, {0, 27}},
-        PlaceCase{"NoRoomEitherWayStaysInsideTheScreen", {100, 500, 168, 23}, 1200, {126, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Anchors, DetailPlacement,
+                         ::testing::Values(
+                             // The strip: 26 pixels in, right on top of it.
+                             PlaceCase{"StripLowOnTheScreenGetsItAbove", {1000, 950, 168, 23}, 110, {1026, 840}},
+                             PlaceCase{"StripAtTheTopGetsItBelow", {300, 20, 168, 23}, 110, {326, 46}},
+                             PlaceCase{"TrayIconAtTheRightEdgeStaysOnScreen", {1256, 1000, 24, 24}, 160, {1165, 840}},
+                             PlaceCase{"TrayIconAtTheLeftEdgeStaysOnScreen", {0, 0, 24, 24}, 85, {0, 27}},
+                             PlaceCase{"NoRoomEitherWayStaysInsideTheScreen", {100, 500, 168, 23}, 1200, {126, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Notice ----
 

@@ -43,7 +43,9 @@ std::map<std::string, std::string> Keys(const std::string& document) {
 class KeyWriteLog final : public IConfigFiles {
  public:
   explicit KeyWriteLog(Log& log) : log_(log) {}
-  FileContents ReadFile(const std::string& path, size_t maxBytes) const override { return real_.ReadFile(path, maxBytes); }
+  FileContents ReadFile(const std::string& path, size_t maxBytes) const override {
+    return real_.ReadFile(path, maxBytes);
+  }
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) const override {
     const auto now = Keys(bytes);
     for (const auto& [key, text] : now) {
@@ -192,34 +194,52 @@ TEST_P(SettingsDialogArrows, StepWithinBoundsShowAndWrite) {
 }
 
 const ArrowCase kArrowCases[] = {
-    {"NormalTempDownFrom21", kNormalTempArrows, false, With([](Settings& s) { s.normalTemp = 21; }),
-     kNormalTempField, "TempSet/NormalTemp", 20},
+    {"NormalTempDownFrom21", kNormalTempArrows, false, With([](Settings& s) { s.normalTemp = 21; }), kNormalTempField,
+     "TempSet/NormalTemp", 20},
     {"NormalTempDownAt20Stays", kNormalTempArrows, false, With([](Settings& s) { s.normalTemp = 20; }),
      kNormalTempField, "TempSet/NormalTemp", 20},
-    {"NormalTempUpBelowMostStays", kNormalTempArrows, true,
-     With([](Settings& s) { s.normalTemp = 89; s.mostTemp = 90; }), kNormalTempField, "TempSet/NormalTemp", 89},
-    {"NormalTempDownSkipsPastMost", kNormalTempArrows, false,
-     With([](Settings& s) { s.normalTemp = 95; s.mostTemp = 90; }), kNormalTempField, "TempSet/NormalTemp", 93},
+    {"NormalTempUpBelowMostStays", kNormalTempArrows, true, With([](Settings& s) {
+       s.normalTemp = 89;
+       s.mostTemp = 90;
+     }),
+     kNormalTempField, "TempSet/NormalTemp", 89},
+    {"NormalTempDownSkipsPastMost", kNormalTempArrows, false, With([](Settings& s) {
+       s.normalTemp = 95;
+       s.mostTemp = 90;
+     }),
+     kNormalTempField, "TempSet/NormalTemp", 93},
     {"NormalTempNegativeUntouched", kNormalTempArrows, false, With([](Settings& s) { s.normalTemp = -5; }),
      kNormalTempField, "TempSet/NormalTemp", -5},
     {"MostTempUpFrom119", kMostTempArrows, true, With([](Settings& s) { s.mostTemp = 119; }), kMostTempField,
      "TempSet/MostTemp", 120},
     {"MostTempUpAt120Stays", kMostTempArrows, true, With([](Settings& s) { s.mostTemp = 120; }), kMostTempField,
      "TempSet/MostTemp", 120},
-    {"MostTempDownAboveNormalStays", kMostTempArrows, false,
-     With([](Settings& s) { s.mostTemp = 61; s.normalTemp = 60; }), kMostTempField, "TempSet/MostTemp", 61},
-    {"MostTempUpJumpsPastNormal", kMostTempArrows, true,
-     With([](Settings& s) { s.mostTemp = 50; s.normalTemp = 60; }), kMostTempField, "TempSet/MostTemp", 52},
+    {"MostTempDownAboveNormalStays", kMostTempArrows, false, With([](Settings& s) {
+       s.mostTemp = 61;
+       s.normalTemp = 60;
+     }),
+     kMostTempField, "TempSet/MostTemp", 61},
+    {"MostTempUpJumpsPastNormal", kMostTempArrows, true, With([](Settings& s) {
+       s.mostTemp = 50;
+       s.normalTemp = 60;
+     }),
+     kMostTempField, "TempSet/MostTemp", 52},
     {"UsageNormalDownFloor20", kUsageNormalArrows, false, With([](Settings& s) { s.usageNormal = 20; }),
      kUsageNormalField, "UsageSet/UsageNormal", 20},
-    {"UsageNormalUpBelowMostStays", kUsageNormalArrows, true,
-     With([](Settings& s) { s.usageNormal = 89; s.usageMost = 90; }), kUsageNormalField, "UsageSet/UsageNormal", 89},
-    {"UsageMostUpAt100Stays", kUsageMostArrows, true, With([](Settings& s) { s.usageMost = 100; }),
-     kUsageMostField, "UsageSet/UsageMost", 100},
-    {"UsageMostDownAboveNormalStays", kUsageMostArrows, false,
-     With([](Settings& s) { s.usageMost = 71; s.usageNormal = 70; }), kUsageMostField, "UsageSet/UsageMost", 71},
-    {"RefreshDownFloor2", kRefreshTimeArrows, false, With([](Settings& s) { s.refreshTime = 2; }),
-     kRefreshTimeField, "SecondSet/RefreshTime", 2},
+    {"UsageNormalUpBelowMostStays", kUsageNormalArrows, true, With([](Settings& s) {
+       s.usageNormal = 89;
+       s.usageMost = 90;
+     }),
+     kUsageNormalField, "UsageSet/UsageNormal", 89},
+    {"UsageMostUpAt100Stays", kUsageMostArrows, true, With([](Settings& s) { s.usageMost = 100; }), kUsageMostField,
+     "UsageSet/UsageMost", 100},
+    {"UsageMostDownAboveNormalStays", kUsageMostArrows, false, With([](Settings& s) {
+       s.usageMost = 71;
+       s.usageNormal = 70;
+     }),
+     kUsageMostField, "UsageSet/UsageMost", 71},
+    {"RefreshDownFloor2", kRefreshTimeArrows, false, With([](Settings& s) { s.refreshTime = 2; }), kRefreshTimeField,
+     "SecondSet/RefreshTime", 2},
     {"RefreshUpCeiling6000", kRefreshTimeArrows, true, With([](Settings& s) { s.refreshTime = 6000; }),
      kRefreshTimeField, "SecondSet/RefreshTime", 6000},
     {"RefreshUp", kRefreshTimeArrows, true, With([](Settings& s) { s.refreshTime = 3; }), kRefreshTimeField,
@@ -230,12 +250,10 @@ const ArrowCase kArrowCases[] = {
      kMemManagerTimeField, "FreeMemSet/MemManagerTime", 0},
     {"CleanupTimeUpCeiling1000", kMemManagerTimeArrows, true, With([](Settings& s) { s.memManagerTime = 1000; }),
      kMemManagerTimeField, "FreeMemSet/MemManagerTime", 1000},
-    {"CleanupPercentDownFloor40", kMemManagerPercentArrows, false,
-     With([](Settings& s) { s.memManagerPercent = 40; }), kMemManagerPercentField, "FreeMemSet/MemManagerPercent",
-     40},
-    {"CleanupPercentUpCeiling100", kMemManagerPercentArrows, true,
-     With([](Settings& s) { s.memManagerPercent = 100; }), kMemManagerPercentField, "FreeMemSet/MemManagerPercent",
-     100},
+    {"CleanupPercentDownFloor40", kMemManagerPercentArrows, false, With([](Settings& s) { s.memManagerPercent = 40; }),
+     kMemManagerPercentField, "FreeMemSet/MemManagerPercent", 40},
+    {"CleanupPercentUpCeiling100", kMemManagerPercentArrows, true, With([](Settings& s) { s.memManagerPercent = 100; }),
+     kMemManagerPercentField, "FreeMemSet/MemManagerPercent", 100},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsDialogArrows, ::testing::ValuesIn(kArrowCases),
@@ -368,15 +386,39 @@ TEST(SettingsDialogOkTest, WritesEveryValueInItsOrder) {
   Log writes;
   for (const std::string& line : f.log)
     if (line.rfind("write ", 0) == 0) writes.push_back(line.substr(6, line.find('=') - 6));
-  const Log expected = {
-      "CPUColor/R", "CPUColor/G", "CPUColor/B", "GraphicColor/R", "GraphicColor/G", "GraphicColor/B",
-      "HardDiskColor/R", "HardDiskColor/G", "HardDiskColor/B", "MotherBoardColor/R", "MotherBoardColor/G",
-      "MotherBoardColor/B", "UsageNormalColor/R", "UsageNormalColor/G", "UsageNormalColor/B", "UsageMoreColor/R",
-      "UsageMoreColor/G", "UsageMoreColor/B", "UsageMostColor/R", "UsageMostColor/G", "UsageMostColor/B",
-      "TempSet/NormalTemp", "TempSet/MostTemp", "UsageSet/UsageNormal", "UsageSet/UsageMost",
-      "SecondSet/RefreshTime", "MusicSet/MusicPath", "MusicSet/OpenVoice", "FreeMemSet/MemManagerPercent",
-      "FreeMemSet/MemManagerTime", "FreeMemSet/MemManagerType", "FreeMemSet/OpenMemManager",
-      "FreeMemSet/FreeClipboard"};
+  const Log expected = {"CPUColor/R",
+                        "CPUColor/G",
+                        "CPUColor/B",
+                        "GraphicColor/R",
+                        "GraphicColor/G",
+                        "GraphicColor/B",
+                        "HardDiskColor/R",
+                        "HardDiskColor/G",
+                        "HardDiskColor/B",
+                        "MotherBoardColor/R",
+                        "MotherBoardColor/G",
+                        "MotherBoardColor/B",
+                        "UsageNormalColor/R",
+                        "UsageNormalColor/G",
+                        "UsageNormalColor/B",
+                        "UsageMoreColor/R",
+                        "UsageMoreColor/G",
+                        "UsageMoreColor/B",
+                        "UsageMostColor/R",
+                        "UsageMostColor/G",
+                        "UsageMostColor/B",
+                        "TempSet/NormalTemp",
+                        "TempSet/MostTemp",
+                        "UsageSet/UsageNormal",
+                        "UsageSet/UsageMost",
+                        "SecondSet/RefreshTime",
+                        "MusicSet/MusicPath",
+                        "MusicSet/OpenVoice",
+                        "FreeMemSet/MemManagerPercent",
+                        "FreeMemSet/MemManagerTime",
+                        "FreeMemSet/MemManagerType",
+                        "FreeMemSet/OpenMemManager",
+                        "FreeMemSet/FreeClipboard"};
   EXPECT_EQ(writes, expected);
   EXPECT_EQ(f.FileKeys().at("MusicSet/MusicPath"), "/s/a.wav");
   EXPECT_EQ(f.log.back(), "end");
@@ -517,12 +559,34 @@ TEST_P(SettingsDialogCleanup, OpeningEnablesByStateAndType) {
 }
 
 const CleanupCase kCleanupCases[] = {
-    {.name = "Off", .on = false, .type = 1, .timeSide = false, .percentSide = false, .radios = false, .timedTicked = std::nullopt},
-    {.name = "Timed", .on = true, .type = 1, .timeSide = true, .percentSide = false, .radios = true,
+    {.name = "Off",
+     .on = false,
+     .type = 1,
+     .timeSide = false,
+     .percentSide = false,
+     .radios = false,
+     .timedTicked = std::nullopt},
+    {.name = "Timed",
+     .on = true,
+     .type = 1,
+     .timeSide = true,
+     .percentSide = false,
+     .radios = true,
      .timedTicked = true},
-    {.name = "AtLoad", .on = true, .type = 2, .timeSide = false, .percentSide = true, .radios = true,
+    {.name = "AtLoad",
+     .on = true,
+     .type = 2,
+     .timeSide = false,
+     .percentSide = true,
+     .radios = true,
      .timedTicked = false},
-    {.name = "UnknownType", .on = true, .type = 7, .timeSide = false, .percentSide = false, .radios = false, .timedTicked = std::nullopt},
+    {.name = "UnknownType",
+     .on = true,
+     .type = 7,
+     .timeSide = false,
+     .percentSide = false,
+     .radios = false,
+     .timedTicked = std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsDialogCleanup, ::testing::ValuesIn(kCleanupCases),

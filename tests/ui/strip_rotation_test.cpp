@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <ostream>
-
-#include <limits>
 #include <thread>
+
 #include "ui/rotation_worker.h"
 
 namespace caldera {
@@ -53,23 +53,23 @@ TEST_P(RotationItemTable, ShowsOrSkips) {
 constexpr auto kFloat = RotationStyle::kFloatStrip;
 constexpr auto kTray = RotationStyle::kTrayIcon;
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, RotationItemTable,
-    ::testing::Values(ItemCase{"StripCpuAt130Shown", kFloat, 0, 130.0f, true, "CPU: 130 ℃"},
-                      ItemCase{"StripCpuAt131Skipped", kFloat, 0, 131.0f, false},
-                      ItemCase{"StripCpuAtZeroSkipped", kFloat, 0, 0.0f, false},
-                      ItemCase{"StripTruncates45Point9", kFloat, 1, 45.9f, true, "显卡: 45 ℃"},
-                      ItemCase{"StripBoardBelowOneSkipped", kFloat, 3, 0.9f, false},
-                      ItemCase{"StripDisk", kFloat, 2, 38.0f, true, "硬盘: 38 ℃"},
-                      ItemCase{"StripCpuUsageHasNoRange", kFloat, 4, 0.0f, true, "CPU: 0 %"},
-                      ItemCase{"StripMemory", kFloat, 5, 42.0f, true, "内存: 42 %"},
-                      ItemCase{"TrayCpuAt120Shown", kTray, 0, 120.0f, true, "CPU:120℃"},
-                      ItemCase{"TrayCpuAt120Point5Skipped", kTray, 0, 120.5f, false},
-                      ItemCase{"TrayRounds", kTray, 3, 45.5f, true, "主板:46℃"},
-                      ItemCase{"TrayCpuUsage", kTray, 4, 7.0f, true, "CPU:7%"},
-                      ItemCase{"TrayMemory", kTray, 5, 63.0f, true, "内存:63%"},
-                      ItemCase{"NotANumberSkipped", kFloat, 1, std::numeric_limits<float>::quiet_NaN(), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, RotationItemTable,
+                         ::testing::Values(ItemCase{"StripCpuAt130Shown", kFloat, 0, 130.0f, true, "CPU: 130 ℃"},
+                                           ItemCase{"StripCpuAt131Skipped", kFloat, 0, 131.0f, false},
+                                           ItemCase{"StripCpuAtZeroSkipped", kFloat, 0, 0.0f, false},
+                                           ItemCase{"StripTruncates45Point9", kFloat, 1, 45.9f, true, "显卡: 45 ℃"},
+                                           ItemCase{"StripBoardBelowOneSkipped", kFloat, 3, 0.9f, false},
+                                           ItemCase{"StripDisk", kFloat, 2, 38.0f, true, "硬盘: 38 ℃"},
+                                           ItemCase{"StripCpuUsageHasNoRange", kFloat, 4, 0.0f, true, "CPU: 0 %"},
+                                           ItemCase{"StripMemory", kFloat, 5, 42.0f, true, "内存: 42 %"},
+                                           ItemCase{"TrayCpuAt120Shown", kTray, 0, 120.0f, true, "CPU:120℃"},
+                                           ItemCase{"TrayCpuAt120Point5Skipped", kTray, 0, 120.5f, false},
+                                           ItemCase{"TrayRounds", kTray, 3, 45.5f, true, "主板:46℃"},
+                                           ItemCase{"TrayCpuUsage", kTray, 4, 7.0f, true, "CPU:7%"},
+                                           ItemCase{"TrayMemory", kTray, 5, 63.0f, true, "内存:63%"},
+                                           ItemCase{"NotANumberSkipped", kFloat, 1,
+                                                    std::numeric_limits<float>::quiet_NaN(), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RotationItems, CpuItemsNeedACoreRecordExceptTheTrayUsage) {
   SensorRecords records;

@@ -1,8 +1,6 @@
 // The tray icon's face for each kind of reading, and the icon itself drawn
 // at the sizes trays ask for: the digits are there and sharp, in the level
 // colour once the reading is warm.
-#include "ui/tray_icon_face.h"
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "ui/tray_icon_engine_qt.h"
+#include "ui/tray_icon_face.h"
 #include "ui/tray_strip_qt.h"
 
 namespace caldera {
@@ -38,7 +37,9 @@ Settings Thresholds() {
 
 class TrayFaceTable : public ::testing::TestWithParam<FaceCase> {};
 
-TEST_P(TrayFaceTable, DigitsKindAndColours) { EXPECT_EQ(TrayIconFaceFor(GetParam().shown, Thresholds()), GetParam().face); }
+TEST_P(TrayFaceTable, DigitsKindAndColours) {
+  EXPECT_EQ(TrayIconFaceFor(GetParam().shown, Thresholds()), GetParam().face);
+}
 
 const Settings kColours = Thresholds();
 constexpr Argb Opaque(uint32_t rgb) { return 0xFF000000 | rgb; }
@@ -46,10 +47,16 @@ constexpr Argb Opaque(uint32_t rgb) { return 0xFF000000 | rgb; }
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TrayFaceTable,
     ::testing::Values(
-        FaceCase{"CpuNormal", {0, 45.4f, "CPU:45℃"}, {"45", "CPU", Opaque(kColours.cpuColor.Rgb()), kTrayBarNormal, 45}},
-        FaceCase{"GraphicsWarm", {1, 50.0f, "显卡:50℃"}, {"50", "显卡", Opaque(kColours.graphicColor.Rgb()), kTrayBarWarm, 50}},
-        FaceCase{"DiskHot", {2, 80.0f, "硬盘:80℃"}, {"80", "硬盘", Opaque(kColours.hardDiskColor.Rgb()), kTrayBarHot, 80}},
-        FaceCase{"BoardRounds", {3, 49.6f, "主板:50℃"}, {"50", "主板", Opaque(kColours.motherBoardColor.Rgb()), kTrayBarNormal, 49}},
+        FaceCase{
+            "CpuNormal", {0, 45.4f, "CPU:45℃"}, {"45", "CPU", Opaque(kColours.cpuColor.Rgb()), kTrayBarNormal, 45}},
+        FaceCase{"GraphicsWarm",
+                 {1, 50.0f, "显卡:50℃"},
+                 {"50", "显卡", Opaque(kColours.graphicColor.Rgb()), kTrayBarWarm, 50}},
+        FaceCase{
+            "DiskHot", {2, 80.0f, "硬盘:80℃"}, {"80", "硬盘", Opaque(kColours.hardDiskColor.Rgb()), kTrayBarHot, 80}},
+        FaceCase{"BoardRounds",
+                 {3, 49.6f, "主板:50℃"},
+                 {"50", "主板", Opaque(kColours.motherBoardColor.Rgb()), kTrayBarNormal, 49}},
         FaceCase{"CpuUsageBelowItsThreshold", {4, 80.0f, "CPU:80%"}, {"80", "CPU%", 0xFFFFFFFF, kTrayBarWarm, 80}},
         FaceCase{"MemoryFull", {5, 100.0f, "内存:100%"}, {"100", "内存", kTrayMemoryColour, kTrayBarHot, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -206,8 +213,8 @@ QIcon QtPixmapIcon(const TrayIconFace& face) {
 }
 
 bool SamePixels(const QImage& a, const QImage& b) {
-  return a.size() == b.size() &&
-         a.convertToFormat(QImage::Format_ARGB32_Premultiplied) == b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return a.size() == b.size() && a.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                                     b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // Our icon engine hands a tray exactly what Qt's pixmap icon would, at every
@@ -221,7 +228,8 @@ TEST_F(TrayIconPicture, OwnEngineShowsWhatQtsPixmapIconWould) {
     SCOPED_TRACE(size);
     for (qreal ratio : {1.0, 2.0}) {
       EXPECT_EQ(ours.actualSize(QSize(size, size)), qts.actualSize(QSize(size, size)));
-      EXPECT_TRUE(SamePixels(ours.pixmap(QSize(size, size), ratio).toImage(), qts.pixmap(QSize(size, size), ratio).toImage()))
+      EXPECT_TRUE(
+          SamePixels(ours.pixmap(QSize(size, size), ratio).toImage(), qts.pixmap(QSize(size, size), ratio).toImage()))
           << "ratio " << ratio;
       QImage a(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied), b = a;
       a.setDevicePixelRatio(ratio);
@@ -240,7 +248,8 @@ TEST_F(TrayIconPicture, OwnEngineShowsWhatQtsPixmapIconWould) {
   // each comes from the picture Qt would take though both end 20 x 20.
   for (QSize box : {QSize(30, 20), QSize(20, 20), QSize(20, 30)}) {
     EXPECT_EQ(ours.actualSize(box), qts.actualSize(box));
-    EXPECT_TRUE(SamePixels(ours.pixmap(box).toImage(), qts.pixmap(box).toImage())) << box.width() << "x" << box.height();
+    EXPECT_TRUE(SamePixels(ours.pixmap(box).toImage(), qts.pixmap(box).toImage()))
+        << box.width() << "x" << box.height();
   }
   EXPECT_FALSE(ours.isNull());
   EXPECT_FALSE(QIcon(ours).isNull());  // a copy shares the pictures
@@ -251,7 +260,7 @@ TEST_F(TrayIconPicture, OwnEngineShowsWhatQtsPixmapIconWould) {
 // for a person to look at: one row per reading.
 TEST_F(TrayIconPicture, ScreenshotOfEverySizeAndScale) {
   const Settings settings = Thresholds();
-  const RotationShown readings[] = {{0, 45.0f, ""}, {1, 67.0f, ""}, {2, 88.0f, ""}, {3, 31.0f, ""},
+  const RotationShown readings[] = {{0, 45.0f, ""},  {1, 67.0f, ""}, {2, 88.0f, ""}, {3, 31.0f, ""},
                                     {4, 100.0f, ""}, {5, 58.0f, ""}, {5, 9.0f, ""}};
   const int sizes[] = {16, 22, 24, 32, 44, 48, 64};  // 16 ... 32 at scale 1, then doubled
   constexpr int kCell = 136;

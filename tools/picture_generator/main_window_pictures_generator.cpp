@@ -1,6 +1,7 @@
 // Draws every picture of the main window, the pop-ups, the strip and the tray
 // icon, at 1x and 2x, into PNG files named by resource id ("236.png",
-// "236@2x.png"), and writes the Qt resource list that embeds them. Run by the build: main_window_pictures_generator OUTDIR
+// "236@2x.png"), and writes the Qt resource list that embeds them. Run by the build: main_window_pictures_generator
+// OUTDIR
 //
 // Everything is drawn in window pixels with the painter scaled for 2x, so
 // both scales share one description. Straight lines are filled rectangles on
@@ -445,11 +446,14 @@ QImage DrawPicture(int id, int width, int height, int scale) {
     case kGraphBackground: return render(GraphBackground);
     case kBarBackground: return render(BarTrough);
     case kBarNormal:
-      return render([](QPainter& p) { BarShape(p, QColor(130, 222, 108), QColor(46, 158, 62), QColor(24, 96, 34), 70); });
+      return render(
+          [](QPainter& p) { BarShape(p, QColor(130, 222, 108), QColor(46, 158, 62), QColor(24, 96, 34), 70); });
     case kBarWarm:
-      return render([](QPainter& p) { BarShape(p, QColor(255, 204, 92), QColor(236, 132, 26), QColor(150, 80, 8), 70); });
+      return render(
+          [](QPainter& p) { BarShape(p, QColor(255, 204, 92), QColor(236, 132, 26), QColor(150, 80, 8), 70); });
     case kBarHot:
-      return render([](QPainter& p) { BarShape(p, QColor(255, 118, 106), QColor(210, 40, 40), QColor(124, 18, 18), 70); });
+      return render(
+          [](QPainter& p) { BarShape(p, QColor(255, 118, 106), QColor(210, 40, 40), QColor(124, 18, 18), 70); });
     case kLinkUpdate: return render(UpdateIcon);
     case kLinkFeedback: return render(FeedbackIcon);
     case kLinkSuiteSite: return render(HomeIcon);

@@ -51,7 +51,8 @@ QImage DrawStripPicture(int id, int width, int height, int scale) {
   switch (id) {
     case kStripDark:
       return render([](QPainter& p) {
-        StripBackground(p, QColor(0, 0, 0, 0xCC), QColor(0x3D, 0x3D, 0x3D, 0xD6), QColor(0, 0, 0), QColor(0, 0, 0, 0x72));
+        StripBackground(p, QColor(0, 0, 0, 0xCC), QColor(0x3D, 0x3D, 0x3D, 0xD6), QColor(0, 0, 0),
+                        QColor(0, 0, 0, 0x72));
       });
     case kStripLight:
       return render([](QPainter& p) {
@@ -59,11 +60,17 @@ QImage DrawStripPicture(int id, int width, int height, int scale) {
                         QColor(0x60, 0x60, 0x60, 0x70));
       });
     case kStripBarNormal:
-      return render([](QPainter& p) { StripBar(p, QColor(0xA3, 0xE7, 0x00), QColor(0x94, 0xD2, 0x00), QColor(0x7D, 0xB1, 0x00)); });
+      return render([](QPainter& p) {
+        StripBar(p, QColor(0xA3, 0xE7, 0x00), QColor(0x94, 0xD2, 0x00), QColor(0x7D, 0xB1, 0x00));
+      });
     case kStripBarWarm:
-      return render([](QPainter& p) { StripBar(p, QColor(0xFF, 0xA0, 0x0D), QColor(0xFA, 0x98, 0x00), QColor(0xDD, 0x85, 0x00)); });
+      return render([](QPainter& p) {
+        StripBar(p, QColor(0xFF, 0xA0, 0x0D), QColor(0xFA, 0x98, 0x00), QColor(0xDD, 0x85, 0x00));
+      });
     case kStripBarHot:
-      return render([](QPainter& p) { StripBar(p, QColor(0xFF, 0x38, 0x0D), QColor(0xFA, 0x2C, 0x00), QColor(0xDD, 0x25, 0x00)); });
+      return render([](QPainter& p) {
+        StripBar(p, QColor(0xFF, 0x38, 0x0D), QColor(0xFA, 0x2C, 0x00), QColor(0xDD, 0x25, 0x00));
+      });
     case kLockOnLight: return render([](QPainter& p) { LockGlyph(p, QColor(0, 0, 0, 0x4D)); });
     case kLockOnDark: return render([](QPainter& p) { LockGlyph(p, QColor(255, 255, 255, 0x4D)); });
   }

@@ -1,8 +1,9 @@
 // CPUID decoding, TjMax and the register readers.
+#include "sensors/cpu/cpu_identity.h"
+
 #include <gtest/gtest.h>
 
 #include "sensors/cpu/amd_northbridge_temperature.h"
-#include "sensors/cpu/cpu_identity.h"
 #include "sensors/cpu/msr_core_temperature.h"
 #include "sensors/cpu/tjmax.h"
 #include "tests/sensors/hw/simulated_ols_api.h"
@@ -31,7 +32,7 @@ TEST_P(CpuIdDecoding, AddsExtendedFamilyAndModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaf1, CpuIdDecoding,
-                         ::testing::Values(CpuIdCase{0x000206A7, 6, 0x2A, 7},    // Sandy Bridge
+                         ::testing::Values(CpuIdCase{0x000206A7, 6, 0x2A, 7},     // Sandy Bridge
                                            CpuIdCase{0x00100F40, 0x10, 0x04, 0},  // AMD family 10h
                                            CpuIdCase{0x00A20F10, 0x19, 0x21, 0},  // Zen 3
                                            CpuIdCase{0x000006F6, 6, 0x0F, 6},
@@ -60,7 +61,9 @@ struct TjMaxCase {
   float expected;
 };
 
-void PrintTo(const TjMaxCase& row, std::ostream* out) { *out << "family " << row.family << " model " << row.model << " stepping " << row.stepping; }
+void PrintTo(const TjMaxCase& row, std::ostream* out) {
+  *out << "family " << row.family << " model " << row.model << " stepping " << row.stepping;
+}
 
 class TjMaxTable : public ::testing::TestWithParam<TjMaxCase> {};
 
@@ -71,13 +74,14 @@ TEST_P(TjMaxTable, ByModelAndStepping) {
   EXPECT_FLOAT_EQ(GetTjMax(c.family, c.model, c.stepping, c.cores, api), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, TjMaxTable,
-    ::testing::Values(TjMaxCase{6, 0x0F, 6, 4, 100}, TjMaxCase{6, 0x0F, 6, 2, 100}, TjMaxCase{6, 0x0F, 6, 1, 95},
-                      TjMaxCase{6, 0x0F, 11, 1, 100}, TjMaxCase{6, 0x0F, 2, 2, 95}, TjMaxCase{6, 0x17, 10, 2, 100},
-                      TjMaxCase{6, 0x17, 10, 4, 90}, TjMaxCase{6, 0x17, 6, 4, 100}, TjMaxCase{6, 0x1C, 10, 1, 100},
-                      TjMaxCase{6, 0x1C, 2, 1, 90}, TjMaxCase{6, 0x2A, 7, 4, 98}, TjMaxCase{6, 0x3A, 9, 4, 98},
-                      TjMaxCase{6, 0x9E, 9, 4, 100}, TjMaxCase{15, 0x2A, 0, 4, 100}));
+INSTANTIATE_TEST_SUITE_P(Models, TjMaxTable,
+                         ::testing::Values(TjMaxCase{6, 0x0F, 6, 4, 100}, TjMaxCase{6, 0x0F, 6, 2, 100},
+                                           TjMaxCase{6, 0x0F, 6, 1, 95}, TjMaxCase{6, 0x0F, 11, 1, 100},
+                                           TjMaxCase{6, 0x0F, 2, 2, 95}, TjMaxCase{6, 0x17, 10, 2, 100},
+                                           TjMaxCase{6, 0x17, 10, 4, 90}, TjMaxCase{6, 0x17, 6, 4, 100},
+                                           TjMaxCase{6, 0x1C, 10, 1, 100}, TjMaxCase{6, 0x1C, 2, 1, 90},
+                                           TjMaxCase{6, 0x2A, 7, 4, 98}, TjMaxCase{6, 0x3A, 9, 4, 98},
+                                           TjMaxCase{6, 0x9E, 9, 4, 100}, TjMaxCase{15, 0x2A, 0, 4, 100}));
 
 TEST(TjMax, TargetRegisterUnreadableGives100) {
   SimulatedOlsApi api;
@@ -90,9 +94,9 @@ TEST(IntelCoreTemperature, ThermalStatus) {
     uint64_t status;
     double expected;
   };
-  for (const Case& c : {Case{0x80270000, 61},            // valid, readout 39
-                        Case{0x80A70000, 61},            // bit 23 is not part of the readout
-                        Case{0x00270000, 0},             // reading not valid
+  for (const Case& c : {Case{0x80270000, 61},               // valid, readout 39
+                        Case{0x80A70000, 61},               // bit 23 is not part of the readout
+                        Case{0x00270000, 0},                // reading not valid
                         Case{0x12345678'80000000, 100}}) {  // the high half is ignored
     SimulatedOlsApi api;
     api.SetMsr(3, 0x19C, c.status);
@@ -116,9 +120,9 @@ TEST(AmdTemperature, K8OffsetAndClamp) {
     uint32_t thermtrip;
     double expected;
   };
-  for (const Case& c : {Case{0x6B, 20u << 16, 0}, Case{0x6B, 90u << 16, 62}, Case{0x40, 90u << 16, 41},
-                        Case{0x6C, 90u << 16, 41}, Case{0x7C, 90u << 16, 41}, Case{0xC1, 90u << 16, 41},
-                        Case{0x69, 90u << 16, 62}}) {
+  for (const Case& c :
+       {Case{0x6B, 20u << 16, 0}, Case{0x6B, 90u << 16, 62}, Case{0x40, 90u << 16, 41}, Case{0x6C, 90u << 16, 41},
+        Case{0x7C, 90u << 16, 41}, Case{0xC1, 90u << 16, 41}, Case{0x69, 90u << 16, 62}}) {
     SimulatedOlsApi api;
     api.SetPci(kNb, 0x00, 0x11031022);
     api.SetPci(kNb, 0xE4, c.thermtrip | 0xFF00FFFF);

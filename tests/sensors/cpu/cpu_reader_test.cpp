@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sensors/identity/cpu_topology.h"
 #include "sensors/cpu/cpu_temperature_reader.h"
+#include "sensors/identity/cpu_topology.h"
 #include "tests/sensors/hw/simulated_ols_api.h"
 #include "tests/sensors/identity/temp_tree.h"
 
@@ -21,7 +21,11 @@ CpuIdentity Intel() { return {"GenuineIntel", 6, 0x55, 4}; }
 uint64_t ThermalStatus(int readout) { return 0x80000000u | uint32_t(readout) << 16; }
 
 // Three cores with hyper-threading: cores 0, 1, 2 on logical CPUs 0, 2, 4.
-std::vector<PhysicalCore> ThreeCores() { return {{.package = 0, .core = 0, .firstCpu = 0}, {.package = 0, .core = 1, .firstCpu = 2}, {.package = 0, .core = 2, .firstCpu = 4}}; }
+std::vector<PhysicalCore> ThreeCores() {
+  return {{.package = 0, .core = 0, .firstCpu = 0},
+          {.package = 0, .core = 1, .firstCpu = 2},
+          {.package = 0, .core = 2, .firstCpu = 4}};
+}
 
 struct Recorded {
   std::vector<std::pair<int, double>> values;
@@ -85,7 +89,10 @@ TEST(KernelSensors, CoretempPerCoreWhenTheRegistersAreRefused) {
   auto sources = Base(api, recorded);
   sources.cores = ReadPhysicalCores(kIntel2Socket);
   int scans = 0;
-  sources.scanHwmon = [&scans] { ++scans; return ScanCpuHwmon(kIntel2Socket); };
+  sources.scanHwmon = [&scans] {
+    ++scans;
+    return ScanCpuHwmon(kIntel2Socket);
+  };
   CpuTemperatureReader reader(sources);
   Pass(reader, 6, recorded);
   // Package 0 cores 0, 4, 8 read 41, 42, 43; package 1 cores 0, 4, 8 read 51, 52, 53.
@@ -205,7 +212,10 @@ TEST(KernelSensors, AmdRegisterSourceComesFirst) {
   auto sources = Base(api, recorded);
   sources.cpu = {"AuthenticAMD", 0x10, 4, 0};
   int scans = 0;
-  sources.scanHwmon = [&scans] { ++scans; return ScanCpuHwmon(kAmdZen2); };
+  sources.scanHwmon = [&scans] {
+    ++scans;
+    return ScanCpuHwmon(kAmdZen2);
+  };
   CpuTemperatureReader reader(sources);
   double value = 0;
   EXPECT_EQ(reader.ReadWithSource(0, value), "pci");
@@ -245,8 +255,7 @@ TEST(HwmonCpuTemperatures, PackageTemperatureChoice) {
     double expected;
   };
   for (const Case& c : {Case{{{1, "Tctl", 65}, {2, "Tdie", 55}, {3, "Tccd1", 50}}, 55},
-                        Case{{{1, "Tctl", 65}, {3, "Tccd1", 50}}, 65},
-                        Case{{{1, "", 48}}, 48}}) {
+                        Case{{{1, "Tctl", 65}, {3, "Tccd1", 50}}, 65}, Case{{{1, "", 48}}, 48}}) {
     HwmonCpuTemperatures temps({Device("zenpower", "0000:00:18.3", c.temps)}, {});
     const auto reading = temps.ForCore(3);
     ASSERT_TRUE(reading);
@@ -257,16 +266,18 @@ TEST(HwmonCpuTemperatures, PackageTemperatureChoice) {
 }
 
 TEST(HwmonCpuTemperatures, OneAmdDevicePerPackageInPciOrder) {
-  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 0, .firstCpu = 0}, {.package = 1, .core = 0, .firstCpu = 1}};
-  HwmonCpuTemperatures temps({Device("k10temp", "0000:00:19.3", {{1, "Tctl", 60}}),
-                              Device("k10temp", "0000:00:18.3", {{1, "Tctl", 40}})},
-                             cores);
+  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 0, .firstCpu = 0},
+                                           {.package = 1, .core = 0, .firstCpu = 1}};
+  HwmonCpuTemperatures temps(
+      {Device("k10temp", "0000:00:19.3", {{1, "Tctl", 60}}), Device("k10temp", "0000:00:18.3", {{1, "Tctl", 40}})},
+      cores);
   EXPECT_DOUBLE_EQ(temps.ForCore(0)->celsius, 40);
   EXPECT_DOUBLE_EQ(temps.ForCore(1)->celsius, 60);
 }
 
 TEST(HwmonCpuTemperatures, CoreWithoutItsLabelHasNoCoretempReading) {
-  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 0, .firstCpu = 0}, {.package = 0, .core = 1, .firstCpu = 1}};
+  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 0, .firstCpu = 0},
+                                           {.package = 0, .core = 1, .firstCpu = 1}};
   HwmonCpuTemperatures temps({Device("coretemp", "coretemp.0", {{1, "Package id 0", 50}, {2, "Core 0", 45}})}, cores);
   EXPECT_DOUBLE_EQ(temps.ForCore(0)->celsius, 45);
   EXPECT_FALSE(temps.ForCore(1));
@@ -275,16 +286,18 @@ TEST(HwmonCpuTemperatures, CoreWithoutItsLabelHasNoCoretempReading) {
 // Package 0's coretemp folder could not be read; the only device left is
 // package 1's and must not stand in for package 0.
 TEST(HwmonCpuTemperatures, CoretempIsTakenByItsPackageNeverByElimination) {
-  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 8, .firstCpu = 0}, {.package = 1, .core = 8, .firstCpu = 1}};
-  HwmonCpuTemperatures labelled({Device("coretemp", "coretemp.1", {{1, "Package id 1", 60}, {10, "Core 8", 58}})}, cores);
+  const std::vector<PhysicalCore> cores = {{.package = 0, .core = 8, .firstCpu = 0},
+                                           {.package = 1, .core = 8, .firstCpu = 1}};
+  HwmonCpuTemperatures labelled({Device("coretemp", "coretemp.1", {{1, "Package id 1", 60}, {10, "Core 8", 58}})},
+                                cores);
   EXPECT_FALSE(labelled.ForCore(0));
   ASSERT_TRUE(labelled.ForCore(1));
   EXPECT_DOUBLE_EQ(labelled.ForCore(1)->celsius, 58);
 
   // Without a package input the platform device names the package.
-  HwmonCpuTemperatures unlabelled({Device("coretemp", "coretemp.1", {{10, "Core 8", 57}}),
-                                   Device("coretemp", "coretemp.0", {{10, "Core 8", 47}})},
-                                  cores);
+  HwmonCpuTemperatures unlabelled(
+      {Device("coretemp", "coretemp.1", {{10, "Core 8", 57}}), Device("coretemp", "coretemp.0", {{10, "Core 8", 47}})},
+      cores);
   EXPECT_DOUBLE_EQ(unlabelled.ForCore(0)->celsius, 47);
   EXPECT_DOUBLE_EQ(unlabelled.ForCore(1)->celsius, 57);
 

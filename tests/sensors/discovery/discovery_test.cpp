@@ -1,4 +1,3 @@
-#include "tests/support/recording_surfaces.h"
 #include "sensors/discovery/discovery.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "sensors/gpu/gpu_sensors.h"
 #include "sensors/system_sensors_linux.h"
 #include "tests/sensors/identity/temp_tree.h"
+#include "tests/support/recording_surfaces.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
@@ -22,8 +22,8 @@ struct FakeSources : IDiscoverySources {
   CpuIdentity cpu{"GenuineIntel", 6, 0x2A, 7};
   int coreCount = 2;
   float tjmax = 98;
-  bool smartAnswered = true;         // some disk gave attributes
-  float smartTemperature = 0;        // 0: no temperature attribute
+  bool smartAnswered = true;   // some disk gave attributes
+  float smartTemperature = 0;  // 0: no temperature attribute
   std::vector<double> fallback;
   int fallbackCalls = 0;
   double chip = 0, probe = 0, zone = 0;
@@ -32,7 +32,10 @@ struct FakeSources : IDiscoverySources {
   std::string diskCalls;  // 'F' the layout forgotten, 'R' a SMART pass
 
   CpuIdentity IdentifyCpu() override { return cpu; }
-  std::string ReadProcessorName(int& count) override { count = coreCount; return "Test CPU 双核"; }
+  std::string ReadProcessorName(int& count) override {
+    count = coreCount;
+    return "Test CPU 双核";
+  }
   float GetTjMax(const CpuIdentity&, int) override { return tjmax; }
   void ForgetDiskLayout() override { diskCalls += 'F'; }
   bool ReadDiskTemperatures(DiskTable& disks) override {
@@ -51,10 +54,18 @@ struct FakeSources : IDiscoverySources {
   }
   bool DetectBoardChip() override { return chip != 0; }
   double ReadBoardTemperature() override { return chip; }
-  void ReadTemperatureProbe(double& t) override { ++probeCalls; if (probe > 0) t = probe; }
-  void ReadAcpiThermalZone(double& t) override { if (zone > 0) t = zone; }
+  void ReadTemperatureProbe(double& t) override {
+    ++probeCalls;
+    if (probe > 0) t = probe;
+  }
+  void ReadAcpiThermalZone(double& t) override {
+    if (zone > 0) t = zone;
+  }
   std::string ReadBoardName() override { return "华硕 P8Z77"; }
-  std::string ReadGpuNames(int& count) override { count = 1; return "GeForce GTX 1080"; }
+  std::string ReadGpuNames(int& count) override {
+    count = 1;
+    return "GeForce GTX 1080";
+  }
   void UnloadAdl() override {}
   int LoadAdl() override { return adl; }
   SensorInventory inventory;
@@ -70,8 +81,12 @@ struct FakeReaders : ISensorReaders {
   void SampleCoreTemperatures(int n, const std::function<void(int, double)>& f) override {
     for (int i = 0; i < n; ++i) f(i, perCore[std::size_t(i) % perCore.size()]);
   }
-  void ReadAdlTemperature(double& c) override { if (adl > 0) c = adl; }
-  void ReadNvidiaTemperature(int& c, int&, int&) override { if (nvidia > 0) c = nvidia; }
+  void ReadAdlTemperature(double& c) override {
+    if (adl > 0) c = adl;
+  }
+  void ReadNvidiaTemperature(int& c, int&, int&) override {
+    if (nvidia > 0) c = nvidia;
+  }
   int GetCpuUsage() override { return 0; }
   MemoryStatus ReadMemoryStatus() override { return {40, 8192, 4915.2}; }
 };
@@ -160,15 +175,15 @@ TEST_P(BoardPriority, ChipThenProbeThenThermalZone) {
   EXPECT_EQ(records.boardDescription.get(), "华硕 P8Z77");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BoardPriority,
-    ::testing::Values(BoardCase{"chip", 38, 50, 60, true, 38, false},
-                      BoardCase{"chip_without_channels_is_not_replaced", 200, 50, 60, false, 0, false},
-                      BoardCase{"thermal_zone_last", 0, 0, 40, true, 40, true},
-                      BoardCase{"probe_before_zone", 0, 35, 40, true, 35, true},
-                      BoardCase{"above_100_rejected", 101, 0, 0, false, 0, false},
-                      BoardCase{"nothing", 0, 0, 0, false, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BoardPriority,
+                         ::testing::Values(BoardCase{"chip", 38, 50, 60, true, 38, false},
+                                           BoardCase{"chip_without_channels_is_not_replaced", 200, 50, 60, false, 0,
+                                                     false},
+                                           BoardCase{"thermal_zone_last", 0, 0, 40, true, 40, true},
+                                           BoardCase{"probe_before_zone", 0, 35, 40, true, 35, true},
+                                           BoardCase{"above_100_rejected", 101, 0, 0, false, 0, false},
+                                           BoardCase{"nothing", 0, 0, 0, false, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiscoveryTest, GraphicsRangesDifferBetweenDiscoveryAndRescan) {
   run.gpuSource = kGpuSourceNvidia;
@@ -247,19 +262,18 @@ TEST_P(GraphicsBounds, AtDiscoveryAndAtRescan) {
   EXPECT_EQ(records.flags.gpuValid.get(), c.atRescan);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GraphicsBounds,
-    ::testing::Values(GpuBoundCase{"amd_1", GpuKind::kAmd, 1, false, false},
-                      GpuBoundCase{"amd_1_5", GpuKind::kAmd, 1.5, true, true},
-                      GpuBoundCase{"amd_149_9", GpuKind::kAmd, 149.9, true, true},
-                      GpuBoundCase{"amd_150", GpuKind::kAmd, 150, false, false},
-                      GpuBoundCase{"nvidia_1", GpuKind::kNvml, 1, true, false},
-                      GpuBoundCase{"nvidia_2", GpuKind::kNvml, 2, true, true},
-                      GpuBoundCase{"nvidia_149", GpuKind::kNvml, 149, true, true},
-                      GpuBoundCase{"nvidia_150", GpuKind::kNvml, 150, false, false},
-                      GpuBoundCase{"nouveau_1", GpuKind::kNouveau, 1, true, false},
-                      GpuBoundCase{"nouveau_45", GpuKind::kNouveau, 45, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GraphicsBounds,
+                         ::testing::Values(GpuBoundCase{"amd_1", GpuKind::kAmd, 1, false, false},
+                                           GpuBoundCase{"amd_1_5", GpuKind::kAmd, 1.5, true, true},
+                                           GpuBoundCase{"amd_149_9", GpuKind::kAmd, 149.9, true, true},
+                                           GpuBoundCase{"amd_150", GpuKind::kAmd, 150, false, false},
+                                           GpuBoundCase{"nvidia_1", GpuKind::kNvml, 1, true, false},
+                                           GpuBoundCase{"nvidia_2", GpuKind::kNvml, 2, true, true},
+                                           GpuBoundCase{"nvidia_149", GpuKind::kNvml, 149, true, true},
+                                           GpuBoundCase{"nvidia_150", GpuKind::kNvml, 150, false, false},
+                                           GpuBoundCase{"nouveau_1", GpuKind::kNouveau, 1, true, false},
+                                           GpuBoundCase{"nouveau_45", GpuKind::kNouveau, 45, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiscoveryTest, DisksFoundAtRescanAddOneKind) {
   sources.smartAnswered = false;  // no SMART and no kernel sensor at start
@@ -388,9 +402,9 @@ TEST_F(DiscoveryTest, RescanBesideTheGraphicsTimerSharesNoPlainState) {
 // inputs are read once per half hour; the NVMe sensors on every pass.
 struct RescanCase {
   const char* name;
-  bool nvmeSensors;                   // false: a machine with SATA drives only
-  std::chrono::seconds rescanAfter;   // after the discovery's read
-  bool driveSensorsGone;              // the drivetemp sensors are gone by the rescan
+  bool nvmeSensors;                  // false: a machine with SATA drives only
+  std::chrono::seconds rescanAfter;  // after the discovery's read
+  bool driveSensorsGone;             // the drivetemp sensors are gone by the rescan
   bool wantValid;
   float wantDisk0;
 };

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "sensors/disk/ata_command.h"
+
+#include <gtest/gtest.h>
 
 namespace caldera {
 namespace {
@@ -26,8 +26,8 @@ TEST(AtaPassThrough, NonDataCommandsAskForTheResultRegisters) {
 TEST(AtaResultRegisters, ReadsDescriptorFormatSense) {
   // Current, RECOVERED ERROR, "ATA pass-through information available",
   // one ATA Status Return descriptor: count 0x00 (standby), status 0x50.
-  const uint8_t sense[] = {0x72, 0x01, 0x00, 0x1D, 0, 0, 0, 14,
-                           0x09, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x4F, 0x00, 0xC2, 0xA0, 0x50};
+  const uint8_t sense[] = {0x72, 0x01, 0x00, 0x1D, 0,    0,    0,    14,   0x09, 0x0C, 0x00,
+                           0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x4F, 0x00, 0xC2, 0xA0, 0x50};
   uint8_t status = 0;
   const auto registers = ParseAtaResultRegisters(sense, &status);
   ASSERT_TRUE(registers);
@@ -38,8 +38,8 @@ TEST(AtaResultRegisters, ReadsDescriptorFormatSense) {
 }
 
 TEST(AtaResultRegisters, FindsTheDescriptorAmongOthersAndRejectsCutOnes) {
-  std::vector<uint8_t> sense = {0x72, 0x01, 0x00, 0x1D, 0, 0, 0, 0,
-                                0x00, 0x0A, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // information descriptor
+  std::vector<uint8_t> sense = {0x72, 0x01, 0x00, 0x1D, 0,    0,    0,    0,    0x00, 0x0A, 0x80, 0,    0,    0,
+                                0,    0,    0,    0,    0,    0,  // information descriptor
                                 0x09, 0x0C, 0x00, 0x04, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x51};
   sense[7] = uint8_t(sense.size() - 8);
   uint8_t status = 0;
@@ -69,7 +69,8 @@ TEST(AtaResultRegisters, ReadsFixedFormatSense) {
 
 TEST(AtaPowerMode, OnlyTheStandbyModesCountAsAsleep) {
   for (const uint8_t mode : {0x00, 0x01}) EXPECT_TRUE(IsStandbyPowerMode(mode)) << int(mode);
-  for (const uint8_t mode : {0x40, 0x41, 0x80, 0x81, 0x82, 0x83, 0xFF}) EXPECT_FALSE(IsStandbyPowerMode(mode)) << int(mode);
+  for (const uint8_t mode : {0x40, 0x41, 0x80, 0x81, 0x82, 0x83, 0xFF})
+    EXPECT_FALSE(IsStandbyPowerMode(mode)) << int(mode);
 }
 
 }  // namespace

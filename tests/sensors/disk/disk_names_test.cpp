@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"", "HDS721010CLA332", "日立 HDS721010CLA332"},
                       NameCase{"SEAGATE ", "ST4000NM0033", "希捷ST4000NM0033"},  // "希捷" does not start with "ST"
                       NameCase{"", "Samsung SSD 970 EVO Plus 1TB", "Samsung SSD 970 EVO Plus 1TB"},  // case-sensitive
-                      NameCase{"", "SEAGATE SEAGATE", "希捷 希捷"},
-                      NameCase{"", "", ""}));
+                      NameCase{"", "SEAGATE SEAGATE", "希捷 希捷"}, NameCase{"", "", ""}));
 
 TEST(DiskSizeText, DividesByThousandThreeTimes) {
   EXPECT_EQ(MakeDiskSizeText(500000000000ull), "(500GB)");
@@ -65,13 +64,15 @@ TEST(AttributeNames, BadOrMissingInputGivesEmptyOrPartialTables) {
   EXPECT_TRUE(ParseAttributeNames("[General]\nMax Attributes=-4\n[Attrib0]\nId=1\n").empty());
   EXPECT_TRUE(ParseAttributeNames("[General]\nMax Attributes=2147483647\n").empty());  // no sections: no work
   EXPECT_TRUE(ParseAttributeNames("Id=1\n[Attrib0\nId=2\n").empty());                  // no section, broken header
-  EXPECT_EQ(ParseAttributeNames("[General]\nMax Attributes=1\n[Attrib0]\nName=" + std::string(3000, 'x')).at(0).name.size(),
-            1023u);
+  EXPECT_EQ(
+      ParseAttributeNames("[General]\nMax Attributes=1\n[Attrib0]\nName=" + std::string(3000, 'x')).at(0).name.size(),
+      1023u);
   EXPECT_TRUE(LoadAttributeNames("/nonexistent/caldera.ini").empty());
 }
 
 TEST(AttributeNames, LoadsTheFileBesideTheExecutable) {
-  const auto folder = std::filesystem::temp_directory_path() / ("caldera-ini-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("caldera-ini-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::create_directories(folder);
   const std::string exe = (folder / "caldera").string();
   EXPECT_EQ(AttributeNamesPath(exe), exe + ".ini");
@@ -86,7 +87,8 @@ TEST(AttributeNames, InstalledProgramLooksBesideItselfThenInTheDataFolder) {
   EXPECT_EQ(AttributeNamesCandidates("/usr/bin/caldera"),
             (std::vector<std::string>{"/usr/bin/caldera.ini", "/usr/share/caldera/caldera.ini"}));
   EXPECT_EQ(AttributeNamesCandidates("/tmp/stage/usr/local/bin/caldera"),
-            (std::vector<std::string>{"/tmp/stage/usr/local/bin/caldera.ini", "/tmp/stage/usr/local/share/caldera/caldera.ini"}));
+            (std::vector<std::string>{"/tmp/stage/usr/local/bin/caldera.ini",
+                                      "/tmp/stage/usr/local/share/caldera/caldera.ini"}));
   EXPECT_EQ(AttributeNamesCandidates("caldera"), std::vector<std::string>{"caldera.ini"});
 }
 

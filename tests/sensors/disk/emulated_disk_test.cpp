@@ -51,15 +51,18 @@ TEST(EmulatedDisk, ReadingsMatchSmartctl) {
       RunCommand("command -v qemu-system-x86_64").empty()) {
     GTEST_SKIP() << "the emulated-disk VM is not available here";
   }
-  const std::string out = RunCommand("bash '" + tool + "' --model ST500DM002-1BD142 --size 500000000000 --nvme '" + probe + "' 2>&1");
+  const std::string out =
+      RunCommand("bash '" + tool + "' --model ST500DM002-1BD142 --size 500000000000 --nvme '" + probe + "' 2>&1");
   const auto program = out.substr(0, out.find("=== smartctl"));
   const auto smartctl = out.substr(std::min(out.size(), out.find("=== smartctl")));
   ASSERT_NE(program.find("=== exit 0"), std::string::npos) << out;
 
   // The SATA disk: full IDENTIFY model with its brand prefix, size, attribute 190 and 9.
   const std::string sata = "disk\tsda 希捷 ST500DM002-1BD142\\(500GB\\)\t";
-  const std::string airflow = Capture(smartctl, R"(\n190 Airflow_Temperature_Cel\s+\S+\s+\d+\s+\d+\s+\d+\s+\S+\s+\S+\s+\S+\s+(\d+))");
-  const std::string hours = Capture(smartctl, R"(\n  9 Power_On_Hours\s+\S+\s+\d+\s+\d+\s+\d+\s+\S+\s+\S+\s+\S+\s+(\d+))");
+  const std::string airflow =
+      Capture(smartctl, R"(\n190 Airflow_Temperature_Cel\s+\S+\s+\d+\s+\d+\s+\d+\s+\S+\s+\S+\s+\S+\s+(\d+))");
+  const std::string hours =
+      Capture(smartctl, R"(\n  9 Power_On_Hours\s+\S+\s+\d+\s+\d+\s+\d+\s+\S+\s+\S+\s+\S+\s+(\d+))");
   ASSERT_FALSE(airflow.empty()) << smartctl;
   EXPECT_EQ(Capture(program, sata + R"(([\d.]+) °C\t\(smart\))"), airflow + ".0") << program;
   EXPECT_EQ(Capture(program, sata + R"(([\d.]+) h\t\(smart\))"), hours + ".0") << program;

@@ -24,7 +24,7 @@ inline Block ReadBlock(const std::string& fixture) {
 }
 
 struct RecordedAtaDrive {
-  uint8_t powerMode = 0xFF;        // active
+  uint8_t powerMode = 0xFF;  // active
   bool answersPowerMode = true;
   bool smartEnableFails = false;
   std::optional<Block> identify, smartData, smartThresholds;
@@ -37,7 +37,8 @@ struct RecordedNvmeDrive {
 
 class ReplayAtaDevice final : public IAtaDevice {
  public:
-  ReplayAtaDevice(RecordedAtaDrive drive, std::vector<uint8_t>* commandLog) : drive_(std::move(drive)), log_(commandLog) {}
+  ReplayAtaDevice(RecordedAtaDrive drive, std::vector<uint8_t>* commandLog)
+      : drive_(std::move(drive)), log_(commandLog) {}
 
   AtaResult Execute(const AtaCommand& command, std::span<uint8_t> data) override {
     const AtaRegisters& r = command.registers;
@@ -86,6 +87,7 @@ class ReplayNvmeDevice final : public INvmeDevice {
     std::copy(drive_.healthLog->begin(), drive_.healthLog->end(), log.begin());
     return DeviceError::kNone;
   }
+
  private:
   RecordedNvmeDrive drive_;
 };
@@ -97,7 +99,7 @@ class ReplayDeviceOpener final : public IDiskDeviceOpener {
 
   std::map<std::string, RecordedAtaDrive> ata;
   std::map<std::string, RecordedNvmeDrive> nvme;
-  DeviceError openError = DeviceError::kNone;  // e.g. kPermissionDenied for an unprivileged run
+  DeviceError openError = DeviceError::kNone;            // e.g. kPermissionDenied for an unprivileged run
   std::map<std::string, std::vector<uint8_t>> commands;  // node -> command (or SMART feature) codes sent
 
   OpenedDevice<IAtaDevice> OpenAta(const std::string& path) override {

@@ -41,9 +41,9 @@ inline std::vector<uint8_t> IdentifyBlock(const std::string& model, uint64_t sec
     block[std::size_t(54 + i)] = uint8_t(padded[std::size_t(i) + 1]);
     block[std::size_t(54 + i + 1)] = uint8_t(padded[std::size_t(i)]);
   }
-  block[164] = 0x01;                // word 82: SMART feature set supported
+  block[164] = 0x01;  // word 82: SMART feature set supported
   block[166] = 0x00;
-  block[167] = 0x44;                // word 83: valid (bit 14), 48-bit addresses (bit 10)
+  block[167] = 0x44;  // word 83: valid (bit 14), 48-bit addresses (bit 10)
   for (int w = 0; w < 4; ++w) {
     block[std::size_t(200 + 2 * w)] = uint8_t(sectors >> (16 * w));
     block[std::size_t(201 + 2 * w)] = uint8_t(sectors >> (16 * w + 8));

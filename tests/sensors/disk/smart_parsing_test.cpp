@@ -19,8 +19,8 @@ TEST(SmartAttributes, ParsesRecordedBlockLikeSmartctl) {
   auto attributes = ParseSmartAttributes(ReadBlock("qemu-harddisk.smart-data.bin"));
   ApplySmartThresholds(ReadBlock("qemu-harddisk.smart-thresholds.bin"), attributes);
   const std::vector<SmartAttribute> expected = {
-      {1, 0, 100, 100, 6},   {3, 16, 100, 100, 0}, {4, 100, 100, 100, 20}, {5, 0, 100, 100, 36},
-      {9, 1, 100, 100, 0},   {12, 0, 100, 100, 0}, {190, 31, 69, 69, 50},
+      {1, 0, 100, 100, 6}, {3, 16, 100, 100, 0}, {4, 100, 100, 100, 20}, {5, 0, 100, 100, 36},
+      {9, 1, 100, 100, 0}, {12, 0, 100, 100, 0}, {190, 31, 69, 69, 50},
   };
   EXPECT_EQ(attributes, expected);
   const auto reading = ReadTemperatureAttributes(attributes);
@@ -70,8 +70,7 @@ TEST_P(TemperatureRule, TakesEveryInRangeTemperatureAttributeInSlotOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, TemperatureRule,
-    ::testing::Values(TemperatureCase{"raw0", {{194, {0}}}, {}, 0},
-                      TemperatureCase{"raw1", {{194, {1}}}, {1}, 1},
+    ::testing::Values(TemperatureCase{"raw0", {{194, {0}}}, {}, 0}, TemperatureCase{"raw1", {{194, {1}}}, {1}, 1},
                       TemperatureCase{"raw149", {{194, {149}}}, {149}, 149},
                       TemperatureCase{"raw150", {{194, {150}}}, {}, 150},
                       TemperatureCase{"airflowAndTemperature", {{190, {33}}, {9, {7}}, {194, {36}}}, {33, 36}, 36},
@@ -105,7 +104,7 @@ TEST(AtaIdentify, StringsAreByteSwappedWordsTrimmedOfPadding) {
   }
   EXPECT_EQ(AtaString(block, 27, 20), "WDC WD10EZEX-08WN4A0");
   EXPECT_EQ(DecodeIdentify(std::span(block).first(50)).model, "");  // block cut before the model
-  EXPECT_FALSE(DecodeIdentify(block).smartSupported);                  // word 83 not valid
+  EXPECT_FALSE(DecodeIdentify(block).smartSupported);               // word 83 not valid
 }
 
 TEST(NvmeHealthLog, DecodesRecordedLogPage) {

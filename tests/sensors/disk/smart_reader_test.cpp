@@ -1,13 +1,13 @@
 #include "sensors/disk/smart_reader.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "tests/sensors/disk/replay_disk_devices.h"
 #include "tests/sensors/disk/smart_block_builder.h"
@@ -72,7 +72,8 @@ class DesktopDisks : public ::testing::Test {
   void ReadFrom(const std::string& root) {
     auto opener = std::make_unique<ReplayDeviceOpener>(root);
     opener_ = opener.get();
-    opener_->ata["/dev/sda"] = ActiveDrive(SmartDataBlock({{9, {0x8F, 0x4B}}, {194, {0x28, 0x00, 0x14, 0x00, 0x3C, 0x00}}}));
+    opener_->ata["/dev/sda"] =
+        ActiveDrive(SmartDataBlock({{9, {0x8F, 0x4B}}, {194, {0x28, 0x00, 0x14, 0x00, 0x3C, 0x00}}}));
     RecordedAtaDrive asleep = ActiveDrive(SmartDataBlock({{194, {30}}}), "WDC WD10EZEX-08WN4A0");
     asleep.powerMode = 0x00;
     opener_->ata["/dev/sdc"] = asleep;
@@ -91,8 +92,8 @@ TEST_F(DesktopDisks, NamesEveryDiskAndFoldsTheReadableOnes) {
   ASSERT_TRUE(reader_->ReadDiskTemperatures(table_, lastRaw_));
   EXPECT_EQ(table_.diskCount, 5);
   EXPECT_EQ(table_.names(), (std::vector<std::string>{
-                                "希捷 ST2000DM008-2FR102(2000GB)",  // full IDENTIFY model, not sysfs's 16 characters
-                                "西部数据 WDC WD10EZEX-08W(1000GB)", // asleep: sysfs model
+                                "希捷 ST2000DM008-2FR102(2000GB)",    // full IDENTIFY model, not sysfs's 16 characters
+                                "西部数据 WDC WD10EZEX-08W(1000GB)",  // asleep: sysfs model
                                 "Samsung SSD 970 EVO Plus 1TB(1000GB)",
                                 "三星 MZQL23T8HCLS-00A07(3840GB)",
                                 "mmcblk0(31GB)",
@@ -111,7 +112,8 @@ TEST_F(DesktopDisks, NamesEveryDiskAndFoldsTheReadableOnes) {
 
 TEST_F(DesktopDisks, SendsTheSmartSequenceAndNothingButThePowerCheckToASleepingDisk) {
   reader_->ReadDiskTemperatures(table_, lastRaw_);
-  EXPECT_EQ(opener_->commands["/dev/sda"], (std::vector<uint8_t>{kPowerCheck, kEnable, kIdentify, kReadData, kReadThresholds}));
+  EXPECT_EQ(opener_->commands["/dev/sda"],
+            (std::vector<uint8_t>{kPowerCheck, kEnable, kIdentify, kReadData, kReadThresholds}));
   EXPECT_EQ(opener_->commands["/dev/sdc"], std::vector<uint8_t>{kPowerCheck});
   EXPECT_EQ(reader_->disks()[1].probe.status, DiskProbeStatus::kStandby);
   EXPECT_EQ(reader_->disks()[3].probe.status, DiskProbeStatus::kUnreadable);
@@ -422,7 +424,8 @@ TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
   fs::create_directories(root / "dev");
   for (int i = 0; i < 12; ++i) {
     const std::string name = std::string("sd") + char('a' + i);
-    const fs::path device = root / "sys/devices/pci0000:00/0000:00:17.0" / ("ata" + std::to_string(i + 1)) / "host0/target0:0:0/0:0:0:0";
+    const fs::path device =
+        root / "sys/devices/pci0000:00/0000:00:17.0" / ("ata" + std::to_string(i + 1)) / "host0/target0:0:0/0:0:0:0";
     fs::create_directories(device / "block" / name);
     std::ofstream(device / "block" / name / "size") << 1000000 << '\n';
     std::ofstream(device / "block" / name / "removable") << "0\n";
@@ -442,7 +445,7 @@ TEST(SmartReader, RecordsTenDisksAndStillReadsTheRest) {
   ASSERT_EQ(table.names().size(), std::size_t(kMaxDisks));
   EXPECT_EQ(table.names()[9], "DISK 9(0GB)");
   EXPECT_EQ(table.current[9], 39.0f);
-  EXPECT_EQ(lastRaw, 41);                     // the twelfth disk was read
+  EXPECT_EQ(lastRaw, 41);  // the twelfth disk was read
   EXPECT_FALSE(log->commands["/dev/sdl"].empty());
 }
 

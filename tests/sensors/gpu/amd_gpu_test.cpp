@@ -1,9 +1,9 @@
 #include "sensors/gpu/amd_gpu.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "gpu_fixture.h"
 

@@ -3,10 +3,10 @@
 // sleep or wake it), and the control functions of the stand-in NVML library.
 #include <dlfcn.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "fake_nvml.h"
 #include "sensors/system_root.h"

@@ -1,8 +1,8 @@
 #include "sensors/gpu/gpu_names.h"
 
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "gpu_fixture.h"
 #include "sensors/gpu/pci_ids.h"
@@ -32,17 +32,17 @@ TEST_P(FormatGpuNamesTest, BuildsDescriptionAndCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatGpuNamesTest,
-    ::testing::Values(
-        NamesCase{"none", {}, "", 0},
-        NamesCase{"same caption twice is one line", {{"C", kGiB}, {"C", kGiB}}, "C (1024 MB)", 1},
-        NamesCase{"second adapter on its own line", {{"A", 0}, {"B", 2 * kGiB}}, "A\nB (2048 MB)", 2},
-        NamesCase{"repeat between others counts again", {{"A", 0}, {"A", 0}, {"B", 0}, {"A", 0}}, "A\nB\nA", 3},
-        NamesCase{"below 1 MiB has no size", {{"A", kMiB - 1}}, "A", 1},
-        NamesCase{"exactly 1 MiB", {{"A", kMiB}}, "A (1 MB)", 1},
-        NamesCase{"exactly 16 GiB", {{"A", 16 * kGiB}}, "A (16384 MB)", 1},
-        NamesCase{"above 16 GiB has no size", {{"A", 16 * kGiB + 1}}, "A", 1},
-        NamesCase{"double spaces inside a caption are removed", {{"Big  Card   X", 0}}, "BigCard X", 1},
-        NamesCase{"empty first caption is not an adapter", {{"", 0}, {"B", 0}}, "B", 1}),
+    ::testing::Values(NamesCase{"none", {}, "", 0},
+                      NamesCase{"same caption twice is one line", {{"C", kGiB}, {"C", kGiB}}, "C (1024 MB)", 1},
+                      NamesCase{"second adapter on its own line", {{"A", 0}, {"B", 2 * kGiB}}, "A\nB (2048 MB)", 2},
+                      NamesCase{
+                          "repeat between others counts again", {{"A", 0}, {"A", 0}, {"B", 0}, {"A", 0}}, "A\nB\nA", 3},
+                      NamesCase{"below 1 MiB has no size", {{"A", kMiB - 1}}, "A", 1},
+                      NamesCase{"exactly 1 MiB", {{"A", kMiB}}, "A (1 MB)", 1},
+                      NamesCase{"exactly 16 GiB", {{"A", 16 * kGiB}}, "A (16384 MB)", 1},
+                      NamesCase{"above 16 GiB has no size", {{"A", 16 * kGiB + 1}}, "A", 1},
+                      NamesCase{"double spaces inside a caption are removed", {{"Big  Card   X", 0}}, "BigCard X", 1},
+                      NamesCase{"empty first caption is not an adapter", {{"", 0}, {"B", 0}}, "B", 1}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -68,17 +68,17 @@ TEST_P(PciIdsTest, NamesAdapterFromDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PciIdsTest,
-    ::testing::Values(
-        LookupCase{0x10de, 0x2204, "NVIDIA Corporation GA102 [GeForce RTX 3090]"},
-        LookupCase{0x1002, 0x73bf, "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]"},
-        // 73bf is also listed under another vendor before NVIDIA's block.
-        LookupCase{0x10de, 0x73bf, "NVIDIA Corporation device 73bf"},
-        // Subsystem lines are not devices: "1043 85cd" sits under 1c82.
-        LookupCase{0x10de, 0x1043, "NVIDIA Corporation device 1043"},
-        LookupCase{0x8086, 0x9a49, "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]"},
-        LookupCase{0x1a03, 0x2000, "vendor 1a03 device 2000"},
-        // The class section at the end holds no vendors.
-        LookupCase{0x0003, 0x0000, "vendor 0003 device 0000"}));
+    ::testing::Values(LookupCase{0x10de, 0x2204, "NVIDIA Corporation GA102 [GeForce RTX 3090]"},
+                      LookupCase{0x1002, 0x73bf,
+                                 "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]"},
+                      // 73bf is also listed under another vendor before NVIDIA's block.
+                      LookupCase{0x10de, 0x73bf, "NVIDIA Corporation device 73bf"},
+                      // Subsystem lines are not devices: "1043 85cd" sits under 1c82.
+                      LookupCase{0x10de, 0x1043, "NVIDIA Corporation device 1043"},
+                      LookupCase{0x8086, 0x9a49, "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]"},
+                      LookupCase{0x1a03, 0x2000, "vendor 1a03 device 2000"},
+                      // The class section at the end holds no vendors.
+                      LookupCase{0x0003, 0x0000, "vendor 0003 device 0000"}));
 
 TEST(PciIds, ToleratesBrokenLinesAndCarriageReturns) {
   std::istringstream database("garbage\n10d  short\n10de  NVIDIA Corporation\r\n\tzzzz  bad\n\t2204  GA102\r\n");
@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, ReadGpuNamesTest,
     ::testing::Values(
         // Two identical cards, 16 GB each as amdgpu reports it; connectors are not cards.
-        MachineCase{"amd_desktop", "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT] (16368 MB)", 1},
+        MachineCase{"amd_desktop",
+                    "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT] (16368 MB)", 1},
         MachineCase{"hybrid_laptop",
                     "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]\n"
                     "NVIDIA Corporation GA107M [GeForce RTX 3050 Mobile]",
@@ -128,7 +129,8 @@ TEST(ReadGpuNames, NonPciCardIsNamedByItsDriver) {
   const std::string card = "/sys/devices/platform/soc/fe400000.gpu";
   std::filesystem::create_directories(copy.root().Path(card + "/drm/card2"));
   std::filesystem::create_directory_symlink("../../../fe400000.gpu", copy.root().Path(card + "/drm/card2/device"));
-  std::filesystem::create_directory_symlink("../../../../bus/platform/drivers/vc4-drm", copy.root().Path(card + "/driver"));
+  std::filesystem::create_directory_symlink("../../../../bus/platform/drivers/vc4-drm",
+                                            copy.root().Path(card + "/driver"));
   std::filesystem::create_directory_symlink("../../devices/platform/soc/fe400000.gpu/drm/card2",
                                             copy.root().Path("/sys/class/drm/card2"));
   const GpuNames names = ReadGpuNames(copy.root());

@@ -1,8 +1,8 @@
 #include "sensors/gpu/gpu_report.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "gpu_fixture.h"
 
@@ -10,7 +10,8 @@ namespace caldera {
 namespace {
 
 // The graphics section through the program's own graphics readers.
-void AppendGpuReadings(SensorReport& report, const SystemRoot& root, const std::string& nvmlLibrary = DefaultNvmlLibrary()) {
+void AppendGpuReadings(SensorReport& report, const SystemRoot& root,
+                       const std::string& nvmlLibrary = DefaultNvmlLibrary()) {
   GpuSensors gpu(root, nvmlLibrary);
   caldera::AppendGpuReadings(report, gpu);
 }
@@ -71,7 +72,8 @@ TEST(GpuReport, ReadingsOutsideTheGraphicsRangeAreNotes) {
     SensorReport report;
     AppendGpuReadings(report, laptop.root(), test::FakeNvml::Path());
     EXPECT_TRUE(report.readings.empty()) << celsius;
-    EXPECT_TRUE(HasNote(report, celsius == 150 ? "outside the graphics range" : "outside any physical range")) << celsius;
+    EXPECT_TRUE(HasNote(report, celsius == 150 ? "outside the graphics range" : "outside any physical range"))
+        << celsius;
   }
 }
 

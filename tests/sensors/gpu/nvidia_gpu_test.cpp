@@ -1,9 +1,9 @@
 #include "sensors/gpu/nvidia_gpu.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "gpu_fixture.h"
 #include "sensors/gpu/nvml_api.h"
@@ -129,11 +129,10 @@ TEST_P(NvidiaLastWinsTest, LastSuccessfulGpuWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NvidiaLastWinsTest,
-    ::testing::Values(LastWinsCase{"no_gpu", {}, kUnchanged},
-                    LastWinsCase{"one", {{61, NVML_SUCCESS}}, 61},
-                    LastWinsCase{"last_of_two", {{50, NVML_SUCCESS}, {72, NVML_SUCCESS}}, 72},
-                    LastWinsCase{"failing_last", {{50, NVML_SUCCESS}, {72, NVML_ERROR_NOT_SUPPORTED}}, 50},
-                    LastWinsCase{"lost_gpus", {{50, NVML_ERROR_GPU_IS_LOST}, {72, NVML_ERROR_UNKNOWN}}, kUnchanged}),
+    ::testing::Values(LastWinsCase{"no_gpu", {}, kUnchanged}, LastWinsCase{"one", {{61, NVML_SUCCESS}}, 61},
+                      LastWinsCase{"last_of_two", {{50, NVML_SUCCESS}, {72, NVML_SUCCESS}}, 72},
+                      LastWinsCase{"failing_last", {{50, NVML_SUCCESS}, {72, NVML_ERROR_NOT_SUPPORTED}}, 50},
+                      LastWinsCase{"lost_gpus", {{50, NVML_ERROR_GPU_IS_LOST}, {72, NVML_ERROR_UNKNOWN}}, kUnchanged}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(NvidiaGpuTest, FailedInitIsNotRetriedEveryReading) {
@@ -167,12 +166,12 @@ TEST_P(NvmlLibraryTest, UnusableLibraryFallsBackToNouveau) {
   EXPECT_EQ(scan.readings[0].pciAddress, "0000:01:00.0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NvmlLibraryTest,
-    ::testing::Values(LibraryCase{"absent", "/nonexistent/libnvidia-ml.so.1", "nvml: /nonexistent/libnvidia-ml.so.1"},
-                    // A real library that is not NVML.
-                    LibraryCase{"not_nvml", "libm.so.6", "a required NVML function is missing"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, NvmlLibraryTest,
+                         ::testing::Values(LibraryCase{"absent", "/nonexistent/libnvidia-ml.so.1",
+                                                       "nvml: /nonexistent/libnvidia-ml.so.1"},
+                                           // A real library that is not NVML.
+                                           LibraryCase{"not_nvml", "libm.so.6", "a required NVML function is missing"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Nouveau, SleepingNouveauGpuIsNotRead) {
   test::FixtureCopy desktop("nouveau_desktop");

@@ -42,8 +42,8 @@ TEST(LinuxOlsApi, MsrFromTheCpusDeviceFile) {
   EXPECT_EQ(eax, 100u << 16);
 
   eax = 7;
-  EXPECT_FALSE(api.Rdmsr(1, 0x19C, eax, edx));         // no device file for CPU 1
-  EXPECT_FALSE(api.Rdmsr(0, 0x10000, eax, edx));       // beyond the end: short read
+  EXPECT_FALSE(api.Rdmsr(1, 0x19C, eax, edx));    // no device file for CPU 1
+  EXPECT_FALSE(api.Rdmsr(0, 0x10000, eax, edx));  // beyond the end: short read
   EXPECT_FALSE(api.Rdmsr(-5, 0x19C, eax, edx));
   EXPECT_EQ(eax, 7u);
   EXPECT_EQ(api.MsrPath(3), kIntel2Socket.Path("/dev/cpu/3/msr"));

@@ -28,7 +28,10 @@ struct PortAccess {
 
 class SimulatedOlsApi : public OlsApi {
  public:
-  int32_t InitializeOls() override { ++initializeCalls; return initializeResult; }
+  int32_t InitializeOls() override {
+    ++initializeCalls;
+    return initializeResult;
+  }
   uint32_t GetDllStatus() override { return dllStatus; }
   void DeinitializeOls() override { ++deinitializeCalls; }
   bool Rdmsr(int cpu, uint32_t index, uint32_t& eax, uint32_t& edx) override;
@@ -46,8 +49,8 @@ class SimulatedOlsApi : public OlsApi {
   uint32_t dllStatus = 0;
   int initializeCalls = 0;
   int deinitializeCalls = 0;
-  int currentCpu = 0;                         // the CPU kCurrentCpu stands for
-  uint32_t pciReadableLimit = 4096;           // registers at or above fail (an unprivileged view)
+  int currentCpu = 0;                              // the CPU kCurrentCpu stands for
+  uint32_t pciReadableLimit = 4096;                // registers at or above fail (an unprivileged view)
   std::vector<std::pair<int, uint32_t>> msrReads;  // (cpu, register), in call order
   std::vector<PortAccess> portLog;
 

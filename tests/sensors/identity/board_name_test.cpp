@@ -51,7 +51,8 @@ TEST(ReadBoardNameTest, TablePreferredOverAttributes) {
   TempTree tree;
   tree.Write("/sys/class/dmi/id/board_vendor", "Other\n");
   tree.Write("/sys/class/dmi/id/board_name", "Other\n");
-  const auto table = SmbiosBuilder().Baseboard(1, 2, {"Gigabyte Technology Co., Ltd.", "Z390 AORUS"}).EndOfTable().Bytes();
+  const auto table =
+      SmbiosBuilder().Baseboard(1, 2, {"Gigabyte Technology Co., Ltd.", "Z390 AORUS"}).EndOfTable().Bytes();
   tree.Write("/sys/firmware/dmi/tables/DMI", std::string(table.begin(), table.end()));
   std::string text;
   EXPECT_EQ(ReadBoardNameFrom(tree.root(), text), BoardNameSource::kSmbiosTable);

@@ -21,16 +21,15 @@ class ParseCpuListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ParseCpuListTest, Parses) { EXPECT_EQ(ParseCpuList(GetParam().text), GetParam().want); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, ParseCpuListTest,
-    ::testing::Values(ListCase{"0-3\n", std::vector<int>{0, 1, 2, 3}},
-                      ListCase{"0,2-3,7", std::vector<int>{0, 2, 3, 7}},
-                      ListCase{"5", std::vector<int>{5}},
-                      ListCase{"3,0-1,1", std::vector<int>{0, 1, 3}},
-                      ListCase{"\n", std::vector<int>{}},
-                      ListCase{"3-1", std::nullopt}, ListCase{"0-", std::nullopt},
-                      ListCase{"a", std::nullopt}, ListCase{"0,,1", std::nullopt},
-                      ListCase{"-1", std::nullopt}, ListCase{"0-99999999", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Lists, ParseCpuListTest,
+                         ::testing::Values(ListCase{"0-3\n", std::vector<int>{0, 1, 2, 3}},
+                                           ListCase{"0,2-3,7", std::vector<int>{0, 2, 3, 7}},
+                                           ListCase{"5", std::vector<int>{5}},
+                                           ListCase{"3,0-1,1", std::vector<int>{0, 1, 3}},
+                                           ListCase{"\n", std::vector<int>{}}, ListCase{"3-1", std::nullopt},
+                                           ListCase{"0-", std::nullopt}, ListCase{"a", std::nullopt},
+                                           ListCase{"0,,1", std::nullopt}, ListCase{"-1", std::nullopt},
+                                           ListCase{"0-99999999", std::nullopt}));
 
 std::string RepeatedHugeRange() {
   std::string text;
@@ -50,8 +49,8 @@ TEST(ParseCpuListBoundTest, ListsNoCpuBeyondThePossibleOnes) {
 
 TEST(GroupPhysicalCoresTest, SiblingsCountOncePackagesSeparately) {
   // cpu order scrambled; cpu 5 and 1 share core 0 of package 1
-  const std::vector<LogicalCpu> cpus = {
-      {5, 1, 0, 0}, {0, 0, 0, 0}, {4, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 4}, {3, 1, 0, 4}};
+  const std::vector<LogicalCpu> cpus = {{5, 1, 0, 0}, {0, 0, 0, 0}, {4, 0, 0, 0},
+                                        {1, 1, 0, 0}, {2, 0, 0, 4}, {3, 1, 0, 4}};
   const std::vector<PhysicalCore> want = {{0, 0, 0, 0}, {0, 0, 4, 2}, {1, 0, 0, 1}, {1, 0, 4, 3}};
   EXPECT_EQ(GroupPhysicalCores(cpus), want);
 }
@@ -88,17 +87,16 @@ TEST_P(PhysicalCoreCpusTest, OneCpuPerPhysicalCore) {
   EXPECT_EQ(CountPhysicalCores(root), int(GetParam().wantCpus.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, PhysicalCoreCpusTest,
-    ::testing::Values(
-        // cpuN and cpuN+4 are siblings
-        MachineCase{"desktop-i7-4c8t", {0, 1, 2, 3}},
-        // sockets interleaved, core ids 0,1,2,8,9,10, cpu13 offline: package 0's
-        // cores first, then package 1's
-        MachineCase{"server-2x6c-smt", {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11}},
-        MachineCase{"container-proc-only", {0, 1}},
-        MachineCase{"vm-15cpu", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}}),
-    [](const auto& info) { return testing::TestName(info.param.fixture); });
+INSTANTIATE_TEST_SUITE_P(Machines, PhysicalCoreCpusTest,
+                         ::testing::Values(
+                             // cpuN and cpuN+4 are siblings
+                             MachineCase{"desktop-i7-4c8t", {0, 1, 2, 3}},
+                             // sockets interleaved, core ids 0,1,2,8,9,10, cpu13 offline: package 0's
+                             // cores first, then package 1's
+                             MachineCase{"server-2x6c-smt", {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11}},
+                             MachineCase{"container-proc-only", {0, 1}},
+                             MachineCase{"vm-15cpu", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}}),
+                         [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(PhysicalCoreCpusTest, OfflineCpusDoNotCount) {
   TempTree tree(testing::FixturePath("desktop-i7-4c8t"));

@@ -19,8 +19,8 @@ static void PrintTo(const SensorReading& r, std::ostream* os) {
 namespace {
 
 using ::testing::Contains;
-using ::testing::HasSubstr;
 using testing::FixtureRoot;
+using ::testing::HasSubstr;
 
 SensorReport Report(const char* fixture) {
   SensorReport report;

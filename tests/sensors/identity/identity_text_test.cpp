@@ -18,11 +18,10 @@ TEST_P(RemoveDoubleSpacesTest, RemovesPairsLeftToRight) {
   EXPECT_EQ(RemoveDoubleSpaces(GetParam().input), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, RemoveDoubleSpacesTest,
-    ::testing::Values(TextCase{"a  b", "ab"}, TextCase{"a   b", "a b"}, TextCase{"a    b", "ab"},
-                      TextCase{"a     b", "a b"}, TextCase{"a b", "a b"}, TextCase{"  ", ""},
-                      TextCase{"   ", " "}, TextCase{"", ""}, TextCase{"a\t\tb", "a\t\tb"}));
+INSTANTIATE_TEST_SUITE_P(Runs, RemoveDoubleSpacesTest,
+                         ::testing::Values(TextCase{"a  b", "ab"}, TextCase{"a   b", "a b"}, TextCase{"a    b", "ab"},
+                                           TextCase{"a     b", "a b"}, TextCase{"a b", "a b"}, TextCase{"  ", ""},
+                                           TextCase{"   ", " "}, TextCase{"", ""}, TextCase{"a\t\tb", "a\t\tb"}));
 
 TEST(Latin1ToUtf8Test, TakesEachByteAsOneCharacter) {
   EXPECT_EQ(Latin1ToUtf8("ASRock"), "ASRock");

@@ -32,9 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MakerCase{"MSI", "微星"}, MakerCase{"Shuttle", "浩鑫"}, MakerCase{"Supermicro", "美超微"},
                       MakerCase{"TOSHIBA", "东芝"}, MakerCase{"XFX", "讯景"}, MakerCase{"Acer", "宏碁"},
                       // whole-name matches only, unknown names unchanged
-                      MakerCase{"To be filled by O.E.M.", "To be filled by O.E.M."},
-                      MakerCase{"ASRock ", "ASRock "}, MakerCase{"Intel Corporation Ltd", "Intel Corporation Ltd"},
-                      MakerCase{"", ""}));
+                      MakerCase{"To be filled by O.E.M.", "To be filled by O.E.M."}, MakerCase{"ASRock ", "ASRock "},
+                      MakerCase{"Intel Corporation Ltd", "Intel Corporation Ltd"}, MakerCase{"", ""}));
 
 }  // namespace
 }  // namespace caldera

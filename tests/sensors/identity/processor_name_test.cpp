@@ -25,19 +25,19 @@ TEST_P(FormatProcessorNameTest, AppendsSuffixThenRemovesDoubleSpaces) {
   EXPECT_EQ(FormatProcessorName(GetParam().model, GetParam().cores), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatProcessorNameTest,
-    ::testing::Values(
-        // five spaces shrink to one, two spaces vanish, then the suffix
-        FormatCase{"runs_of_five_and_two", "Intel(R)     Core(TM)  i3", 2, "Intel(R) Core(TM)i3 双核"},
-        FormatCase{"three", "X", 3, "X 三核"}, FormatCase{"four", "X", 4, "X 四核"},
-        FormatCase{"five", "X", 5, "X 五核"}, FormatCase{"six", "X", 6, "X 六核"},
-        FormatCase{"seven", "X", 7, "X 七核"}, FormatCase{"eight", "X", 8, "X 八核"},
-        FormatCase{"one_core", "X", 1, "X"}, FormatCase{"twelve_cores", "X", 12, "X"},
-        FormatCase{"unknown_count", "X", 0, "X"},
-        // a trailing space meets the suffix's leading one: the pair goes
-        FormatCase{"trailing_space", "X ", 4, "X四核"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FormatProcessorNameTest,
+                         ::testing::Values(
+                             // five spaces shrink to one, two spaces vanish, then the suffix
+                             FormatCase{"runs_of_five_and_two", "Intel(R)     Core(TM)  i3", 2,
+                                        "Intel(R) Core(TM)i3 双核"},
+                             FormatCase{"three", "X", 3, "X 三核"}, FormatCase{"four", "X", 4, "X 四核"},
+                             FormatCase{"five", "X", 5, "X 五核"}, FormatCase{"six", "X", 6, "X 六核"},
+                             FormatCase{"seven", "X", 7, "X 七核"}, FormatCase{"eight", "X", 8, "X 八核"},
+                             FormatCase{"one_core", "X", 1, "X"}, FormatCase{"twelve_cores", "X", 12, "X"},
+                             FormatCase{"unknown_count", "X", 0, "X"},
+                             // a trailing space meets the suffix's leading one: the pair goes
+                             FormatCase{"trailing_space", "X ", 4, "X四核"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ModelCase {
   const char* name;
@@ -54,8 +54,10 @@ TEST_P(ParseCpuModelNameTest, TakesFirstBlock) { EXPECT_EQ(ParseCpuModelName(Get
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCpuModelNameTest,
     ::testing::Values(
-        ModelCase{"x86", "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i7\nflags\t\t: fpu\n\nprocessor\t: 1\n"
-                         "model name\t: Other\n", "Intel(R) Core(TM) i7"},
+        ModelCase{"x86",
+                  "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i7\nflags\t\t: fpu\n\nprocessor\t: 1\n"
+                  "model name\t: Other\n",
+                  "Intel(R) Core(TM) i7"},
         // AMD pads the name with spaces; they are not part of it
         ModelCase{"padded", "processor\t: 0\nmodel name\t: AMD Ryzen 7 5800X 8-Core Processor             \n",
                   "AMD Ryzen 7 5800X 8-Core Processor"},
@@ -89,13 +91,12 @@ TEST_P(ReadProcessorNameTest, NamesRecordedMachine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, ReadProcessorNameTest,
-    ::testing::Values(
-        MachineCase{"desktop-i7-4c8t", "Intel(R) Core(TM) i7-3770 CPU @ 3.40GHz 四核", 4},
-        // 12 physical cores: no suffix, but the real count
-        MachineCase{"server-2x6c-smt", "Intel(R) Xeon(R) CPU E5-2620 0 @ 2.00GHz", 12},
-        // no sysfs: the core pairs of /proc/cpuinfo
-        MachineCase{"container-proc-only", "Intel(R) Pentium(R) CPU G4560 @ 3.50GHz 双核", 2},
-        MachineCase{"vm-15cpu", "Intel(R) Xeon(R) Processor @ 2.60GHz", 15}),
+    ::testing::Values(MachineCase{"desktop-i7-4c8t", "Intel(R) Core(TM) i7-3770 CPU @ 3.40GHz 四核", 4},
+                      // 12 physical cores: no suffix, but the real count
+                      MachineCase{"server-2x6c-smt", "Intel(R) Xeon(R) CPU E5-2620 0 @ 2.00GHz", 12},
+                      // no sysfs: the core pairs of /proc/cpuinfo
+                      MachineCase{"container-proc-only", "Intel(R) Pentium(R) CPU G4560 @ 3.50GHz 双核", 2},
+                      MachineCase{"vm-15cpu", "Intel(R) Xeon(R) Processor @ 2.60GHz", 15}),
     [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(ReadProcessorNameTest, NoCpuinfoGivesEmptyNameButKeepsTopologyCount) {

@@ -1,9 +1,9 @@
 #include "sensors/identity/smbios_table.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
-
-#include <gtest/gtest.h>
 
 #include "tests/sensors/identity/smbios_builder.h"
 #include "tests/sensors/identity/temp_tree.h"
@@ -33,8 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, FindBaseboardTest,
     ::testing::Values(
         WalkCase{"after_other_structures",
-                 Then(kBios).Add(1, {1, 2}, {"Maker", "Model"}).Baseboard(1, 2, {"ASUSTeK COMPUTER INC.", "P8Z77"})
-                     .EndOfTable().Bytes(),
+                 Then(kBios)
+                     .Add(1, {1, 2}, {"Maker", "Model"})
+                     .Baseboard(1, 2, {"ASUSTeK COMPUTER INC.", "P8Z77"})
+                     .EndOfTable()
+                     .Bytes(),
                  BaseboardStrings{"ASUSTeK COMPUTER INC.", "P8Z77"}},
         WalkCase{"structure_without_strings_before",
                  SmbiosBuilder().Add(32, {0, 0, 0, 0, 0, 0, 0}, {}).Baseboard(2, 1, {"B85M", "ASRock"}).Bytes(),
@@ -56,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"truncated_baseboard", Then(kBios).Baseboard(1, 2, {"M", "P"}).Prefix(kBios.Bytes().size() + 10),
                  std::nullopt},
         // the last string has no terminator: it is not a string
-        WalkCase{"unterminated_product",
-                 SmbiosBuilder().Baseboard(1, 2, {"M", "P"}).Prefix(15 + 2 + 1),
+        WalkCase{"unterminated_product", SmbiosBuilder().Baseboard(1, 2, {"M", "P"}).Prefix(15 + 2 + 1),
                  BaseboardStrings{"M", ""}},
         WalkCase{"four_bytes", SmbiosBuilder().Raw({2, 4, 0, 0}).Bytes(), std::nullopt},
         WalkCase{"empty", {}, std::nullopt},

@@ -11,7 +11,10 @@ using testing::FixtureRoot;
 using testing::TempTree;
 
 TEST(ThermalConversionTest, MillidegreesTruncateTowardZero) {
-  struct Case { int milli; int want; };
+  struct Case {
+    int milli;
+    int want;
+  };
   for (const Case& c : {Case{40000, 40}, Case{27800, 27}, Case{999, 0}, Case{0, 0}, Case{-500, 0}, Case{-73000, -73}}) {
     EXPECT_EQ(MilliCelsiusToWhole(c.milli), c.want) << c.milli;
   }
@@ -45,18 +48,16 @@ TEST_P(BoardFallbackTest, ReadsFirstZone) {
   EXPECT_EQ(acpi, GetParam().wantAcpi);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, BoardFallbackTest,
-    ::testing::Values(
-        MachineCase{"desktop-i7-4c8t", true, 27, 27},
-        // zone1 has no temp, zone2 (acpitz) comes before zone10 numerically
-        MachineCase{"server-2x6c-smt", true, 30, 30},
-        // a thermal class without zones: the query ran and found nothing
-        MachineCase{"vm-15cpu", true, -1000, -1000},
-        // the package, policy and CPU zones come first and are passed over
-        MachineCase{"laptop-cpu-zones", true, 48, 36},
-        MachineCase{"container-proc-only", false, -1000, -1000}),
-    [](const auto& info) { return testing::TestName(info.param.fixture); });
+INSTANTIATE_TEST_SUITE_P(Machines, BoardFallbackTest,
+                         ::testing::Values(MachineCase{"desktop-i7-4c8t", true, 27, 27},
+                                           // zone1 has no temp, zone2 (acpitz) comes before zone10 numerically
+                                           MachineCase{"server-2x6c-smt", true, 30, 30},
+                                           // a thermal class without zones: the query ran and found nothing
+                                           MachineCase{"vm-15cpu", true, -1000, -1000},
+                                           // the package, policy and CPU zones come first and are passed over
+                                           MachineCase{"laptop-cpu-zones", true, 48, 36},
+                                           MachineCase{"container-proc-only", false, -1000, -1000}),
+                         [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(BoardFallbackTest, AcpiSkipsZonesOfOtherTypes) {
   TempTree tree;

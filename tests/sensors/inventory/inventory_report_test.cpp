@@ -96,10 +96,11 @@ TEST(InventoryReport, NamesShowInTheTextAndTheJson) {
   report.choices.chipNames["hwmon@S4EWNX0R123456"] = "系统盘";
   report.choices.readingNames["platform_nct6775_656/in0"] = "内核电压";
   const std::string text = FormatReportText(report);
-  for (const char* line : {"platform_nct6775_656/in0\t内核电压 (-)\t1.224 V\t(min 0 V, max 1.744 V)\t[nct6798]\n",
-                           "nvme_nvme0/temp2\t靠近主控 (Sensor 1)\t38.85 °C\t(min -273.15 °C, max 65261.85 °C)\t[系统盘: "
-                           "nvme S4EWNX0R123456]\n",
-                           "nvme_nvme0/temp1\tComposite\t"}) {
+  for (const char* line :
+       {"platform_nct6775_656/in0\t内核电压 (-)\t1.224 V\t(min 0 V, max 1.744 V)\t[nct6798]\n",
+        "nvme_nvme0/temp2\t靠近主控 (Sensor 1)\t38.85 °C\t(min -273.15 °C, max 65261.85 °C)\t[系统盘: "
+        "nvme S4EWNX0R123456]\n",
+        "nvme_nvme0/temp1\tComposite\t"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
   }
   const QJsonArray readings =

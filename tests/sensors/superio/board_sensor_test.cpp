@@ -1,16 +1,18 @@
 // Choosing the board source: kernel-owned chips through hwmon, free chips
 // through the ports, and the claims in /proc/ioports that keep us off them.
-#include <gtest/gtest.h>
+#include "sensors/superio/board_sensor.h"
+
 #include <sys/inotify.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "sensors/superio/board_report.h"
-#include "sensors/superio/board_sensor.h"
-#include "sensors/superio/board_sensor_linux.h"
 #include "sensors/hw/ols_api_linux.h"
+#include "sensors/superio/board_report.h"
+#include "sensors/superio/board_sensor_linux.h"
 #include "sensors/superio/board_temperature.h"
 #include "sensors/superio/io_port_claims.h"
 #include "tests/sensors/superio/superio_chip_emulator.h"
@@ -65,9 +67,9 @@ TEST(BoardSensor, FreeChipThroughThePorts) {
   SuperIOChipEmulator chip(Nuvoton());
   api.Attach(chip);
   chip.SetRegister(0x075, 41);
-  chip.SetRegister(0x200, 2);   // channel 1
+  chip.SetRegister(0x200, 2);  // channel 1
   chip.SetRegister(0x077, 33);
-  chip.SetRegister(0x300, 3);   // channel 3
+  chip.SetRegister(0x300, 3);  // channel 3
   BoardSensor sensor = BoardSensor::Discover(PortInputs(api, kFreeIoports));
   ASSERT_TRUE(sensor.hasSource());
   EXPECT_EQ(sensor.source(), "superio:NCT677X 0xC560");
@@ -92,11 +94,11 @@ TEST(BoardSensor, NoPortTrafficUnlessThePortsAreKnownFree) {
     const char* ioports;  // null: unreadable
     const char* note;
   };
-  for (const Case& c : {Case{"driver claim", true, "  0295-0296 : nct6775\n", "kernel driver nct6775"},
-                        Case{"no access", false, kFreeIoports, "/dev/port"},
-                        Case{"hidden addresses", true, "0000-0000 : PCI Bus 0000:00\n  0000-0000 : dma1\n",
-                             "/proc/ioports"},
-                        Case{"unreadable list", true, nullptr, "/proc/ioports"}}) {
+  for (const Case& c :
+       {Case{"driver claim", true, "  0295-0296 : nct6775\n", "kernel driver nct6775"},
+        Case{"no access", false, kFreeIoports, "/dev/port"},
+        Case{"hidden addresses", true, "0000-0000 : PCI Bus 0000:00\n  0000-0000 : dma1\n", "/proc/ioports"},
+        Case{"unreadable list", true, nullptr, "/proc/ioports"}}) {
     SimulatedOlsApi api;
     SuperIOChipEmulator chip(Nuvoton());
     api.Attach(chip);

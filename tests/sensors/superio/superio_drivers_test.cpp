@@ -30,8 +30,8 @@ std::vector<uint16_t> BankedReads(const SimulatedOlsApi& api) {
   std::vector<uint16_t> reads;
   const auto& log = api.portLog;
   for (size_t i = 0; i + 3 < log.size(); ++i) {
-    if (log[i].write && log[i].port == kBase + 5 && log[i].value == 0x4E && log[i + 1].write &&
-        log[i + 2].write && log[i + 2].port == kBase + 5 && !log[i + 3].write) {
+    if (log[i].write && log[i].port == kBase + 5 && log[i].value == 0x4E && log[i + 1].write && log[i + 2].write &&
+        log[i + 2].port == kBase + 5 && !log[i + 3].write) {
       reads.push_back(static_cast<uint16_t>(log[i + 1].value << 8 | log[i + 2].value));
     }
   }
@@ -58,18 +58,17 @@ TEST_P(F718XXChannels, ConvertsChannelZero) {
   EXPECT_FLOAT_EQ(driver.GetTemperature(0), GetParam().channel0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, F718XXChannels,
-    ::testing::Values(F718Case{0x0723, {{0x72, 126}}, 126}, F718Case{0x0723, {{0x72, 127}}, 0},
-                      F718Case{0x0723, {{0x72, 0}}, 0}, F718Case{0x0723, {{0x72, 1}}, 1},
-                      F718Case{0x0507, {{0x69, 0}, {0x70, 0xBB}, {0x71, 0xE0}}, 0},
-                      F718Case{0x0507, {{0x69, 0}, {0x70, 0xCC}}, 0},
-                      F718Case{0x0507, {{0x69, 0}, {0x70, 0x2D}, {0x71, 0xE0}}, 45.875f},
-                      F718Case{0x0507, {{0x69, 1}, {0x70, 0x2D}, {0x71, 0x20}}, 45.125f},
-                      // mode 3 takes bit 0 of the low byte as the sign
-                      F718Case{0x0507, {{0x69, 3}, {0x70, 0x2D}, {0x71, 0x01}}, -211.0f},
-                      // mode 2 takes bit 7 of the high byte as the sign
-                      F718Case{0x0507, {{0x69, 2}, {0x70, 0x80}, {0x71, 0x00}}, -128.0f}));
+INSTANTIATE_TEST_SUITE_P(Readings, F718XXChannels,
+                         ::testing::Values(F718Case{0x0723, {{0x72, 126}}, 126}, F718Case{0x0723, {{0x72, 127}}, 0},
+                                           F718Case{0x0723, {{0x72, 0}}, 0}, F718Case{0x0723, {{0x72, 1}}, 1},
+                                           F718Case{0x0507, {{0x69, 0}, {0x70, 0xBB}, {0x71, 0xE0}}, 0},
+                                           F718Case{0x0507, {{0x69, 0}, {0x70, 0xCC}}, 0},
+                                           F718Case{0x0507, {{0x69, 0}, {0x70, 0x2D}, {0x71, 0xE0}}, 45.875f},
+                                           F718Case{0x0507, {{0x69, 1}, {0x70, 0x2D}, {0x71, 0x20}}, 45.125f},
+                                           // mode 3 takes bit 0 of the low byte as the sign
+                                           F718Case{0x0507, {{0x69, 3}, {0x70, 0x2D}, {0x71, 0x01}}, -211.0f},
+                                           // mode 2 takes bit 7 of the high byte as the sign
+                                           F718Case{0x0507, {{0x69, 2}, {0x70, 0x80}, {0x71, 0x00}}, -128.0f}));
 
 TEST(IT87XX, IT8728ReportsChannelZeroOnAllChannels) {
   for (auto [chipId, expected] : {std::tuple{uint16_t{0x8728}, std::vector<float>{40, 40, 40}},
@@ -192,7 +191,7 @@ TEST(NCT677X, SourceCodesPlaceTheReadings) {
   api.Attach(chip);
   // C560 entries: 0 = 0x027 (source 0x621), 1 = 0x073 (0x100), 2 = 0x075 (0x200), 3 = 0x077 (0x300)
   chip.SetRegister(0x027, 30);
-  chip.SetRegister(0x621, 2);     // -> channel 1
+  chip.SetRegister(0x621, 2);  // -> channel 1
   chip.SetRegister(0x073, 45);
   chip.SetRegister(0x074, 0x80);  // half degree
   chip.SetRegister(0x100, 1);     // copy channel 1 into channel 2
@@ -216,11 +215,11 @@ TEST(NCT677X, HalfBitZeroEntriesSkipTheirHalfRegister) {
   SimulatedOlsApi api;
   SuperIOChipEmulator chip(Monitor(MonitorBanking::kNuvoton));
   api.Attach(chip);
-  chip.SetRegister(0x62B, 40);    // entry 6 of the default list, half bit 0
+  chip.SetRegister(0x62B, 40);  // entry 6 of the default list, half bit 0
   chip.SetRegister(0x62E, 0xFF);
-  chip.SetRegister(0x624, 5);     // B470: source 5 -> channel 0
-  chip.SetRegister(0x62C, 41);    // entry 7, half bit 1
-  chip.SetRegister(0x625, 2);     // -> channel 1
+  chip.SetRegister(0x624, 5);   // B470: source 5 -> channel 0
+  chip.SetRegister(0x62C, 41);  // entry 7, half bit 1
+  chip.SetRegister(0x625, 2);   // -> channel 1
   NCT677X driver(api, 0xB470, 0x70, kBase);
   driver.Update();
   EXPECT_FLOAT_EQ(driver.GetTemperature(0), 40);

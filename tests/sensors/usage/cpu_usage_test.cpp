@@ -27,18 +27,17 @@ TEST_P(CpuUsageSamplerTest, SecondCallGivesBusyShare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CpuUsageSamplerTest,
-    ::testing::Values(
-        StepCase{"idle_nine_tenths", {1000, 2000}, {1000 + 9000000, 2000 + 10000000}, 10},
-        StepCase{"all_idle", {0, 0}, {500, 500}, 0},
-        StepCase{"idle_beyond_elapsed", {0, 0}, {600, 500}, 0},
-        StepCase{"all_busy", {100, 100}, {100, 600}, 100},
-        // 1 - 1/3 = 66.67% +0.5 -> 67; 1 - 2/3 = 33.33% -> 33; 12.5% -> 13
-        StepCase{"rounds_up_from_half", {0, 0}, {1, 3}, 67},
-        StepCase{"rounds_down_below_half", {0, 0}, {2, 3}, 33},
-        StepCase{"exact_half", {0, 0}, {7, 8}, 13},
-        // iowait stepped back: idle delta negative, held at 100
-        StepCase{"idle_went_backwards", {1000, 1000}, {900, 1100}, 100},
-        StepCase{"counters_wrapped", {UINT64_MAX - 9, UINT64_MAX - 9}, {5, 10}, 25}),
+    ::testing::Values(StepCase{"idle_nine_tenths", {1000, 2000}, {1000 + 9000000, 2000 + 10000000}, 10},
+                      StepCase{"all_idle", {0, 0}, {500, 500}, 0},
+                      StepCase{"idle_beyond_elapsed", {0, 0}, {600, 500}, 0},
+                      StepCase{"all_busy", {100, 100}, {100, 600}, 100},
+                      // 1 - 1/3 = 66.67% +0.5 -> 67; 1 - 2/3 = 33.33% -> 33; 12.5% -> 13
+                      StepCase{"rounds_up_from_half", {0, 0}, {1, 3}, 67},
+                      StepCase{"rounds_down_below_half", {0, 0}, {2, 3}, 33},
+                      StepCase{"exact_half", {0, 0}, {7, 8}, 13},
+                      // iowait stepped back: idle delta negative, held at 100
+                      StepCase{"idle_went_backwards", {1000, 1000}, {900, 1100}, 100},
+                      StepCase{"counters_wrapped", {UINT64_MAX - 9, UINT64_MAX - 9}, {5, 10}, 25}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CpuUsageSamplerTest, DifferenceIsBetweenConsecutiveCalls) {
@@ -69,19 +68,18 @@ TEST_P(ParseAggregateCpuTimesTest, Parses) {
   EXPECT_EQ(sample->elapsed, *GetParam().wantElapsed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ParseAggregateCpuTimesTest,
-    ::testing::Values(
-        // guest and guest_nice (last two) are already inside user and nice
-        ParseCase{"current_kernel", "cpu  10 20 30 400 50 6 7 8 90 100\ncpu0 1 2 3 4\n", 450, 531},
-        ParseCase{"seven_fields", "cpu  1 2 3 40 5 6 7\n", 45, 64},
-        ParseCase{"four_fields", "cpu 1 2 3 40", 40, 46},
-        ParseCase{"three_fields", "cpu  1 2 3\n", std::nullopt, std::nullopt},
-        ParseCase{"per_cpu_line_first", "cpu0 1 2 3 4 5\n", std::nullopt, std::nullopt},
-        ParseCase{"not_a_number", "cpu  1 2 x 4\n", std::nullopt, std::nullopt},
-        ParseCase{"negative", "cpu  1 2 -3 4\n", std::nullopt, std::nullopt},
-        ParseCase{"empty", "", std::nullopt, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ParseAggregateCpuTimesTest,
+                         ::testing::Values(
+                             // guest and guest_nice (last two) are already inside user and nice
+                             ParseCase{"current_kernel", "cpu  10 20 30 400 50 6 7 8 90 100\ncpu0 1 2 3 4\n", 450, 531},
+                             ParseCase{"seven_fields", "cpu  1 2 3 40 5 6 7\n", 45, 64},
+                             ParseCase{"four_fields", "cpu 1 2 3 40", 40, 46},
+                             ParseCase{"three_fields", "cpu  1 2 3\n", std::nullopt, std::nullopt},
+                             ParseCase{"per_cpu_line_first", "cpu0 1 2 3 4 5\n", std::nullopt, std::nullopt},
+                             ParseCase{"not_a_number", "cpu  1 2 x 4\n", std::nullopt, std::nullopt},
+                             ParseCase{"negative", "cpu  1 2 -3 4\n", std::nullopt, std::nullopt},
+                             ParseCase{"empty", "", std::nullopt, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CCpuUsageTest, SamplesProcStatBetweenCalls) {
   TempTree tree;

@@ -23,15 +23,14 @@ TEST_P(MemoryLoadPercentTest, SharesInUseRoundedToNearest) {
   EXPECT_EQ(MemoryLoadPercent(GetParam().total, GetParam().available), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loads, MemoryLoadPercentTest,
-    ::testing::Values(LoadCase{1000, 250, 75}, LoadCase{1000, 1000, 0}, LoadCase{1000, 0, 100},
-                      LoadCase{1000, 996, 0},   // 0.4 % in use
-                      LoadCase{1000, 995, 1},   // 0.5 % rounds up
-                      LoadCase{1000, 6, 99},    // 99.4 %
-                      LoadCase{1000, 5, 100},   // 99.5 %
-                      LoadCase{1000, 1200, 0},  // more available than total
-                      LoadCase{0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Loads, MemoryLoadPercentTest,
+                         ::testing::Values(LoadCase{1000, 250, 75}, LoadCase{1000, 1000, 0}, LoadCase{1000, 0, 100},
+                                           LoadCase{1000, 996, 0},   // 0.4 % in use
+                                           LoadCase{1000, 995, 1},   // 0.5 % rounds up
+                                           LoadCase{1000, 6, 99},    // 99.4 %
+                                           LoadCase{1000, 5, 100},   // 99.5 %
+                                           LoadCase{1000, 1200, 0},  // more available than total
+                                           LoadCase{0, 0, 0}));
 
 TEST(MemoryStatusTest, SizesInMebibytesUnrounded) {
   // 4294967296 bytes = 4194304 KiB
@@ -61,16 +60,19 @@ TEST_P(ParseMemInfoTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseMemInfoTest,
-    ::testing::Values(
-        ParseCase{"current", "MemTotal:  2000 kB\nMemFree:  100 kB\nMemAvailable:  1500 kB\nCached:  900 kB\n", 2000, 1500},
-        ParseCase{"before_memavailable", "MemTotal: 2000 kB\nMemFree: 100 kB\nBuffers: 50 kB\nCached: 600 kB\n", 2000, 750},
-        // HugePages_Total has no unit; Active(anon) has a different key
-        ParseCase{"unitless_and_lookalike_lines",
-                  "MemTotal: 2000 kB\nMemAvailableX: 7 kB\nHugePages_Total:       0\nMemAvailable: 10 kB", 2000, 10},
-        ParseCase{"no_total", "MemFree: 100 kB\nMemAvailable: 100 kB\n", std::nullopt, std::nullopt},
-        ParseCase{"no_availability", "MemTotal: 2000 kB\nBuffers: 5 kB\n", std::nullopt, std::nullopt},
-        ParseCase{"garbage_total", "MemTotal: lots kB\nMemAvailable: 1 kB\n", std::nullopt, std::nullopt},
-        ParseCase{"empty", "", std::nullopt, std::nullopt}),
+    ::testing::Values(ParseCase{"current",
+                                "MemTotal:  2000 kB\nMemFree:  100 kB\nMemAvailable:  1500 kB\nCached:  900 kB\n", 2000,
+                                1500},
+                      ParseCase{"before_memavailable",
+                                "MemTotal: 2000 kB\nMemFree: 100 kB\nBuffers: 50 kB\nCached: 600 kB\n", 2000, 750},
+                      // HugePages_Total has no unit; Active(anon) has a different key
+                      ParseCase{"unitless_and_lookalike_lines",
+                                "MemTotal: 2000 kB\nMemAvailableX: 7 kB\nHugePages_Total:       0\nMemAvailable: 10 kB",
+                                2000, 10},
+                      ParseCase{"no_total", "MemFree: 100 kB\nMemAvailable: 100 kB\n", std::nullopt, std::nullopt},
+                      ParseCase{"no_availability", "MemTotal: 2000 kB\nBuffers: 5 kB\n", std::nullopt, std::nullopt},
+                      ParseCase{"garbage_total", "MemTotal: lots kB\nMemAvailable: 1 kB\n", std::nullopt, std::nullopt},
+                      ParseCase{"empty", "", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MachineCase {
@@ -90,14 +92,13 @@ TEST_P(ReadMemoryStatusTest, ReadsRecordedMachine) {
   EXPECT_DOUBLE_EQ(status.availableMiB, GetParam().want.availableMiB);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, ReadMemoryStatusTest,
-    ::testing::Values(
-        // (16303412 - 12015836) / 16303412 = 26.3 %
-        MachineCase{"desktop-i7-4c8t", {26, 16303412 / 1024.0, 12015836 / 1024.0}},
-        // no MemAvailable: MemFree + Buffers + Cached = 2097152 KiB of 4194304
-        MachineCase{"container-proc-only", {50, 4096.0, 2048.0}}),
-    [](const auto& info) { return testing::TestName(info.param.fixture); });
+INSTANTIATE_TEST_SUITE_P(Machines, ReadMemoryStatusTest,
+                         ::testing::Values(
+                             // (16303412 - 12015836) / 16303412 = 26.3 %
+                             MachineCase{"desktop-i7-4c8t", {26, 16303412 / 1024.0, 12015836 / 1024.0}},
+                             // no MemAvailable: MemFree + Buffers + Cached = 2097152 KiB of 4194304
+                             MachineCase{"container-proc-only", {50, 4096.0, 2048.0}}),
+                         [](const auto& info) { return testing::TestName(info.param.fixture); });
 
 TEST(ReadMemoryStatusTest, UnreadableLeavesStatusUnchanged) {
   TempTree tree;

@@ -14,7 +14,8 @@ class RepaintingWindow : public QWidget {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     for (int i = 0; i < 20; ++i) {
-      painter.drawText(10 + (i % 2) * 300, 20 + (i / 2) * 18, QString("Sensor %1: %2").arg(i).arg(40 + (tick_ + i) % 30));
+      painter.drawText(10 + (i % 2) * 300, 20 + (i / 2) * 18,
+                       QString("Sensor %1: %2").arg(i).arg(40 + (tick_ + i) % 30));
     }
     QPolygon line;
     for (int x = 0; x < 60; ++x) line << QPoint(10 + x * 10, 360 - (x * 7 + tick_ * 13) % 100);

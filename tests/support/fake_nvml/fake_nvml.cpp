@@ -1,3 +1,5 @@
+#include "fake_nvml.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "fake_nvml.h"
 #include "sensors/gpu/nvml_api.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -66,7 +67,8 @@ FAKE_EXPORT void fake_nvml_reset(void) {
 
 FAKE_EXPORT void fake_nvml_add_gpu(const char* busId, const char* name, unsigned celsius, int temperatureResult) {
   std::lock_guard lock(state().mutex);
-  if (state().gpus.size() < state().gpus.capacity()) state().gpus.push_back({busId, name, celsius, temperatureResult, 0, 0});
+  if (state().gpus.size() < state().gpus.capacity())
+    state().gpus.push_back({busId, name, celsius, temperatureResult, 0, 0});
 }
 
 FAKE_EXPORT void fake_nvml_set_init_result(int result) {

@@ -16,7 +16,7 @@ typedef void (*FakeNvmlAddGpuFn)(const char* busId, const char* name, unsigned c
 typedef void (*FakeNvmlSetInitResultFn)(int result);
 // Counters since the last reset.
 typedef int (*FakeNvmlInitCallsFn)(void);
-typedef int (*FakeNvmlOpenSessionsFn)(void);          // init minus shutdown calls, not below 0
+typedef int (*FakeNvmlOpenSessionsFn)(void);             // init minus shutdown calls, not below 0
 typedef int (*FakeNvmlDeviceQueriesFn)(unsigned index);  // calls that touched GPU index (temperature, name, threshold)
 // Handle look-ups of GPU index (by index or bus id): as in NVML, getting a
 // handle attaches the GPU, which wakes one that is runtime-suspended.

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!out || !bus.isConnected()) return 1;
   Watcher watcher(out);
-  bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
-                         QDBusConnection::ExportAllSignals);
+  bus.registerObject(
+      QStringLiteral("/StatusNotifierWatcher"), &watcher,
+      QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals);
   if (!bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) return 1;
   emit watcher.StatusNotifierHostRegistered();
   return app.exec();

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   event.type = Intern(connection, "WM_PROTOCOLS");
   event.data.data32[0] = Intern(connection, "WM_DELETE_WINDOW");
   event.data.data32[1] = XCB_CURRENT_TIME;
-  const auto cookie = xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                             reinterpret_cast<const char*>(&event));
+  const auto cookie =
+      xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
   xcb_generic_error_t* error = xcb_request_check(connection, cookie);
   const int status = error ? 1 : 0;
   std::free(error);
