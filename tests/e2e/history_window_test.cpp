@@ -26,6 +26,7 @@
 #include "main/history_keeping_linux.h"
 #include "model/user_texts.h"
 #include "services/history_store_linux.h"
+#include "tests/e2e/window_test_app.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -39,26 +40,8 @@ using caldera::testing::ScopedEnvironmentVariable;
 using caldera::testing::TempFolder;
 using caldera::testing::WriteText;
 
-QApplication& App() {
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "caldera_tests_e2e";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-bool SpinUntil(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using caldera::testing::App;
+using caldera::testing::SpinUntil;
 
 std::string CommandOutput(const std::string& command) {
   std::string text;

@@ -27,6 +27,7 @@
 #include "services/metrics_endpoint_control_linux.h"
 #include "services/metrics_listener_linux.h"
 #include "services/metrics_publisher.h"
+#include "tests/e2e/window_test_app.h"
 #include "tests/support/http_client.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/temp_folder.h"
@@ -39,26 +40,8 @@ namespace {
 
 using caldera::testing::ReadText;
 
-QApplication& App() {
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "caldera_tests_e2e";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-bool SpinUntil(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using caldera::testing::App;
+using caldera::testing::SpinUntil;
 
 // Types text into a field the way the keyboard does, then leaves it.
 void Type(QLineEdit& field, const QString& text) {

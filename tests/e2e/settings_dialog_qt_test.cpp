@@ -25,6 +25,7 @@
 #include "config/config_store.h"
 #include "ipc/message_channel.h"
 #include "tests/e2e/program_runner.h"
+#include "tests/e2e/window_test_app.h"
 #include "tests/support/private_display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
@@ -36,18 +37,7 @@ namespace {
 
 using caldera::testing::ReadText;
 
-// The test X server when there is one, else Qt's offscreen platform.
-QApplication& App() {
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "caldera_tests_e2e";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
+using caldera::testing::App;
 class SettingsDialogQtTest : public ::testing::Test {
  protected:
   SettingsDialogQtTest()
