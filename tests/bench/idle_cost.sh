@@ -24,19 +24,8 @@ trap cleanup EXIT
 # The yardstick, built here so the measurement needs no bench build.
 c++ -std=c++20 -O2 -fPIC "$here/bare_strip_qt.cpp" -o "$work/bare_strip" $(pkg-config --cflags --libs Qt6Widgets)
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-printf 'panel_items = S\npanel_position = bottom center horizontal\npanel_size = 100%% 30\nsystray_icon_size = 22\n' > "$work/tint2.conf"
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-tint2 -c "$work/tint2.conf" >/dev/null 2>&1 &
-pids+=($!)
-sleep 2
+. "$(dirname "$0")/bench_desktop.sh"
+start_bench_desktop
 
 # The program from its own folder, so its settings file is this run's own.
 mkdir -p "$work/program" "$work/runtime" "$work/home/caldera"

@@ -21,19 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-printf 'panel_items = S\npanel_position = bottom center horizontal\npanel_size = 100%% 30\nsystray_icon_size = 22\n' > "$work/tint2.conf"
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-tint2 -c "$work/tint2.conf" >/dev/null 2>&1 &
-pids+=($!)
-sleep 2
+. "$(dirname "$0")/bench_desktop.sh"
+start_bench_desktop
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/caldera-tray-heap-bus XDG_RUNTIME_DIR=$work
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
