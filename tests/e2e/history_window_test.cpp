@@ -27,6 +27,7 @@
 #include "model/user_texts.h"
 #include "services/history_store_linux.h"
 #include "tests/e2e/window_test_app.h"
+#include "tests/e2e/recorded_session.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -116,22 +117,11 @@ TEST_F(HistoryWindowTest, StripMenuOpensItWithTheStoredValuesAndTheCsvRoundTrips
     ++dialogs;
     return QString::fromStdString(exportPath_);
   });
-  caldera::testing::CallLog log;
-  RunState run;
-  SensorRecords records;
-  caldera::testing::RecordingServices services(log);
-  caldera::testing::RecordingServiceSet serviceSet(log);
-  caldera::testing::NullReaders readers;
-  WindowsAndServices surfaces;
-  surfaces.alarm = &serviceSet;
-  surfaces.autostart = &serviceSet;
-  surfaces.feed = &serviceSet;
-  surfaces.historyWindow = &opener;
-  GuiSession session(run, settings_, writer_, records, services, readers, WorkerBodies{}, surfaces);
-  QAction* item = nullptr;
-  for (QAction* action : session.stripMenu().actions()) {
-    if (action->text() == QString::fromUtf8(kMenuHistory)) item = action;
-  }
+  caldera::testing::RecordedSessionParts parts;
+  parts.surfaces.historyWindow = &opener;
+  GuiSession session(parts.run, settings_, writer_, parts.records, parts.services, parts.readers, WorkerBodies{},
+                     parts.surfaces);
+  QAction* item = caldera::testing::StripMenuItem(session, kMenuHistory);
   ASSERT_NE(item, nullptr) << "no item 历史记录 in the strips' menu";
   item->trigger();
   ASSERT_TRUE(

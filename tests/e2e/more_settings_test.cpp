@@ -29,6 +29,7 @@
 #include "services/metrics_publisher.h"
 #include "tests/e2e/window_test_app.h"
 #include "tests/support/http_client.h"
+#include "tests/e2e/recorded_session.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
@@ -76,21 +77,10 @@ class MoreSettingsTest : public ::testing::Test {
 };
 
 TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile) {
-  caldera::testing::CallLog log;
-  RunState run;
-  SensorRecords records;
-  caldera::testing::RecordingServices services(log);
-  caldera::testing::RecordingServiceSet serviceSet(log);
-  caldera::testing::NullReaders readers;
-  WindowsAndServices surfaces;
-  surfaces.alarm = &serviceSet;
-  surfaces.autostart = &serviceSet;
-  surfaces.feed = &serviceSet;
-  GuiSession session(run, settings_, writer_, records, services, readers, WorkerBodies{}, surfaces);
-  QAction* item = nullptr;
-  for (QAction* action : session.stripMenu().actions()) {
-    if (action->text() == QString::fromUtf8(kMenuMoreSettings)) item = action;
-  }
+  caldera::testing::RecordedSessionParts parts;
+  GuiSession session(parts.run, settings_, writer_, parts.records, parts.services, parts.readers, WorkerBodies{},
+                     parts.surfaces);
+  QAction* item = caldera::testing::StripMenuItem(session, kMenuMoreSettings);
   ASSERT_NE(item, nullptr) << "no item 更多设置 in the strips' menu";
   bool sawWindow = false;
   QTimer probe;
