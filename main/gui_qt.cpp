@@ -158,6 +158,8 @@ int RunGui(int argc, char** argv) {
   MetricsListener metricsListener(publishedMetrics);
   MetricsEndpointControl metricsEndpoint(settingsWriter, metricsListener);
   metrics.AfterFirstTick([&] { metricsEndpoint.OnFirstReadings(); });
+  metrics.PublishOnlyWhile([&] { return metricsListener.listening(); });
+  metricsEndpoint.RefreshBeforeOpening([&] { metrics.PublishReadings(); });
   WindowsAndServices surfaces;
   surfaces.history = &history.recorder();
   surfaces.historyWindow = &historyWindow;

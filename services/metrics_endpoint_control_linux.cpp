@@ -25,6 +25,7 @@ bool MetricsEndpointControl::Choose(const MetricsEndpointChoice& choice) {
   const MetricsSettings settings{choice.enabled, choice.listen};
   WriteMetricsSettings(writer_, settings);
   if (!readingsPublished_) return true;
+  if (choice.enabled && !listener_.listening() && refresh_) refresh_();
   listener_.Apply(settings);
   return !choice.enabled || listener_.listening();
 }

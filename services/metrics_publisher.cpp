@@ -7,7 +7,7 @@ namespace caldera {
 void MetricsPublisher::OnReadingsTick(bool alarmActive) {
   const bool first = !alarmActive_.has_value();
   alarmActive_ = alarmActive;
-  PublishReadings();
+  if (first || !wanted_ || wanted_()) PublishReadings();
   if (first && afterFirstTick_) afterFirstTick_();
 }
 

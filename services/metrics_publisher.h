@@ -22,6 +22,10 @@ class MetricsPublisher final : public IMetricsPublisher {
   void AfterFirstTick(std::function<void()> job) { afterFirstTick_ = std::move(job); }
   // The readings as they are, with the last alarm decision (none before the first).
   void PublishReadings();
+  // After the first tick, a tick publishes only while wanted answers true
+  // (the desktop program: while its endpoint listens), so a program whose
+  // endpoint is off does not build a snapshot nobody reads every two seconds.
+  void PublishOnlyWhile(std::function<bool()> wanted) { wanted_ = std::move(wanted); }
 
  private:
   const SensorRecords& records_;
@@ -29,6 +33,7 @@ class MetricsPublisher final : public IMetricsPublisher {
   std::string version_;
   std::optional<bool> alarmActive_;
   std::function<void()> afterFirstTick_;
+  std::function<bool()> wanted_;
 };
 
 }  // namespace caldera

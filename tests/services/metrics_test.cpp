@@ -157,6 +157,24 @@ std::map<Labels, double> SamplesOf(const MetricsSnapshot& snapshot, const std::s
   return samples;
 }
 
+// An endpoint that is off is not fed: after the first tick, a tick builds a
+// snapshot only while one is wanted.
+TEST(MetricsPublisherTest, TicksPublishOnlyWhileWantedAfterTheFirst) {
+  SensorRecords records;
+  PublishedMetrics published;
+  MetricsPublisher publisher(records, published, "9.9.9");
+  bool wanted = false;
+  publisher.PublishOnlyWhile([&wanted] { return wanted; });
+  publisher.OnReadingsTick(false);
+  const auto first = published.Latest();
+  ASSERT_NE(first, nullptr) << "the first tick always publishes";
+  publisher.OnReadingsTick(true);
+  EXPECT_EQ(published.Latest(), first) << "nobody listens: nothing is built";
+  wanted = true;
+  publisher.OnReadingsTick(true);
+  EXPECT_NE(published.Latest(), first);
+}
+
 TEST(InventoryMetricsTest, ServesWhatTheChipsGaveAndLeavesOutWhatTheyDidNot) {
   SensorInventory inventory;
   auto& in = inventory.readings;
