@@ -47,11 +47,13 @@ std::string Trimmed(const std::string& text) {
 
 bool SensorWindowModel::Tick() {
   if (ticks_++ % kTicksPerRefresh != 0) return false;
-  Refresh();
-  return true;
+  return Refresh();
 }
 
-void SensorWindowModel::Refresh() {
+bool SensorWindowModel::Refresh() {
+  const uint64_t generation = records_.inventory.generation();
+  if (takenGeneration_ == generation) return false;
+  takenGeneration_ = generation;
   inventory_ = records_.inventory.get();
   for (const auto& reading : inventory_.readings) {
     if (!reading.value || reading.asleep) continue;
@@ -61,6 +63,7 @@ void SensorWindowModel::Refresh() {
     if (value < it->second.minimum) it->second.minimum = value;
     if (value > it->second.maximum) it->second.maximum = value;
   }
+  return true;
 }
 
 std::vector<SensorWindowGroup> SensorWindowModel::Groups(std::string_view filter) const {

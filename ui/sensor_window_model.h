@@ -43,10 +43,12 @@ class SensorWindowModel {
   SensorWindowModel(SensorRecords& records, SettingsWriter& writer) : records_(records), writer_(writer) {}
 
   // Called on every one-second tick; every second call takes the latest
-  // inventory into the rows and the extremes, and returns true.
+  // inventory into the rows and the extremes, and returns whether it was a
+  // new one (the pass replaces it every ten seconds).
   bool Tick();
-  // Takes the latest inventory now.
-  void Refresh();
+  // Takes the latest inventory now, unless it is the one taken last; true
+  // when it was new.
+  bool Refresh();
 
   // The groups whose chip or rows match the filter (ASCII case ignored; an
   // empty filter matches everything): a matching chip shows all its rows.
@@ -73,6 +75,7 @@ class SensorWindowModel {
   SensorRecords& records_;
   SettingsWriter& writer_;
   SensorInventory inventory_;
+  std::optional<uint64_t> takenGeneration_;
   std::map<std::string, Extremes> extremes_;
   unsigned ticks_ = 0;
 };
