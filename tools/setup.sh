@@ -19,6 +19,7 @@ packages=(
   lm-sensors prometheus-node-exporter  # the peers the sensor inventory is compared with
   prometheus-cpp-dev  # the metrics endpoint (prometheus-cpp over its civetweb server)
   prometheus  # the real scraper and promtool for the metrics tests
+  systemd  # systemd-analyze: the offline checks of the exporter's units
 )
 
 missing=()
