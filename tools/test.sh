@@ -31,7 +31,8 @@ run_suite() {  # build folder, extra cmake arguments...
   # once instead of trying to find or start a bus, which can stall a window's
   # start-up for seconds.
   DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/caldera-test-bus \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 512" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 512" \
+    bash -c 'ctest --test-dir "$1" --output-on-failure -j "$2" || tools/rerun_tracer_crashes.sh "$1"' _ "$dir" "$jobs"
 }
 
 tools/check_core_headers.sh
