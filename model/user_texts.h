@@ -346,6 +346,11 @@ inline constexpr const char* kAlarmNoticeTemperatureFormat = "%s 温度 %.0f℃�
 inline constexpr const char* kAlarmNoticeMemoryFormat = "内存使用率 %d%%，超过警戒值 %d%%";
 inline constexpr const char* kAlarmClearedSummary = "Kestrel温度监测: 报警已解除";
 inline constexpr const char* kAlarmClearedBody = "读数已回到警戒值以下";
+// The "fan stopped" alarm: a marked fan (its name) at 0 RPM after it was
+// turning; on clear, turning again, or gone from the readings or unmarked.
+inline constexpr const char* kAlarmNoticeFanStoppedFormat = "风扇 %s 已停转";
+inline constexpr const char* kAlarmClearedFanTurningFormat = "风扇 %s 已恢复转动";
+inline constexpr const char* kAlarmClearedFanReleasedFormat = "风扇 %s 已解除报警";
 // The command run on raise and clear could not be started (the command as stored, the reason).
 inline constexpr const char* kAlarmCommandFailedFormat = "报警命令 %s 无法运行：%s";
 inline constexpr const char* kAlarmCommandBadQuoting = "引号不成对";
@@ -375,6 +380,13 @@ inline constexpr const char* kAlarmCommandHint =
     "不经过 shell 运行，10 秒后结束；环境变量 CALDERA_ALARM_STATE、CALDERA_ALARM_KIND、CALDERA_ALARM_VALUE、"
     "CALDERA_ALARM_LIMIT";
 inline constexpr const char* kAlarmCommandTooLong = "命令太长：最多 1024 个字符";
+// The fans of the "fan stopped" alarm: a check box per fan of the
+// inventory (its name, its id), none ticked by default.
+inline constexpr const char* kAlarmFansGroup = "风扇停转报警";
+inline constexpr const char* kAlarmFanItemFormat = "%s  (%s)";
+inline constexpr const char* kAlarmFansHint =
+    "勾选的风扇转动过后读数为 0 RPM 并持续上面的时间即报警，再次转动即解除；低负载时按设计停转的风扇请不要勾选";
+inline constexpr const char* kAlarmNoFansText = "本机没有可读的风扇";
 // The metrics tab.
 inline constexpr const char* kMetricsTabTitle = "指标接口";
 inline constexpr const char* kMetricsSwitchText = "开启 Prometheus 指标接口 (GET /metrics)";

@@ -2,9 +2,11 @@
 
 #include <chrono>
 
+#include "config/alarm_fan_settings.h"
 #include "model/alarm_options.h"
 #include "model/alarm_sound_path.h"
 #include "model/user_texts.h"
+#include "services/alarm_notice.h"
 #include "services/alarm_readings.h"
 
 namespace caldera {
@@ -30,11 +32,26 @@ std::string AlarmService::SoundPath() const { return PlayablePath(settings_.alar
 
 void AlarmService::StepRules(bool reportedOver) {
   limits_ = RuleLimitsOf(AlarmOptionsOf(settings_));
-  rules_ = StepAlarmRules(rules_, AlarmReadingsOf(records_), limits_, reportedOver, clock_());
+  const int64_t nowMs = clock_();
+  rules_ = StepAlarmRules(rules_, AlarmReadingsOf(records_), limits_, reportedOver, nowMs);
+  StepFans(nowMs);
 }
 
+// The fans are judged on their own: the report speaks of temperatures and
+// the memory load only. While no fan is marked the inventory is not copied.
+void AlarmService::StepFans(int64_t nowMs) {
+  const std::set<std::string> marked = MarkedFansOf(settings_);
+  if (marked.empty()) {
+    fans_.clear();
+    return;
+  }
+  fans_ = StepFanStopRules(fans_, marked, records_.inventory.get(), limits_.holdMs, nowMs);
+}
+
+bool AlarmService::HardwareRaised() const { return AnyRaised(rules_) || AnyFanRaised(fans_); }
+
 void AlarmService::UpdateAlarmSound() {
-  if (settings_.openVoice && AnyRaised(rules_)) {
+  if (settings_.openVoice && HardwareRaised()) {
     player_.PlayLoop(SoundPath());
   } else {
     player_.StopLoop();
@@ -48,7 +65,7 @@ void AlarmService::UpdateAlarmSound() {
 void AlarmService::OnAlarmState(bool on) {
   if (!settings_.openVoice) return;
   StepRules(on);
-  const bool temperatureOver = AnyRaised(rules_);
+  const bool temperatureOver = HardwareRaised();
   // A report with no temperature at its limit stands for the memory load.
   const bool memoryOver =
       on && (records_.memory.load >= settings_.usageMost || !AnyAtLimit(AlarmReadingsOf(records_), limits_));
@@ -65,11 +82,41 @@ void AlarmService::OnAlarmState(bool on) {
 
 void AlarmService::Raise() {
   if (notifier_ && AlarmOptionsOf(settings_).notify) {
-    notifier_->Notify(kAlarmNoticeSummary, DescribeRaise(AlarmReadingsOf(records_), limits_, rules_,
-                                                         records_.memory.load, settings_.usageMost));
+    AlarmRaiseFacts facts{AlarmReadingsOf(records_), limits_,           rules_,
+                          AlarmKindNames(records_),  StoppedFanNames(), records_.memory.load,
+                          settings_.usageMost};
+    notifier_->Notify(kAlarmNoticeSummary, DescribeRaise(facts));
     noticeShown_ = true;
+    noticeNamedReadings_ = noticeNamedReadings_ || AnyRaised(rules_) || facts.memoryLoad >= facts.usageMost;
   }
   RunCommand(true);
+}
+
+// The names of the raised fans, kept for the clear notice: by then a fan
+// may be gone from the inventory.
+std::vector<std::string> AlarmService::StoppedFanNames() {
+  std::vector<std::string> names;
+  if (!AnyFanRaised(fans_)) return names;
+  const SensorInventory inventory = records_.inventory.get();
+  const SensorChoices choices = records_.choices.get();
+  for (const auto& [key, fan] : fans_) {
+    if (!fan.raised) continue;
+    names.push_back(FanNoticeName(inventory, choices, key));
+    noticedFans_[key] = names.back();
+  }
+  return names;
+}
+
+std::string AlarmService::DescribeEnd() const {
+  std::vector<FanClearLine> fans;
+  if (!noticedFans_.empty()) {
+    const SensorInventory inventory = records_.inventory.get();
+    for (const auto& [key, name] : noticedFans_) {
+      const std::optional<double> rpm = FanRpm(inventory, key);
+      fans.push_back({name, rpm && *rpm > 0});
+    }
+  }
+  return DescribeClear(noticeNamedReadings_, fans);
 }
 
 // Every under-limit report ends the episode; the notice and the command
@@ -82,8 +129,10 @@ void AlarmService::EndEpisode() {
 }
 
 void AlarmService::TellEnd() {
-  if (noticeShown_ && notifier_) notifier_->Notify(kAlarmClearedSummary, kAlarmClearedBody);
+  if (noticeShown_ && notifier_) notifier_->Notify(kAlarmClearedSummary, DescribeEnd());
   noticeShown_ = false;
+  noticeNamedReadings_ = false;
+  noticedFans_.clear();
   RunCommand(false);
 }
 
@@ -107,7 +156,8 @@ void AlarmService::RunCommand(bool raised) {
 // With the alarm switched off UpdateAlarmSound stops the sound too, so this
 // serves the switch and the settings dialog alike. Switched off, the rules
 // start again from nothing, and the notice and the command hear that the
-// alarm is over; switched on, the readings as they stand decide.
+// alarm is over; switched on, the readings as they stand decide (a fan
+// must be seen turning again).
 void AlarmService::Reset() {
   latched_ = false;
   temperatureLatched_ = false;
@@ -115,6 +165,7 @@ void AlarmService::Reset() {
     StepRules(true);
   } else {
     rules_ = {};
+    fans_.clear();
     TellEnd();
   }
   UpdateAlarmSound();

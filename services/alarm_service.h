@@ -2,10 +2,14 @@
 // The alarm: the latch that the two-second over-limit reports set and clear,
 // the reset after the switch or the settings dialog, the audition, and the
 // looping sound while a temperature kind is raised by the alarm rules (its
-// own limit, the hold time and the clear margin of More/Alarm); the desktop
+// own limit, the hold time and the clear margin of More/Alarm) or a marked
+// fan by the fan-stop rules (the same hold time); the desktop
 // notice and the user's command when the alarm raises and clears. UI thread
 // only.
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/service_interfaces.h"
 #include "model/sensor_records.h"
@@ -13,6 +17,7 @@
 #include "services/alarm_command.h"
 #include "services/alarm_notifier.h"
 #include "services/alarm_rules.h"
+#include "services/fan_stop_rules.h"
 #include "services/sound_player.h"
 
 namespace caldera {
@@ -29,17 +34,23 @@ class AlarmService final : public IAlarmService {
   void Audition(const std::string& path) override;
 
   // Starts the loop from its beginning when the alarm is on and a
-  // temperature kind is raised; otherwise stops the loop (an audition plays
-  // on to its end).
+  // temperature kind or a marked fan is raised; otherwise stops the loop
+  // (an audition plays on to its end).
   void UpdateAlarmSound();
 
   bool latched() const { return latched_; }
   const AlarmRuleState& rules() const { return rules_; }
+  const FanStopStates& fans() const { return fans_; }
 
  private:
   // The sound of this run as played; leaves the settings as they are.
   std::string SoundPath() const;
   void StepRules(bool reportedOver);
+  void StepFans(int64_t nowMs);
+  // A temperature kind or a marked fan is raised: the alarm sounds.
+  bool HardwareRaised() const;
+  std::vector<std::string> StoppedFanNames();
+  std::string DescribeEnd() const;
   void Raise();
   void EndEpisode();
   void TellEnd();
@@ -52,12 +63,15 @@ class AlarmService final : public IAlarmService {
   IAlarmCommandRunner* command_;
   Clock clock_;
   AlarmRuleState rules_{};
+  FanStopStates fans_;
   AlarmRuleLimits limits_{};
   bool latched_ = false;
-  // The latch was set while a temperature was raised: the sound was started.
+  // The latch was set while a temperature or a fan was raised: the sound was started.
   bool temperatureLatched_ = false;
-  bool noticeShown_ = false;        // a raise notice of this episode is on the desktop
-  AlarmRuleState commandRaised_{};  // the kinds the command was told were raised
+  bool noticeShown_ = false;                        // a raise notice of this episode is on the desktop
+  bool noticeNamedReadings_ = false;                // it named a temperature or the memory load
+  std::map<std::string, std::string> noticedFans_;  // the fans it named: key -> name
+  AlarmRuleState commandRaised_{};                  // the kinds the command was told were raised
 };
 
 }  // namespace caldera

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/alarm_fan_settings.h"
 #include "config/apply_config.h"
 #include "config/config_files_linux.h"
 #include "config/settings_writer.h"
@@ -262,6 +263,133 @@ TEST_F(AlarmRulesServiceTest, TheMemoryLoadNeverSilencesATemperatureAlarm) {
   Tick(alarm);
   Tick(alarm);
   EXPECT_EQ(player_.calls, (Calls{"stop", "loop built-in"}));
+}
+
+// The "fan stopped" alarm in the service: it sounds and notifies like a
+// temperature over its limit, though the two-second report leaves fans out.
+class FanAlarmServiceTest : public AlarmRulesServiceTest {
+ protected:
+  FanAlarmServiceTest() { StoreFanMark(writer_, kCpuFan, true); }
+  void SetFan(double rpm, bool present = true) {
+    SensorInventory inventory;
+    if (present) {
+      InventoryReading fan;
+      fan.chip = "platform_nct6775_656";
+      fan.sensor = "fan2";
+      fan.type = ReadingType::kFan;
+      fan.label = "CPU_FAN";
+      fan.value = rpm;
+      inventory.readings.push_back(fan);
+    }
+    records_.inventory.set(inventory);
+  }
+  void Rename(const std::string& key, const std::string& name) {
+    SensorChoices choices = records_.choices.get();
+    choices.readingNames[key] = name;
+    records_.choices.set(choices);
+  }
+
+  static inline const std::string kCpuFan = "platform_nct6775_656/fan2";
+  SettingsWriter writer_{settings_};
+  RecordingNotifier notifier_;
+};
+
+TEST_F(FanAlarmServiceTest, AFanStoppedAfterTurningSoundsAndBothNoticesNameIt) {
+  settings_.more["Alarm/HoldSeconds"] = "4";
+  AlarmService& alarm = Alarm(&notifier_);
+  SetFan(1200);
+  Tick(alarm);
+  SetFan(0);
+  Tick(alarm);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "stop", "stop"})) << "held for 4 s first";
+  Tick(alarm);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "stop", "stop", "loop built-in"}));
+  SetFan(950);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "stop", "stop", "loop built-in", "stop"}));
+  EXPECT_EQ(notifier_.bodies, (std::vector<std::string>{"风扇 CPU_FAN 已停转", "风扇 CPU_FAN 已恢复转动"}));
+  EXPECT_TRUE(command_.runs.empty()) << "the command hears of temperatures only";
+}
+
+TEST_F(FanAlarmServiceTest, AFanThatNeverTurnedOrIsNotMarkedStaysSilent) {
+  AlarmService& alarm = Alarm(&notifier_);
+  SetFan(0);
+  Tick(alarm);
+  Tick(alarm);
+  StoreFanMark(writer_, kCpuFan, false);
+  SetFan(1000);
+  Tick(alarm);
+  SetFan(0);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "stop", "stop", "stop"}));
+  EXPECT_TRUE(notifier_.bodies.empty());
+}
+
+TEST_F(FanAlarmServiceTest, AFanFollowsTheAlarmSwitch) {
+  settings_.openVoice = false;
+  AlarmService& alarm = Alarm(&notifier_);
+  SetFan(1000);
+  Tick(alarm);
+  SetFan(0);
+  Tick(alarm);
+  EXPECT_TRUE(player_.calls.empty());
+  EXPECT_TRUE(notifier_.bodies.empty());
+}
+
+// Gone from the inventory (asleep, removed): the fan's part clears; the
+// user's name, taken at the raise, still names it.
+TEST_F(FanAlarmServiceTest, AFanThatVanishesWhileRaisedClearsUnderTheUsersName) {
+  Rename(kCpuFan, "机箱后风扇");
+  AlarmService& alarm = Alarm(&notifier_);
+  SetFan(1000);
+  Tick(alarm);
+  SetFan(0);
+  Tick(alarm);
+  SetFan(0, false);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "loop built-in", "stop"}));
+  EXPECT_EQ(notifier_.bodies, (std::vector<std::string>{"风扇 机箱后风扇 已停转", "风扇 机箱后风扇 已解除报警"}));
+}
+
+TEST_F(FanAlarmServiceTest, AHotCpuAndAStoppedFanShareOneNoticeAndTheFanKeepsTheSoundGoing) {
+  AlarmService& alarm = Alarm(&notifier_);
+  SetFan(1000);
+  Tick(alarm);
+  SetFan(0);
+  Hot();
+  Tick(alarm);
+  Cool();
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "loop built-in"})) << "the stopped fan still sounds";
+  SetFan(800);
+  Tick(alarm);
+  EXPECT_EQ(player_.calls, (Calls{"stop", "loop built-in", "stop"}));
+  EXPECT_EQ(notifier_.bodies, (std::vector<std::string>{"CPU 温度 95℃，超过警戒值 90℃\n风扇 CPU_FAN 已停转",
+                                                        "读数已回到警戒值以下\n风扇 CPU_FAN 已恢复转动"}));
+}
+
+// The notice calls a kind by the user's name of the reading chosen for it in
+// the sensor window; an automatic source, or a chosen one not renamed, keeps
+// the kind's word.
+TEST_F(FanAlarmServiceTest, ARenamedChosenSourceNamesItsKindInTheNotice) {
+  const std::string nvme = "nvme@S4EWNX0R/temp2";
+  const std::string board = "platform_nct6775_656/temp7";
+  Rename(nvme, "系统盘");
+  Rename(board, "机箱内");  // renamed, yet the board's source is automatic
+  Rename("pci0000:00_0000:00:18_3/temp1", "");
+  records_.choices.Apply(SensorPanel::kDisk, ChosenReading{61, nvme, "系统盘"});
+  records_.choices.Apply(SensorPanel::kCpu, ChosenReading{95, "pci0000:00_0000:00:18_3/temp1", "Tctl"});
+  settings_.more["Alarm/DiskLimit"] = "60";
+  AlarmService& alarm = Alarm(&notifier_);
+  records_.disks.current[0] = 61.0f;
+  records_.board.current = 92.0f;
+  Hot();
+  Tick(alarm);
+  ASSERT_EQ(notifier_.bodies.size(), 1u);
+  EXPECT_EQ(notifier_.bodies[0],
+            "CPU 温度 95℃，超过警戒值 90℃\n系统盘 温度 61℃，超过警戒值 60℃\n主板 温度 92℃，超过警戒值 90℃");
 }
 
 struct ReadingRow {
