@@ -75,7 +75,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       commands_({run, settings, writer, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
       input_(records, commands_),
       settingsDialog_(settings, writer, DialogPorts(dispatcher_, surfaces_.alarm), window_),
-      moreSettings_(settings, writer, surfaces_.history, surfaces_.metricsEndpoint, window_),
+      moreSettings_(settings, writer, records, surfaces_.history, surfaces_.metricsEndpoint, window_),
       menu_(
           [this, &settings, &run, &records] {
             return StripMenuView{settings, run, records, settings.floatWindow,

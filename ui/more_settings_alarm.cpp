@@ -42,4 +42,17 @@ std::optional<std::string> SetAlarmCommand(SettingsWriter& writer, const std::st
   return std::nullopt;
 }
 
+std::vector<FanMarkRow> FanMarkRows(const SensorInventory& inventory, const SensorChoices& choices,
+                                    const std::set<std::string>& marked) {
+  std::vector<FanMarkRow> rows;
+  for (const InventoryReading& reading : inventory.readings) {
+    if (reading.type != ReadingType::kFan) continue;
+    const std::string name = DisplayName(reading, choices);
+    std::vector<char> text(name.size() + reading.id().size() + 16);
+    std::snprintf(text.data(), text.size(), kAlarmFanItemFormat, name.c_str(), reading.id().c_str());
+    rows.push_back({reading.bindingKey(), text.data(), marked.contains(reading.bindingKey())});
+  }
+  return rows;
+}
+
 }  // namespace caldera

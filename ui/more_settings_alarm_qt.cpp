@@ -3,10 +3,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
+#include "config/alarm_fan_settings.h"
 #include "model/user_texts.h"
 #include "ui/more_settings_alarm.h"
 
@@ -30,13 +32,18 @@ QLabel* Hint(const char* text, QWidget* parent) {
 
 AlarmKind KindAt(int k) { return static_cast<AlarmKind>(k); }
 
+constexpr int kFanKeyRole = Qt::UserRole;
+constexpr int kFanListRows = 4;  // rows shown before the list scrolls
+
 }  // namespace
 
-AlarmSettingsTabQt::AlarmSettingsTabQt(const Settings& settings, SettingsWriter& writer, QWidget* parent)
-    : QWidget(parent), settings_(settings), writer_(writer) {
+AlarmSettingsTabQt::AlarmSettingsTabQt(const Settings& settings, SettingsWriter& writer, const SensorRecords& records,
+                                       QWidget* parent)
+    : QWidget(parent), settings_(settings), writer_(writer), records_(records) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(MakeLimits());
   layout->addWidget(MakeTiming());
+  layout->addWidget(MakeFans());
   layout->addWidget(MakeActions());
   refusal_ = new QLabel(this);
   refusal_->setObjectName("Refusal");
@@ -127,7 +134,43 @@ QWidget* AlarmSettingsTabQt::MakeActions() {
   return group;
 }
 
+QWidget* AlarmSettingsTabQt::MakeFans() {
+  auto* group = new QGroupBox(Text(kAlarmFansGroup), this);
+  auto* column = new QVBoxLayout(group);
+  fans_ = new QListWidget(group);
+  fans_->setObjectName("StopFans");
+  fans_->setSelectionMode(QAbstractItemView::NoSelection);
+  fans_->setFixedHeight(fans_->fontMetrics().height() * kFanListRows + 2 * fans_->frameWidth() + 8);
+  connect(fans_, &QListWidget::itemChanged, this, &AlarmSettingsTabQt::FanToggled);
+  column->addWidget(fans_);
+  noFans_ = new QLabel(Text(kAlarmNoFansText), group);
+  noFans_->setObjectName("NoFans");
+  column->addWidget(noFans_);
+  column->addWidget(Hint(kAlarmFansHint, group));
+  return group;
+}
+
+void AlarmSettingsTabQt::RefreshFans() {
+  const std::vector<FanMarkRow> rows =
+      FanMarkRows(records_.inventory.get(), records_.choices.get(), MarkedFansOf(settings_));
+  const QSignalBlocker quiet(fans_);
+  fans_->clear();
+  for (const FanMarkRow& row : rows) {
+    auto* item = new QListWidgetItem(QString::fromStdString(row.text), fans_);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(row.marked ? Qt::Checked : Qt::Unchecked);
+    item->setData(kFanKeyRole, QString::fromStdString(row.key));
+  }
+  fans_->setVisible(!rows.empty());
+  noFans_->setVisible(rows.empty());
+}
+
+void AlarmSettingsTabQt::FanToggled(QListWidgetItem* item) {
+  StoreFanMark(writer_, item->data(kFanKeyRole).toString().toStdString(), item->checkState() == Qt::Checked);
+}
+
 void AlarmSettingsTabQt::Refresh() {
+  RefreshFans();
   const AlarmOptions options = AlarmOptionsOf(settings_);
   for (int k = 0; k < kAlarmKindCount; ++k) {
     const bool own = options.ownLimit[size_t(k)];

@@ -12,7 +12,8 @@
 
 namespace caldera {
 
-MoreSettingsDialogQt::MoreSettingsDialogQt(const Settings& settings, SettingsWriter& writer, IHistoryRecorder& history,
+MoreSettingsDialogQt::MoreSettingsDialogQt(const Settings& settings, SettingsWriter& writer,
+                                           const SensorRecords& records, IHistoryRecorder& history,
                                            IMetricsEndpointControl& metrics, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
@@ -23,7 +24,7 @@ MoreSettingsDialogQt::MoreSettingsDialogQt(const Settings& settings, SettingsWri
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
-  const MoreSettingsContext context{settings, writer, history, metrics};
+  const MoreSettingsContext context{settings, writer, records, history, metrics};
   for (const MoreSettingsTab& tab : MoreSettingsTabs())
     tabs_->addTab(tab.make(context, tabs_), QString::fromUtf8(tab.title));
   auto* buttons = new QDialogButtonBox(this);
@@ -37,9 +38,14 @@ MoreSettingsDialogQt::MoreSettingsDialogQt(const Settings& settings, SettingsWri
 }
 
 MoreSettingsOpenerQt::MoreSettingsOpenerQt(const Settings& settings, SettingsWriter& writer,
-                                           IHistoryRecorder* const& history, IMetricsEndpointControl* const& metrics,
-                                           QWidget& mainWindow)
-    : settings_(settings), writer_(writer), history_(history), metrics_(metrics), mainWindow_(mainWindow) {}
+                                           const SensorRecords& records, IHistoryRecorder* const& history,
+                                           IMetricsEndpointControl* const& metrics, QWidget& mainWindow)
+    : settings_(settings),
+      writer_(writer),
+      records_(records),
+      history_(history),
+      metrics_(metrics),
+      mainWindow_(mainWindow) {}
 
 void MoreSettingsOpenerQt::ShowModal() {
   if (current_ != nullptr) {
@@ -47,7 +53,7 @@ void MoreSettingsOpenerQt::ShowModal() {
     return;
   }
   QWidget* owner = QApplication::activeWindow();
-  MoreSettingsDialogQt dialog(settings_, writer_, *history_, *metrics_, owner ? owner : &mainWindow_);
+  MoreSettingsDialogQt dialog(settings_, writer_, records_, *history_, *metrics_, owner ? owner : &mainWindow_);
   dialog.adjustSize();
   PlaceOverMainWindow(dialog, mainWindow_);
   current_ = &dialog;

@@ -10,13 +10,14 @@
 #include "app/service_interfaces.h"
 #include "app/surface_interfaces.h"
 #include "config/settings_writer.h"
+#include "model/sensor_records.h"
 
 namespace caldera {
 
 class MoreSettingsDialogQt final : public QDialog {
  public:
-  MoreSettingsDialogQt(const Settings& settings, SettingsWriter& writer, IHistoryRecorder& history,
-                       IMetricsEndpointControl& metrics, QWidget* owner);
+  MoreSettingsDialogQt(const Settings& settings, SettingsWriter& writer, const SensorRecords& records,
+                       IHistoryRecorder& history, IMetricsEndpointControl& metrics, QWidget* owner);
 
   QTabWidget& tabs() { return *tabs_; }
 
@@ -28,8 +29,8 @@ class MoreSettingsOpenerQt final : public IMoreSettingsSurface {
  public:
   // history, metrics: where the recorder and the endpoint are found when the
   // window opens (the session's surfaces, set after the opener is made).
-  MoreSettingsOpenerQt(const Settings& settings, SettingsWriter& writer, IHistoryRecorder* const& history,
-                       IMetricsEndpointControl* const& metrics, QWidget& mainWindow);
+  MoreSettingsOpenerQt(const Settings& settings, SettingsWriter& writer, const SensorRecords& records,
+                       IHistoryRecorder* const& history, IMetricsEndpointControl* const& metrics, QWidget& mainWindow);
 
   void ShowModal() override;
   // While it runs, the open window, else null (for tests).
@@ -38,6 +39,7 @@ class MoreSettingsOpenerQt final : public IMoreSettingsSurface {
  private:
   const Settings& settings_;
   SettingsWriter& writer_;
+  const SensorRecords& records_;
   IHistoryRecorder* const& history_;
   IMetricsEndpointControl* const& metrics_;
   QWidget& mainWindow_;

@@ -9,7 +9,7 @@ namespace caldera {
 namespace {
 
 QWidget* MakeAlarmTab(const MoreSettingsContext& context, QWidget* parent) {
-  return new AlarmSettingsTabQt(context.settings, context.writer, parent);
+  return new AlarmSettingsTabQt(context.settings, context.writer, context.records, parent);
 }
 
 QWidget* MakeHistoryTab(const MoreSettingsContext& context, QWidget* parent) {

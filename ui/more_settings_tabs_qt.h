@@ -9,6 +9,7 @@
 
 #include "app/service_interfaces.h"
 #include "config/settings_writer.h"
+#include "model/sensor_records.h"
 #include "model/settings.h"
 
 namespace caldera {
@@ -16,6 +17,7 @@ namespace caldera {
 struct MoreSettingsContext {
   const Settings& settings;
   SettingsWriter& writer;
+  const SensorRecords& records;  // the inventory and the sensor choices
   IHistoryRecorder& history;
   IMetricsEndpointControl& metrics;
 };

@@ -10,12 +10,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -24,6 +26,7 @@
 #include "config/config_store.h"
 #include "main/gui_session_qt.h"
 #include "model/user_texts.h"
+#include "sensors/inventory/hwmon_inventory.h"
 #include "services/metrics_endpoint_control_linux.h"
 #include "services/metrics_listener_linux.h"
 #include "services/metrics_publisher.h"
@@ -74,6 +77,7 @@ class MoreSettingsTest : public ::testing::Test {
   ConfigStore store_;
   Settings settings_;
   SettingsWriter writer_;
+  SensorRecords records_;
 };
 
 TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile) {
@@ -113,7 +117,7 @@ TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile
 }
 
 TEST_F(MoreSettingsTest, OutOfRangeIsRefusedWithItsRangeAndTheStoredValueComesBack) {
-  MoreSettingsDialogQt window(settings_, writer_, Absent::history, Absent::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, records_, Absent::history, Absent::metricsEndpoint, nullptr);
   window.show();
   Type(Find<QLineEdit>(window, "HoldSeconds"), "5");
   Type(Find<QLineEdit>(window, "ClearMargin"), "99");
@@ -131,6 +135,54 @@ TEST_F(MoreSettingsTest, OutOfRangeIsRefusedWithItsRangeAndTheStoredValueComesBa
   EXPECT_TRUE(notify.isChecked());
   notify.click();
   EXPECT_NE(File().find("Notify=\"false\""), std::string::npos) << File();
+}
+
+std::vector<std::string> FanRows(QListWidget& list, Qt::CheckState state) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list.count(); ++i) {
+    if (list.item(i)->checkState() == state) rows.push_back(list.item(i)->text().toStdString());
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The fans of a recorded board (three on the Super I/O chip, one on a
+// sleeping graphics card) by the user's name or their number, with their
+// ids; none ticked until the user marks one, which the file keeps and the
+// window shows again. A machine without fans shows the empty-list text.
+TEST_F(MoreSettingsTest, AlarmTabListsTheRecordedMachinesFansAndKeepsAMark) {
+  const SystemRoot machine(std::string(CALDERA_FIXTURES) + "/inventory/desktop-board");
+  records_.inventory.set(SensorInventory{ReadHwmonInventory(machine, {})});
+  SensorChoices choices;
+  choices.readingNames["platform_nct6775_656/fan2"] = "CPU_FAN";
+  records_.choices.set(choices);
+  const std::vector<std::string> fans = {"CPU_FAN  (platform_nct6775_656/fan2)",
+                                         "fan1  (0000:00:01_0_0000:01:00_0/fan1)", "fan1  (platform_nct6775_656/fan1)",
+                                         "fan3  (platform_nct6775_656/fan3)"};
+  {
+    MoreSettingsDialogQt window(settings_, writer_, records_, Absent::history, Absent::metricsEndpoint, nullptr);
+    window.show();
+    auto& list = Find<QListWidget>(window, "StopFans");
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_FALSE(Find<QLabel>(window, "NoFans").isVisible());
+    EXPECT_EQ(FanRows(list, Qt::Unchecked), fans) << "no fan is marked by default";
+    const auto cpuFan = list.findItems("CPU_FAN", Qt::MatchStartsWith);
+    ASSERT_EQ(cpuFan.size(), 1);
+    cpuFan[0]->setCheckState(Qt::Checked);
+    EXPECT_NE(File().find("StopFanplatform__nct6775__656.fan2=\"true\""), std::string::npos) << File();
+  }
+  MoreSettingsDialogQt reopened(settings_, writer_, records_, Absent::history, Absent::metricsEndpoint, nullptr);
+  reopened.show();
+  EXPECT_EQ(FanRows(Find<QListWidget>(reopened, "StopFans"), Qt::Checked),
+            (std::vector<std::string>{"CPU_FAN  (platform_nct6775_656/fan2)"}));
+  reopened.close();
+
+  records_.inventory.set({});
+  MoreSettingsDialogQt noFans(settings_, writer_, records_, Absent::history, Absent::metricsEndpoint, nullptr);
+  noFans.show();
+  EXPECT_FALSE(Find<QListWidget>(noFans, "StopFans").isVisible());
+  EXPECT_TRUE(Find<QLabel>(noFans, "NoFans").isVisible());
+  EXPECT_EQ(Find<QLabel>(noFans, "NoFans").text().toStdString(), kAlarmNoFansText);
 }
 
 // The page of the tab titled "指标接口".
@@ -164,7 +216,7 @@ TEST_F(MoreSettingsTest, MetricsTabOpensAndClosesTheEndpointOnTheAddressAtOnce) 
   publisher.OnReadingsTick(false);
   EXPECT_FALSE(listener.listening()) << "off by default";
 
-  MoreSettingsDialogQt window(settings_, writer_, Absent::history, control, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, records_, Absent::history, control, nullptr);
   window.show();
   auto& tab = TabPage<MetricsSettingsTabQt>(window, kMetricsTabTitle);
   window.tabs().setCurrentWidget(&tab);
@@ -210,7 +262,7 @@ TEST_F(MoreSettingsTest, MetricsTabOpensAndClosesTheEndpointOnTheAddressAtOnce) 
 // Every text fits its widget in the desktop font, at scale 1 and 2 (the
 // second in a child process with QT_SCALE_FACTOR=2).
 TEST_F(MoreSettingsTest, NoTextIsCutOff) {
-  MoreSettingsDialogQt window(settings_, writer_, Absent::history, Absent::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt window(settings_, writer_, records_, Absent::history, Absent::metricsEndpoint, nullptr);
   window.show();
   QApplication::processEvents();
   int checked = 0;

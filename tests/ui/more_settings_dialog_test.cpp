@@ -43,8 +43,9 @@ TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClear
   ApplyConfig(store, RunState{}, settings);
   SettingsWriter writer(store, settings);
   SwitchLog recorder;
+  SensorRecords records;
 
-  MoreSettingsDialogQt dialog(settings, writer, recorder, Absent::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt dialog(settings, writer, records, recorder, Absent::metricsEndpoint, nullptr);
   EXPECT_EQ(dialog.windowTitle().toStdString(), kMoreSettingsTitle);
   HistorySettingsTabQt* tab = HistoryTab(dialog);
   ASSERT_NE(tab, nullptr);
@@ -57,7 +58,7 @@ TEST(MoreSettingsDialog, HistorySwitchIsStoredAndReachesTheRecorderAndClearClear
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"off", "clear", "on"}));
   EXPECT_NE(caldera::testing::ReadText(path).find("<History Enabled=\"true\"/>"), std::string::npos);
 
-  MoreSettingsDialogQt reopened(settings, writer, recorder, Absent::metricsEndpoint, nullptr);
+  MoreSettingsDialogQt reopened(settings, writer, records, recorder, Absent::metricsEndpoint, nullptr);
   ASSERT_NE(HistoryTab(reopened), nullptr);
   EXPECT_TRUE(HistoryTab(reopened)->historySwitch().isChecked());
 }
