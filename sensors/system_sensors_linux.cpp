@@ -125,12 +125,7 @@ std::string DiskSerial(const SystemRoot& root, const DiskSmartEntry& entry) {
 
 void SystemSensors::AppendSmartTemperatures(std::vector<InventoryReading>& out) {
   for (const auto& entry : disks_->disks()) {
-    if (entry.probe.status != DiskProbeStatus::kRead) continue;
-    const DiskAttributeReading& reading = entry.probe.reading;
-    if (reading.temperatures.empty() && !reading.hasLastRaw) continue;
-    AppendSmartInventory(out, {entry.disk.transport == DiskTransport::kNvme, DiskSerial(root_, entry), entry.disk.name,
-                               entry.displayName, entry.probe.source,
-                               reading.temperatures.empty() ? reading.lastRaw : reading.temperatures.front()});
+    if (const auto disk = SmartTemperatureOf(entry, DiskSerial(root_, entry))) AppendSmartInventory(out, *disk);
   }
 }
 

@@ -102,6 +102,10 @@ DiskProbe ProbeNvmeDisk(INvmeDevice& device) {
   }
   r.hasPowerOnHours = true;
   r.powerOnHours = int(std::min<int64_t>(health.powerOnHours, std::numeric_limits<int32_t>::max()));
+  for (std::size_t i = 0; i < health.sensorKelvin.size(); ++i) {
+    const int kelvin = health.sensorKelvin[i];
+    if (kelvin != 0) probe.nvmeSensors.emplace_back(int(i) + 1, kelvin - kNvmeKelvinOffset);
+  }
   return probe;
 }
 

@@ -5,6 +5,7 @@
 // the answers give.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sensors/disk/ata_identify.h"
@@ -31,6 +32,9 @@ struct DiskProbe {
   std::optional<AtaIdentity> identity;     // ATA drives whose IDENTIFY succeeded
   std::vector<SmartAttribute> attributes;  // ATA attribute records, slot order
   DiskAttributeReading reading;            // temperatures (in range, in order), hours, last raw
+  // NVMe drives: {sensor number 1..8, °C} of each temperature sensor the
+  // health log reports beside the composite, as reported (no range applied).
+  std::vector<std::pair<int, int>> nvmeSensors;
 };
 
 DiskProbe ProbeAtaDisk(IAtaDevice& device);

@@ -5,8 +5,9 @@
 namespace caldera {
 namespace {
 
-constexpr std::size_t kTemperatureAt = 1, kPowerOnHoursAt = 128, kCounterBytes = 16;
-constexpr int kKelvinOffset = 273;
+constexpr std::size_t kTemperatureAt = 1, kPowerOnHoursAt = 128, kCounterBytes = 16, kSensorsAt = 200;
+
+int Word(std::span<const uint8_t> log, std::size_t at) { return log[at] | log[at + 1] << 8; }
 
 // A 128-bit little-endian counter, saturated to the range of int64_t.
 int64_t Counter128(std::span<const uint8_t> log, std::size_t at) {
@@ -25,9 +26,10 @@ bool ParseNvmeHealthLog(std::span<const uint8_t> log, NvmeHealth& health) {
   if (log.size() < kNvmeHealthLogBytes) return false;
   health = {};
   health.criticalWarning = log[0];
-  health.temperatureKelvin = log[kTemperatureAt] | log[kTemperatureAt + 1] << 8;
-  if (health.temperatureKelvin != 0) health.temperatureCelsius = health.temperatureKelvin - kKelvinOffset;
+  health.temperatureKelvin = Word(log, kTemperatureAt);
+  if (health.temperatureKelvin != 0) health.temperatureCelsius = health.temperatureKelvin - kNvmeKelvinOffset;
   health.powerOnHours = Counter128(log, kPowerOnHoursAt);
+  for (std::size_t i = 0; i < health.sensorKelvin.size(); ++i) health.sensorKelvin[i] = Word(log, kSensorsAt + 2 * i);
   return true;
 }
 

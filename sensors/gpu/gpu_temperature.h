@@ -1,6 +1,7 @@
 #pragma once
 // One graphics temperature as a back end found it, with what it skipped.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace caldera {
@@ -12,6 +13,8 @@ struct GpuTemperature {
   double celsius = 0;
   int minimum = 0;  // NVIDIA only: lower end of the sensor's range (NVML gives none: 0)
   int maximum = 0;  // NVIDIA only: the shutdown threshold, 0 when unknown
+  // NVML only: {fan number from 1, speed in % of its maximum} of each fan that gave one.
+  std::vector<std::pair<unsigned, unsigned>> fanPercents = {};
 };
 
 struct GpuTemperatureScan {

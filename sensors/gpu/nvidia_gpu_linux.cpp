@@ -153,7 +153,8 @@ void NvidiaGpuReader::ReadNvmlDevice(GpuTemperatureScan& scan, nvmlDevice_t devi
     return;
   }
   const int maximum = static_cast<int>(library_->ShutdownThreshold(device).value_or(0));
-  scan.readings.push_back({address, library_->Name(device), "nvml", double(*celsius), 0, maximum});
+  scan.readings.push_back(
+      {address, library_->Name(device), "nvml", double(*celsius), 0, maximum, library_->FanSpeeds(device)});
 }
 
 void NvidiaGpuReader::ReadNouveau(GpuTemperatureScan& scan) {

@@ -48,5 +48,10 @@ typedef nvmlReturn_t (*NvmlDeviceGetTemperatureFn)(nvmlDevice_t device, nvmlTemp
                                                    unsigned int* celsius);
 typedef nvmlReturn_t (*NvmlDeviceGetTemperatureThresholdFn)(nvmlDevice_t device, nvmlTemperatureThresholds_t threshold,
                                                             unsigned int* celsius);
+// Fan speeds are percentages of each fan's maximum. nvmlDeviceGetFanSpeed
+// gives the first fan only; newer drivers count the fans and read each.
+typedef nvmlReturn_t (*NvmlDeviceGetFanSpeedFn)(nvmlDevice_t device, unsigned int* percent);
+typedef nvmlReturn_t (*NvmlDeviceGetNumFansFn)(nvmlDevice_t device, unsigned int* fans);
+typedef nvmlReturn_t (*NvmlDeviceGetFanSpeedV2Fn)(nvmlDevice_t device, unsigned int fan, unsigned int* percent);
 
 }  // extern "C"

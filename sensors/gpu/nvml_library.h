@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sensors/gpu/nvml_api.h"
 
@@ -45,6 +47,9 @@ class NvmlLibrary {
   std::optional<unsigned> Temperature(nvmlDevice_t device, nvmlReturn_t& result);
   // The temperature at which the GPU shuts down; nullopt when not reported.
   std::optional<unsigned> ShutdownThreshold(nvmlDevice_t device);
+  // Each fan's speed in % of its maximum, as {fan number from 1, percent};
+  // fans that give no speed are left out, and a GPU without fans gives none.
+  std::vector<std::pair<unsigned, unsigned>> FanSpeeds(nvmlDevice_t device);
 
  private:
   explicit NvmlLibrary(void* handle) : handle_(handle) {}
@@ -58,6 +63,9 @@ class NvmlLibrary {
   NvmlDeviceGetPciInfoFn getPciInfo_ = nullptr;                 // optional
   NvmlDeviceGetNameFn getName_ = nullptr;                       // optional
   NvmlDeviceGetTemperatureThresholdFn getThreshold_ = nullptr;  // optional
+  NvmlDeviceGetFanSpeedFn getFanSpeed_ = nullptr;               // optional
+  NvmlDeviceGetNumFansFn getNumFans_ = nullptr;                 // optional
+  NvmlDeviceGetFanSpeedV2Fn getFanSpeedOf_ = nullptr;           // optional
 };
 
 }  // namespace caldera

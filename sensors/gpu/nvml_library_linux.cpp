@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,9 @@
 
 namespace caldera {
 namespace {
+
+// More fans than any card carries: a count beyond it is the library's error.
+constexpr unsigned kMostFans = 16;
 
 template <typename Function>
 Function Lookup(void* handle, const char* name) {
@@ -39,6 +43,9 @@ std::unique_ptr<NvmlLibrary> NvmlLibrary::Open(const std::string& path, std::str
   library->getPciInfo_ = Lookup<NvmlDeviceGetPciInfoFn>(handle, "nvmlDeviceGetPciInfo_v3");
   library->getName_ = Lookup<NvmlDeviceGetNameFn>(handle, "nvmlDeviceGetName");
   library->getThreshold_ = Lookup<NvmlDeviceGetTemperatureThresholdFn>(handle, "nvmlDeviceGetTemperatureThreshold");
+  library->getFanSpeed_ = Lookup<NvmlDeviceGetFanSpeedFn>(handle, "nvmlDeviceGetFanSpeed");
+  library->getNumFans_ = Lookup<NvmlDeviceGetNumFansFn>(handle, "nvmlDeviceGetNumFans");
+  library->getFanSpeedOf_ = Lookup<NvmlDeviceGetFanSpeedV2Fn>(handle, "nvmlDeviceGetFanSpeed_v2");
   if (!library->init_ || !library->shutdown_ || !library->getCount_ || !library->getHandle_ ||
       !library->getTemperature_) {
     error = path + ": a required NVML function is missing";
@@ -96,6 +103,22 @@ std::optional<unsigned> NvmlLibrary::ShutdownThreshold(nvmlDevice_t device) {
   unsigned celsius = 0;
   if (getThreshold_(device, NVML_TEMPERATURE_THRESHOLD_SHUTDOWN, &celsius) != NVML_SUCCESS) return std::nullopt;
   return celsius;
+}
+
+std::vector<std::pair<unsigned, unsigned>> NvmlLibrary::FanSpeeds(nvmlDevice_t device) {
+  std::vector<std::pair<unsigned, unsigned>> speeds;
+  unsigned fans = 0;
+  if (getNumFans_ && getFanSpeedOf_ && getNumFans_(device, &fans) == NVML_SUCCESS) {
+    for (unsigned fan = 0; fan < std::min(fans, kMostFans); ++fan) {
+      unsigned percent = 0;
+      if (getFanSpeedOf_(device, fan, &percent) == NVML_SUCCESS) speeds.emplace_back(fan + 1, percent);
+    }
+    return speeds;
+  }
+  // Drivers before the per-fan calls know the first fan only.
+  unsigned percent = 0;
+  if (getFanSpeed_ && getFanSpeed_(device, &percent) == NVML_SUCCESS) speeds.emplace_back(1, percent);
+  return speeds;
 }
 
 }  // namespace caldera

@@ -2,11 +2,14 @@
 // The inventory readings of the sources without an hwmon chip, each under a
 // chip name taken from what is stable about the source: ata_<serial>,
 // nvme_<serial>, nvml_<pci bus id>, msr_cpu<N>, superio_<chip>.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/sensor_inventory.h"
+#include "sensors/disk/smart_reader.h"
 #include "sensors/gpu/gpu_temperature.h"
 #include "sensors/superio/superio_detector.h"
 
@@ -19,14 +22,22 @@ std::string SmartChipId(bool nvme, std::string_view serial, std::string_view ker
 struct SmartTemperature {
   bool nvme = false;
   std::string serial;
-  std::string kernelName;   // "sda", "nvme0n1"
-  std::string displayName;  // the model name and size the disk panel shows
-  std::string source;       // "smart" or "nvme-log"
-  int celsius = 0;
+  std::string kernelName;      // "sda", "nvme0n1"
+  std::string displayName;     // the model name and size the disk panel shows
+  std::string source;          // "smart" or "nvme-log"
+  std::optional<int> celsius;  // the drive's temperature (NVMe: the composite); none when it reports none
+  std::vector<std::pair<int, int>> nvmeSensors = {};  // {sensor number 1..8, °C} beside the composite
 };
+// What a drive's last SMART pass gives the inventory; none when the pass
+// read nothing or found no temperature.
+std::optional<SmartTemperature> SmartTemperatureOf(const DiskSmartEntry& entry, std::string serial);
+
+// temp1 is the drive's temperature; NVMe sensor N follows as temp(N+1),
+// labelled "Sensor N", as the kernel's nvme hwmon driver numbers them.
 void AppendSmartInventory(std::vector<InventoryReading>& out, const SmartTemperature& disk);
 
-// NVML's readings of a graphics scan (the hwmon ones are the hwmon part's).
+// NVML's readings of a graphics scan (the hwmon ones are the hwmon part's):
+// each GPU's temperature (temp1) and each fan's speed in % (fan1, fan2, ...).
 void AppendNvmlInventory(std::vector<InventoryReading>& out, const GpuTemperatureScan& scan);
 
 // One temperature per physical core read from its thermal status register.

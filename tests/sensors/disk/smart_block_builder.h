@@ -51,11 +51,17 @@ inline std::vector<uint8_t> IdentifyBlock(const std::string& model, uint64_t sec
   return block;
 }
 
-inline std::vector<uint8_t> NvmeHealthBlock(int kelvin, uint32_t powerOnHours) {
+// sensorKelvin[N - 1] is temperature sensor N (0: not implemented).
+inline std::vector<uint8_t> NvmeHealthBlock(int kelvin, uint32_t powerOnHours,
+                                            const std::vector<int>& sensorKelvin = {}) {
   std::vector<uint8_t> log(512, 0);
   log[1] = uint8_t(kelvin);
   log[2] = uint8_t(kelvin >> 8);
   for (int i = 0; i < 4; ++i) log[std::size_t(128 + i)] = uint8_t(powerOnHours >> (8 * i));
+  for (std::size_t n = 0; n < sensorKelvin.size() && n < 8; ++n) {
+    log[200 + 2 * n] = uint8_t(sensorKelvin[n]);
+    log[201 + 2 * n] = uint8_t(sensorKelvin[n] >> 8);
+  }
   return log;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "sensors/disk/ata_identify.h"
+#include "sensors/disk/disk_probe.h"
 #include "sensors/disk/nvme_health_log.h"
 #include "sensors/disk/smart_attributes.h"
 #include "tests/sensors/disk/replay_disk_devices.h"
@@ -9,6 +12,7 @@
 namespace caldera {
 namespace {
 
+using testing::NvmeHealthBlock;
 using testing::ReadBlock;
 using testing::SmartDataBlock;
 
@@ -113,6 +117,32 @@ TEST(NvmeHealthLog, DecodesRecordedLogPage) {
   EXPECT_EQ(health.temperatureKelvin, 323);  // smartctl: 50 Celsius
   EXPECT_EQ(health.temperatureCelsius, 50);
   EXPECT_EQ(health.powerOnHours, 0);
+  EXPECT_EQ(health.sensorKelvin, (std::array<int, 8>{}));  // the emulated drive has the composite only
+}
+
+// Sensor N sits at bytes 200 + 2 (N - 1), little-endian kelvin; 0 means the
+// drive does not implement it, and the probe leaves those out.
+TEST(NvmeHealthLog, TemperatureSensorsFollowTheCompositeInTheProbe) {
+  struct Case {
+    const char* what;
+    std::vector<int> kelvin;
+    std::vector<std::pair<int, int>> probed;  // {sensor, °C}
+  };
+  const Case cases[] = {
+      {"none implemented", {}, {}},
+      {"first two", {311, 305}, {{1, 38}, {2, 32}}},
+      {"gap and the last", {0, 0, 330, 0, 0, 0, 0, 0x0200}, {{3, 57}, {8, 512 - 273}}},
+  };
+  for (const auto& c : cases) {
+    const auto block = NvmeHealthBlock(318, 7, c.kelvin);
+    NvmeHealth health;
+    ASSERT_TRUE(ParseNvmeHealthLog(block, health)) << c.what;
+    for (std::size_t n = 0; n < 8; ++n) EXPECT_EQ(health.sensorKelvin[n], n < c.kelvin.size() ? c.kelvin[n] : 0);
+    testing::ReplayNvmeDevice device(testing::RecordedNvmeDrive{block});
+    const DiskProbe probe = ProbeNvmeDisk(device);
+    EXPECT_EQ(probe.nvmeSensors, c.probed) << c.what;
+    EXPECT_EQ(probe.reading.lastRaw, 45) << c.what;  // the composite is unchanged by them
+  }
 }
 
 TEST(NvmeHealthLog, PowerOnHoursAre128BitAndSaturate) {

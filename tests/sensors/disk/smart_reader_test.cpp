@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "sensors/inventory/source_inventory.h"
 #include "tests/sensors/disk/replay_disk_devices.h"
 #include "tests/sensors/disk/smart_block_builder.h"
 #include "tests/support/generated_machine.h"
@@ -308,6 +309,61 @@ TEST(SmartReader, TheSensorFallbackReadsTheTablesDisksOnly) {
   EXPECT_EQ(sensors[10].celsius, 0.0);
   EXPECT_EQ(sensors[11].celsius, 0.0);
   EXPECT_EQ(eleventh.Opens(), 0);
+}
+
+// Read through its health log, an NVMe drive gives the inventory its
+// composite and each sensor it implements, under its serial.
+TEST_F(DesktopDisks, TheHealthLogsSensorsJoinTheCompositeInTheInventory) {
+  opener_->nvme["/dev/nvme0"].healthLog = NvmeHealthBlock(317, 5321, {311, 0, 322});
+  ASSERT_TRUE(reader_->ReadDiskTemperatures(table_, lastRaw_));
+  std::vector<InventoryReading> inventory;
+  for (const auto& entry : reader_->disks()) {
+    if (entry.disk.name != "nvme0n1") continue;
+    const auto disk = SmartTemperatureOf(entry, "S4EWNX0R123456");
+    ASSERT_TRUE(disk);
+    AppendSmartInventory(inventory, *disk);
+  }
+  struct Expected {
+    const char* id;
+    const char* label;
+    double celsius;
+  };
+  const Expected expected[] = {
+      {"nvme_s4ewnx0r123456/temp1", "Samsung SSD 970 EVO Plus 1TB(1000GB)", 44},
+      {"nvme_s4ewnx0r123456/temp2", "Sensor 1", 38},
+      {"nvme_s4ewnx0r123456/temp4", "Sensor 3", 49},
+  };
+  ASSERT_EQ(inventory.size(), std::size(expected));
+  for (std::size_t i = 0; i < inventory.size(); ++i) {
+    EXPECT_EQ(inventory[i].id(), expected[i].id);
+    EXPECT_EQ(inventory[i].label, expected[i].label);
+    EXPECT_EQ(inventory[i].value, expected[i].celsius) << expected[i].id;
+    EXPECT_EQ(inventory[i].unit, "°C");
+    EXPECT_EQ(inventory[i].type, ReadingType::kTemp);
+    EXPECT_EQ(inventory[i].source, "nvme-log");
+    EXPECT_EQ(inventory[i].serial, "S4EWNX0R123456");
+  }
+}
+
+// A drive that reports sensors but no composite still lists the sensors.
+TEST(SmartInventory, SensorsWithoutACompositeAreListed) {
+  DiskSmartEntry entry;
+  entry.disk.name = "nvme2n1";
+  entry.disk.transport = DiskTransport::kNvme;
+  testing::ReplayNvmeDevice device(testing::RecordedNvmeDrive{NvmeHealthBlock(0, 1, {0, 300})});
+  entry.probe = ProbeNvmeDisk(device);
+  const auto disk = SmartTemperatureOf(entry, "");
+  ASSERT_TRUE(disk);
+  std::vector<InventoryReading> inventory;
+  AppendSmartInventory(inventory, *disk);
+  ASSERT_EQ(inventory.size(), 1u);
+  EXPECT_EQ(inventory[0].id(), "nvme_nvme2n1/temp3");  // no serial: the kernel name stands in
+  EXPECT_EQ(inventory[0].label, "Sensor 2");
+  EXPECT_EQ(inventory[0].value, 27);
+
+  testing::ReplayNvmeDevice noTemperature(testing::RecordedNvmeDrive{NvmeHealthBlock(0, 1)});
+  entry.probe = ProbeNvmeDisk(noTemperature);
+  EXPECT_FALSE(SmartTemperatureOf(entry, ""));
 }
 
 TEST_F(DesktopDisks, TheLoopAndARescanMayReadAtTheSameTime) {

@@ -56,6 +56,7 @@ class FakeNvml {
     }
     reset = Lookup<FakeNvmlResetFn>("fake_nvml_reset");
     addGpu = Lookup<FakeNvmlAddGpuFn>("fake_nvml_add_gpu");
+    setFans = Lookup<FakeNvmlSetFansFn>("fake_nvml_set_fans");
     setInitResult = Lookup<FakeNvmlSetInitResultFn>("fake_nvml_set_init_result");
     initCalls = Lookup<FakeNvmlInitCallsFn>("fake_nvml_init_calls");
     openSessions = Lookup<FakeNvmlOpenSessionsFn>("fake_nvml_open_sessions");
@@ -73,6 +74,7 @@ class FakeNvml {
 
   FakeNvmlResetFn reset = nullptr;
   FakeNvmlAddGpuFn addGpu = nullptr;
+  FakeNvmlSetFansFn setFans = nullptr;
   FakeNvmlSetInitResultFn setInitResult = nullptr;
   FakeNvmlInitCallsFn initCalls = nullptr;
   FakeNvmlOpenSessionsFn openSessions = nullptr;

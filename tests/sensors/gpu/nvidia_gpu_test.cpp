@@ -102,6 +102,43 @@ TEST_F(NvidiaGpuTest, DesktopGpuKeepsItsSessionUntilTheReaderGoes) {
   EXPECT_EQ(nvml_.openSessions(), 0);
 }
 
+struct FanCase {
+  const char* what;
+  std::vector<unsigned> percents;  // as the GPU reports them
+  int countResult;                 // what nvmlDeviceGetNumFans answers
+  std::vector<std::pair<unsigned, unsigned>> expected;
+};
+
+void PrintTo(const FanCase& c, std::ostream* out) { *out << c.what; }
+
+class NvmlFanTest : public ::testing::TestWithParam<FanCase> {
+ protected:
+  test::FakeNvml nvml_;
+};
+
+// The fans are read in the same pass as the temperature, numbered from 1.
+TEST_P(NvmlFanTest, EachFanThatAnswersGivesItsSpeedInPercent) {
+  nvml_.addGpu("00000000:01:00.0", "NVIDIA GeForce RTX 3080", 58, NVML_SUCCESS);
+  const auto& percents = GetParam().percents;
+  nvml_.setFans(0, unsigned(percents.size()), percents.data(), GetParam().countResult);
+  NvidiaGpuReader reader(SystemRoot(test::FixtureTree("amd_desktop")), test::FakeNvml::Path());
+  const auto scan = reader.ReadAll();
+  ASSERT_EQ(scan.readings.size(), 1u);
+  EXPECT_EQ(scan.readings[0].celsius, 58);
+  EXPECT_EQ(scan.readings[0].fanPercents, GetParam().expected);
+}
+
+constexpr int kNvmlFunctionNotFound = 13;  // a driver older than the per-fan calls
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NvmlFanTest,
+    ::testing::Values(FanCase{"two_fans", {41, 57}, NVML_SUCCESS, {{1, 41}, {2, 57}}},
+                      FanCase{
+                          "silent_second_of_three", {30, kFakeNvmlFanUnreadable, 0}, NVML_SUCCESS, {{1, 30}, {3, 0}}},
+                      FanCase{"old_driver_knows_the_first_fan", {62, 70}, kNvmlFunctionNotFound, {{1, 62}}},
+                      FanCase{"laptop_without_fans", {}, NVML_ERROR_NOT_SUPPORTED, {}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 struct LastWinsCase {
   const char* what;
   std::vector<std::pair<unsigned, int>> gpus;  // temperature, result of its query

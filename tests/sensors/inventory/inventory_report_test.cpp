@@ -9,16 +9,28 @@
 
 #include "sensors/collect_report.h"
 #include "sensors/system_sensors_linux.h"
+#include "tests/sensors/gpu/gpu_fixture.h"
 #include "tests/sensors/inventory/inventory_test_support.h"
+#include "tests/support/scoped_environment.h"
 
 namespace caldera {
 namespace {
 
-SensorReport ReportOf(const std::string& fixture) {
+SensorReport ReportOfRoot(const SystemRoot& root) {
   SensorRecords records;
-  SystemSensors sensors(SystemRoot(testing::InventoryFixture(fixture)), records,
-                        [](std::string_view, std::string_view, MessageIcon) {});
+  SystemSensors sensors(root, records, [](std::string_view, std::string_view, MessageIcon) {});
   return CollectSensorReport(sensors, records);
+}
+
+SensorReport ReportOf(const std::string& fixture) {
+  return ReportOfRoot(SystemRoot(testing::InventoryFixture(fixture)));
+}
+
+QJsonArray JsonReadings(const SensorReport& report) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(FormatReportJson(report)))
+      .object()
+      .value("readings")
+      .toArray();
 }
 
 QJsonObject ObjectWithId(const QJsonArray& readings, const char* id) {
@@ -110,6 +122,35 @@ TEST(InventoryReport, NamesShowInTheTextAndTheJson) {
   EXPECT_EQ(named.value("chip_label").toString(), QString("系统盘"));
   EXPECT_EQ(named.value("label").toString(), QString("Sensor 1"));
   EXPECT_EQ(ObjectWithId(readings, "platform_nct6775_656/temp5").value("name").toString(), QString());
+}
+
+// NVML gives its fans' speeds as shares of their maximum: each fan is one
+// reading of the GPU's chip, typed fan, in %.
+TEST(InventoryReport, NvmlFansAreReadingsInPercentBesideTheTemperature) {
+  test::FakeNvml nvml;
+  test::FixtureCopy desktop("hybrid_laptop");
+  desktop.SetRuntimeStatus("0000:01:00.0", "active");
+  nvml.addGpu("00000000:01:00.0", "NVIDIA GeForce RTX 3080", 61, NVML_SUCCESS);
+  const unsigned percents[] = {38, 44};
+  nvml.setFans(0, 2, percents, NVML_SUCCESS);
+  testing::ScopedEnvironmentVariable library("CALDERA_NVML_LIBRARY", test::FakeNvml::Path());
+  const SensorReport report = ReportOfRoot(desktop.root());
+
+  const QJsonArray readings = JsonReadings(report);
+  const QJsonObject temperature = ObjectWithId(readings, "nvml_0000:01:00_0/temp1");
+  EXPECT_DOUBLE_EQ(temperature.value("value").toDouble(), 61);
+  EXPECT_EQ(temperature.value("unit").toString(), QString("°C"));
+  for (const auto& [id, percent] : {std::pair{"nvml_0000:01:00_0/fan1", 38}, std::pair{"nvml_0000:01:00_0/fan2", 44}}) {
+    const QJsonObject fan = ObjectWithId(readings, id);
+    ASSERT_FALSE(fan.isEmpty()) << id;
+    EXPECT_EQ(fan.value("chip").toString(), QString("nvml_0000:01:00_0"));
+    EXPECT_EQ(fan.value("type").toString(), QString("fan"));
+    EXPECT_EQ(fan.value("kind").toString(), QString("gpu"));
+    EXPECT_DOUBLE_EQ(fan.value("value").toDouble(), percent);
+    EXPECT_EQ(fan.value("unit").toString(), QString("%"));
+  }
+  EXPECT_NE(FormatReportText(report).find("nvml_0000:01:00_0/fan2\tFan 2\t44 %\t[nvml]\n"), std::string::npos)
+      << FormatReportText(report);
 }
 
 }  // namespace

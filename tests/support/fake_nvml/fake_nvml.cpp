@@ -17,6 +17,8 @@ struct nvmlDevice_st {
   std::string name;
   unsigned celsius = 0;
   int temperatureResult = NVML_SUCCESS;
+  std::vector<unsigned> fanPercents;  // kFakeNvmlFanUnreadable for a fan that gives no speed
+  int fanCountResult = NVML_ERROR_NOT_SUPPORTED;
   int queries = 0;
   int attaches = 0;
 };
@@ -68,7 +70,14 @@ FAKE_EXPORT void fake_nvml_reset(void) {
 FAKE_EXPORT void fake_nvml_add_gpu(const char* busId, const char* name, unsigned celsius, int temperatureResult) {
   std::lock_guard lock(state().mutex);
   if (state().gpus.size() < state().gpus.capacity())
-    state().gpus.push_back({busId, name, celsius, temperatureResult, 0, 0});
+    state().gpus.push_back({busId, name, celsius, temperatureResult, {}, NVML_ERROR_NOT_SUPPORTED, 0, 0});
+}
+
+FAKE_EXPORT void fake_nvml_set_fans(unsigned index, unsigned count, const unsigned* percents, int countResult) {
+  std::lock_guard lock(state().mutex);
+  if (index >= state().gpus.size()) return;
+  state().gpus[index].fanPercents.assign(percents, percents + count);
+  state().gpus[index].fanCountResult = countResult;
 }
 
 FAKE_EXPORT void fake_nvml_set_init_result(int result) {
@@ -201,4 +210,41 @@ FAKE_EXPORT nvmlReturn_t nvmlDeviceGetTemperatureThreshold(nvmlDevice_t device, 
   if (threshold != NVML_TEMPERATURE_THRESHOLD_SHUTDOWN) return NVML_ERROR_NOT_SUPPORTED;
   *celsius = 98;
   return NVML_SUCCESS;
+}
+
+namespace {
+
+nvmlReturn_t FanSpeed(nvmlDevice_t device, unsigned fan, unsigned* percent) {
+  nvmlReturn_t result;
+  nvmlDevice_st* gpu = Checked(device, percent, result);
+  if (gpu == nullptr) return result;
+  ++gpu->queries;
+  if (fan >= gpu->fanPercents.size() || gpu->fanPercents[fan] == kFakeNvmlFanUnreadable) {
+    return NVML_ERROR_NOT_SUPPORTED;
+  }
+  *percent = gpu->fanPercents[fan];
+  return NVML_SUCCESS;
+}
+
+}  // namespace
+
+FAKE_EXPORT nvmlReturn_t nvmlDeviceGetNumFans(nvmlDevice_t device, unsigned int* fans) {
+  std::lock_guard lock(state().mutex);
+  nvmlReturn_t result;
+  nvmlDevice_st* gpu = Checked(device, fans, result);
+  if (gpu == nullptr) return result;
+  ++gpu->queries;
+  if (gpu->fanCountResult != NVML_SUCCESS) return gpu->fanCountResult;
+  *fans = static_cast<unsigned>(gpu->fanPercents.size());
+  return NVML_SUCCESS;
+}
+
+FAKE_EXPORT nvmlReturn_t nvmlDeviceGetFanSpeed_v2(nvmlDevice_t device, unsigned int fan, unsigned int* percent) {
+  std::lock_guard lock(state().mutex);
+  return FanSpeed(device, fan, percent);
+}
+
+FAKE_EXPORT nvmlReturn_t nvmlDeviceGetFanSpeed(nvmlDevice_t device, unsigned int* percent) {
+  std::lock_guard lock(state().mutex);
+  return FanSpeed(device, 0, percent);
 }
