@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "model/user_texts.h"
@@ -21,9 +22,14 @@ std::string UnusableText(const std::string& file) {
 
 }  // namespace
 
-SoundPlayerQt::SoundPlayerQt(IMessageBox* messages) : messages_(messages) {}
+SoundPlayerQt::SoundPlayerQt(IMessageBox* messages, std::vector<std::string> module)
+    : messages_(messages), module_(std::move(module)) {}
 
-SoundPlayerQt::~SoundPlayerQt() { Stop(); }
+// The sound goes first, while everything its status handler uses is still there.
+SoundPlayerQt::~SoundPlayerQt() {
+  Stop();
+  effect_.reset();
+}
 
 void SoundPlayerQt::PlayLoop(const std::string& file) { Play(file, true); }
 
@@ -32,7 +38,7 @@ void SoundPlayerQt::PlayOnce(const std::string& file) { Play(file, false); }
 void SoundPlayerQt::Stop() {
   wanted_ = false;
   loop_ = false;
-  if (effect_) effect_->stop();
+  if (effect_) effect_->Stop();
 }
 
 // The alarm and the audition share the one effect: what the alarm stops is
@@ -69,7 +75,7 @@ QUrl SoundPlayerQt::CheckedCopy(const std::string& file, SoundFileProblem& probl
   // The previous copy goes once QSoundEffect has been given the new one.
   std::swap(copy_, copy);
   copiedFrom_ = file;
-  if (effect_) effect_->setSource(url);
+  if (effect_) effect_->SetSource(url);
   source_ = url;
   return url;
 }
@@ -77,20 +83,31 @@ QUrl SoundPlayerQt::CheckedCopy(const std::string& file, SoundFileProblem& probl
 void SoundPlayerQt::Start(const QUrl& source, bool loop) {
   wanted_ = true;
   loop_ = loop;
-  if (!effect_) {
-    effect_ = std::make_unique<QSoundEffect>();
-    QObject::connect(effect_.get(), &QSoundEffect::statusChanged, &reports_, [this] { OnStatusChanged(); });
-  }
-  if (source != effect_->source()) effect_->setSource(source);
   source_ = source;
-  effect_->setLoopCount(loop ? QSoundEffect::Infinite : 1);
-  effect_->play();
+  ISoundEffect* effect = Effect();
+  if (effect == nullptr) return;
+  if (source != effect->Source()) effect->SetSource(source);
+  effect->SetLooping(loop);
+  effect->Play();
+}
+
+ISoundEffect* SoundPlayerQt::Effect() {
+  if (effect_ || moduleTried_) return effect_.get();
+  moduleTried_ = true;
+  std::string error;
+  const SoundEffectFactory make = OpenSoundModule(module_, error);
+  if (make == nullptr) {
+    std::fprintf(stderr, "caldera: the sound module cannot be opened (%s); alarms are silent\n", error.c_str());
+    return nullptr;
+  }
+  effect_.reset(make([this] { OnStatusChanged(); }));
+  return effect_.get();
 }
 
 // A copy that passed the check and still does not decode: the alarm falls
 // back to the built-in sound as for any other unusable file.
 void SoundPlayerQt::OnStatusChanged() {
-  if (effect_->status() != QSoundEffect::Error || source_ == BuiltInSound()) return;
+  if (!effect_->Failed() || source_ == BuiltInSound()) return;
   const bool loop = loop_;
   const bool wanted = wanted_;
   if (loop && wanted) Start(BuiltInSound(), true);

@@ -16,12 +16,16 @@ echo "deb_round_trip: built $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "computed dependencies lack Qt: $depends"
+# The sound module is opened with dlopen; its own libraries are found by
+# dpkg-shlibdeps in the module.
+grep -q 'libqt6multimedia6' <<<"$depends" || fail "dependencies lack the sound module's Qt Multimedia: $depends"
 grep -qF 'fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei' <<<"$depends" ||
   fail "dependencies lack a Chinese font: $depends"
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -qw 'qt6-wayland' <<<"$recommends" || fail "qt6-wayland is not recommended: $recommends"
 contents=$(dpkg-deb -c "$deb")
 grep -q './usr/bin/caldera$' <<<"$contents" || fail "package lacks /usr/bin/caldera"
+grep -q './usr/lib/caldera/caldera_sound.so$' <<<"$contents" || fail "package lacks the sound module"
 grep -q './usr/share/applications/com.velmora.Caldera.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
 for f in usr/share/doc/caldera/copyright usr/share/doc/caldera/changelog.gz usr/share/man/man1/caldera.1.gz \
          usr/share/doc/caldera/feed-protocol.md; do
@@ -31,7 +35,10 @@ done
 
 # The debug information lives in the companion package, under the binary's build id.
 ddeb=$(ls "$build"/caldera-dbgsym_*.ddeb 2>/dev/null) || fail "no caldera-dbgsym package beside $deb"
-dpkg-deb -c "$ddeb" | grep -q './usr/lib/debug/.build-id/.*\.debug$' || fail "$ddeb holds no debug file"
+# Listed whole first: grep -q would stop reading early and end dpkg-deb with SIGPIPE.
+debug_files=$(dpkg-deb -c "$ddeb" | grep -c './usr/lib/debug/.build-id/.*\.debug$' || true)
+# The program's and the sound module's.
+[ "$debug_files" -ge 2 ] || fail "$ddeb holds $debug_files debug files, not the program's and the sound module's"
 
 command -v lintian >/dev/null || fail "lintian is missing (tools/setup.sh installs it)"
 report=$(lintian --fail-on error --tag-display-limit 0 --display-info "$deb" 2>&1) ||

@@ -33,6 +33,7 @@ chmod 700 "$work/runtime"
 # The graphics tip has been seen already: only the strip and the tray show.
 printf '[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n' > "$work/home/caldera/registry.ini"
 cp "$build/caldera" "$work/program/caldera"
+cp -r "$build/lib" "$work/program/lib"  # the sound module, opened at the first sound
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/x
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 "$work/program/caldera" /tray /showflowwindow 2>"$work/caldera.log" &

@@ -34,6 +34,8 @@ trap cleanup EXIT
 mkdir -m 700 "$work/run" "$work/config" "$work/program"
 # A copy of its own, so the settings file it writes stays in this folder.
 cp "$program" "$work/program/caldera"
+# The sound module, opened at the first sound.
+[ -d "$(dirname "$program")/lib" ] && cp -r "$(dirname "$program")/lib" "$work/program/lib"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/caldera-idle-bus
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 

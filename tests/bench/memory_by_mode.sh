@@ -45,6 +45,7 @@ start() {  # label, build, arguments...
   chmod 700 "$dir/runtime"
   printf '[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n' > "$dir/home/caldera/registry.ini"
   cp "$from/caldera" "$dir/program/caldera"
+  cp -r "$from/lib" "$dir/program/lib"  # the sound module, opened at the first sound
   XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/home" "$dir/program/caldera" "$@" 2>"$dir/err" &
   pids+=($!)
   started[$label]=$!

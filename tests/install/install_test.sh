@@ -25,6 +25,7 @@ id=com.velmora.Caldera
 
 expected=(
   bin/caldera
+  lib/caldera/caldera_sound.so
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/man/man1/caldera.1.gz
@@ -47,6 +48,13 @@ for size in 16 48 256; do
   got=$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/$id.png")
   [ "$got" = "${size}x${size}" ] || fail "${size}px icon is $got"
 done
+
+# Qt Multimedia and the audio stack come with the sound module, which the
+# program opens at its first sound: the program itself does not load them.
+needs() { ldd "$1" | awk '{ print $1 }'; }
+! needs "$root/bin/caldera" | grep -Eq 'libQt6Multimedia|libpulse|libgst' ||
+  fail "bin/caldera loads the audio stack at start: $(needs "$root/bin/caldera" | grep -E 'Multimedia|pulse|gst')"
+needs "$root/lib/caldera/caldera_sound.so" | grep -q libQt6Multimedia || fail "the sound module lacks Qt Multimedia"
 
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry is not valid"
 grep -qx 'Exec=caldera' "$root/share/applications/$id.desktop" || fail "desktop entry must run caldera"

@@ -1,7 +1,8 @@
 // The alarm on a real sound server: a private PulseAudio with a null sink.
 // While the alarm is latched the sink receives the sound; after the stop it
 // is silent; a file that cannot be played gives the built-in sound and one
-// message, and its audition gives the message and silence.
+// message, and its audition gives the message and silence. Without its
+// sound module the player stays silent and shows nothing.
 #include <sys/stat.h>
 
 #include <QFile>
@@ -11,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <vector>
 
 #include "service_test_support.h"
 #include "services/alarm_service.h"
+#include "services/sound_module_loader_qt.h"
 #include "services/sound_player_qt.h"
 #include "services/wave_check.h"
 #include "tests/support/recording_surfaces.h"
@@ -26,6 +30,9 @@ using namespace std::chrono_literals;
 using testing::ServiceTestEnvironment;
 using testing::SinkRecorder;
 using testing::SpinUntil;
+
+// The sound module of this build.
+std::vector<std::string> BuiltModule() { return {CALDERA_SOUND_MODULE_FILE}; }
 
 class AlarmPlaybackTest : public ::testing::Test {
  protected:
@@ -48,7 +55,7 @@ class AlarmPlaybackTest : public ::testing::Test {
 };
 
 TEST_F(AlarmPlaybackTest, LatchedAlarmSoundsInALoopAndTheUnderLimitReportSilencesIt) {
-  SoundPlayerQt player;
+  SoundPlayerQt player(nullptr, BuiltModule());
   AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
   alarm.OnAlarmState(true);
@@ -62,7 +69,7 @@ TEST_F(AlarmPlaybackTest, LatchedAlarmSoundsInALoopAndTheUnderLimitReportSilence
 }
 
 TEST_F(AlarmPlaybackTest, SwitchingTheAlarmOffWhileItSoundsStopsIt) {
-  SoundPlayerQt player;
+  SoundPlayerQt player(nullptr, BuiltModule());
   AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
   alarm.OnAlarmState(true);
@@ -73,7 +80,7 @@ TEST_F(AlarmPlaybackTest, SwitchingTheAlarmOffWhileItSoundsStopsIt) {
 }
 
 TEST_F(AlarmPlaybackTest, AuditionPlaysOnceAndEnds) {
-  SoundPlayerQt player;
+  SoundPlayerQt player(nullptr, BuiltModule());
   settings_.openVoice = false;
   AlarmService alarm(settings_, records_, player);
   alarm.Audition("");
@@ -81,6 +88,89 @@ TEST_F(AlarmPlaybackTest, AuditionPlaysOnceAndEnds) {
   // About two seconds of sound, then it ends by itself.
   EXPECT_TRUE(StaysSilent());
 }
+
+bool QtMultimediaMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find("libQt6Multimedia.so") != std::string::npos;
+}
+
+// The audio stack is mapped from the first sound on, not while the program
+// only waits for an alarm. ctest runs each test in a process of its own; in
+// a run of several tests an earlier one may have sounded already.
+TEST_F(AlarmPlaybackTest, QtMultimediaIsMappedFromTheFirstSoundOn) {
+  if (QtMultimediaMapped() && ::testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
+    GTEST_SKIP() << "an earlier test of this process may have played a sound";
+  }
+  SoundPlayerQt player(nullptr, BuiltModule());
+  AlarmService alarm(settings_, records_, player);
+  records_.cores[0]->current = 97.0f;
+  alarm.OnAlarmState(false);
+  EXPECT_FALSE(QtMultimediaMapped()) << "mapped before any sound";
+  alarm.Audition("");
+  EXPECT_TRUE(QtMultimediaMapped());
+  EXPECT_TRUE(HearsSound(10s));
+}
+
+TEST(SoundModuleTest, TheBuiltProgramFindsTheBuiltModule) {
+  std::vector<std::filesystem::path> found;
+  for (const std::string& place : SoundModuleCandidates(CALDERA_BINARY)) {
+    std::error_code ec;
+    if (std::filesystem::exists(place, ec)) found.push_back(std::filesystem::canonical(place));
+  }
+  EXPECT_EQ(found, std::vector{std::filesystem::canonical(CALDERA_SOUND_MODULE_FILE)});
+}
+
+TEST(SoundModuleTest, TheInstalledProgramLooksInThePrivateLibFolderFirst) {
+  const std::vector<std::string> places = SoundModuleCandidates("/usr/bin/caldera");
+  ASSERT_FALSE(places.empty());
+  EXPECT_EQ(places[0], "/usr/lib/caldera/caldera_sound.so");
+  EXPECT_TRUE(SoundModuleCandidates("").empty());
+}
+
+// Modules that cannot serve: the alarm and the audition stay silent, nothing
+// is shown, and the player goes on answering.
+struct BrokenModuleCase {
+  const char* name;
+  std::function<std::string(const testing::TempFolder& dir)> make;  // the module's path
+};
+void PrintTo(const BrokenModuleCase& row, std::ostream* out) { *out << row.name; }
+
+class BrokenModuleTest : public AlarmPlaybackTest, public ::testing::WithParamInterface<BrokenModuleCase> {};
+
+TEST_P(BrokenModuleTest, TheAlarmIsSilentAndNothingElseChanges) {
+  testing::TempFolder dir;
+  testing::CallLog log;
+  testing::RecordingMessageBox messages{log};
+  SoundPlayerQt player(&messages, {GetParam().make(dir)});
+  AlarmService alarm(settings_, records_, player);
+  records_.cores[0]->current = 97.0f;
+
+  alarm.OnAlarmState(true);
+  EXPECT_FALSE(HearsSound(2s));
+  alarm.OnAlarmState(false);
+  alarm.Audition("");
+  alarm.OnAlarmState(true);
+  EXPECT_FALSE(HearsSound(1s));
+  alarm.OnAlarmState(false);
+  SpinUntil([] { return false; }, 300ms);
+  EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, BrokenModuleTest,
+    ::testing::Values(
+        BrokenModuleCase{"Missing", [](const testing::TempFolder& dir) { return dir.File("caldera_sound.so"); }},
+        BrokenModuleCase{"NotALibrary",
+                         [](const testing::TempFolder& dir) {
+                           const std::string path = dir.File("caldera_sound.so");
+                           std::ofstream(path) << "not an ELF file\n";
+                           return path;
+                         }},
+        // A real library without the factory.
+        BrokenModuleCase{"WithoutTheFactory", [](const testing::TempFolder&) { return std::string("libz.so.1"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A loud square wave, PCM, one channel, 8,000 samples per second, 8 bits.
 void WriteSquareWave(const std::string& path, double seconds) {
@@ -124,7 +214,7 @@ TEST_P(AuditionPlaysToItsEnd, ThroughTheTicksThatFollow) {
   testing::TempFolder dir;
   const std::string sound = dir.File("bell.wav");
   WriteSquareWave(sound, kSoundSeconds);
-  SoundPlayerQt player;
+  SoundPlayerQt player(nullptr, BuiltModule());
   AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 50.0f;
   alarm.Audition(sound);
@@ -180,7 +270,7 @@ class UnusableSoundTest : public AlarmPlaybackTest, public ::testing::WithParamI
 };
 
 TEST_P(UnusableSoundTest, TheAlarmSoundsTheBuiltInSoundAndSaysSoOnce) {
-  SoundPlayerQt player(&messages_);
+  SoundPlayerQt player(&messages_, BuiltModule());
   settings_.alarmFilePath = path_;
   AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
@@ -196,7 +286,7 @@ TEST_P(UnusableSoundTest, TheAlarmSoundsTheBuiltInSoundAndSaysSoOnce) {
 }
 
 TEST_P(UnusableSoundTest, TheAuditionShowsTheMessageAndPlaysNothing) {
-  SoundPlayerQt player(&messages_);
+  SoundPlayerQt player(&messages_, BuiltModule());
   AlarmService alarm(settings_, records_, player);
 
   alarm.Audition(path_);
@@ -229,7 +319,7 @@ TEST_F(AlarmPlaybackTest, AGoodFileIsPlayedFromAPrivateCopyOfItsBytes) {
   const std::string path = dir.File("mine.wav");
   const QByteArray wave = BuiltInWave();
   std::ofstream(path, std::ios::binary).write(wave.constData(), wave.size());
-  SoundPlayerQt player;
+  SoundPlayerQt player(nullptr, BuiltModule());
   settings_.alarmFilePath = path;
   AlarmService alarm(settings_, records_, player);
   records_.cores[0]->current = 97.0f;
