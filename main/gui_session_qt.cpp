@@ -42,13 +42,18 @@ UpdaterServiceParts RealUpdaterParts(IUpdateMenu& menu, const RunState& run) {
 
 // The dialog's messages are answered where the channel's are: synchronously,
 // by the handlers registered for them (the floating window registers its own).
-SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* alarm) {
+// openMoreSettings: the "更多设置" button, opening the window over the dialog.
+SettingsDialogPorts DialogPorts(MessageDispatcher& dispatcher, IAlarmService* alarm,
+                                std::function<void()> openMoreSettings) {
   const auto send = [&dispatcher](uint32_t number) {
     ChannelMessage message;
     message.number = number;
     dispatcher.Dispatch(message);
   };
-  return {.sendToMainWindow = send, .sendToFloatWindow = send, .alarm = alarm};
+  return {.sendToMainWindow = send,
+          .sendToFloatWindow = send,
+          .alarm = alarm,
+          .openMoreSettings = std::move(openMoreSettings)};
 }
 
 }  // namespace
@@ -74,7 +79,9 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       messages_(run, settings, surfaces_, lifecycle_, loop_),
       commands_({run, settings, writer, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),
       input_(records, commands_),
-      settingsDialog_(settings, writer, DialogPorts(dispatcher_, surfaces_.alarm), window_),
+      settingsDialog_(settings, writer,
+                      DialogPorts(dispatcher_, surfaces_.alarm, [this] { surfaces_.moreSettings->ShowModal(); }),
+                      window_),
       moreSettings_(settings, writer, records, surfaces_.history, surfaces_.metricsEndpoint, window_),
       menu_(
           [this, &settings, &run, &records] {

@@ -30,6 +30,10 @@ std::optional<int32_t> ParseAlarmNumber(const AlarmNumberOption& option, const s
   return value;
 }
 
+int32_t AlarmLimitOf(const Settings& settings, AlarmKind kind) {
+  return Stored(settings, kAlarmLimitOptions[int(kind)]).value_or(settings.mostTemp);
+}
+
 AlarmOptions AlarmOptionsOf(const Settings& settings) {
   AlarmOptions options;
   for (int k = 0; k < kAlarmKindCount; ++k) {

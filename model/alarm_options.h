@@ -48,6 +48,10 @@ struct AlarmOptions {
 
 AlarmOptions AlarmOptionsOf(const Settings& settings);
 
+// The kind's warning limit: its own when set, else "MostTemp". What the
+// alarm raises at and what every bar, pop-up and warning line is coloured by.
+int32_t AlarmLimitOf(const Settings& settings, AlarmKind kind);
+
 // text as a whole decimal number (blanks around it allowed) inside the
 // option's range, else nothing.
 std::optional<int32_t> ParseAlarmNumber(const AlarmNumberOption& option, const std::string& text);

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/alarm_options.h"
 #include "model/user_texts.h"
 
 namespace caldera {
 namespace {
+
+static_assert(int(DetailItem::kBoard) == int(AlarmKind::kBoard), "temperature lines follow the alarm's kinds");
 
 bool PlausibleTemperature(float t) { return t > 0.0f && t < 130.0f; }
 
@@ -47,8 +50,9 @@ std::vector<DetailLine> DetailPopupLines(const SensorRecords& records, const Set
   for (const auto& c : candidates) {
     if (!c.shown) continue;
     const bool usage = c.item == DetailItem::kCpuUsage || c.item == DetailItem::kMemory;
-    const Argb colour = usage ? DetailValueColour(c.value, settings.usageMost, settings.usageNormal)
-                              : DetailValueColour(c.value, settings.mostTemp, settings.normalTemp);
+    const Argb colour =
+        usage ? DetailValueColour(c.value, settings.usageMost, settings.usageNormal)
+              : DetailValueColour(c.value, AlarmLimitOf(settings, AlarmKind(int(c.item))), settings.normalTemp);
     lines.push_back({c.item, kDetailLabels[int(c.item)],
                      Formatted(usage ? kDetailUsageFormat : kDetailTemperatureFormat, c.value), colour});
   }

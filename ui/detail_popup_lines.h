@@ -1,7 +1,8 @@
 #pragma once
 // What the detail pop-up lists: one line per reading that is there, in a
 // fixed order (CPU, graphics card, disk, board temperatures, then the CPU
-// usage and the memory usage), each value coloured by the user's thresholds.
+// usage and the memory usage), each value coloured by the user's thresholds (a
+// temperature by its kind's warning limit).
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ inline constexpr Argb kDetailHot = MakeArgb(0xFA, 0xFF, 0x00, 0x00);
 inline constexpr Argb kDetailWarm = MakeArgb(0xFA, 0xF5, 0x5D, 0x1D);
 inline constexpr Argb kDetailNormal = MakeArgb(0xFA, 0x16, 0x6D, 0x0B);
 
+// The temperatures in the alarm's kind order.
 enum class DetailItem { kCpu = 0, kGpu, kDisk, kBoard, kCpuUsage, kMemory };
 
 struct DetailLine {

@@ -84,10 +84,17 @@ void FloatWindowQt::Create(bool show) {
   Show(show);
 }
 
-// The picture changes only with the rotation: an unchanged one is not sent
-// to the X server again.
+// The picture changes only with the rotation or with the bar's level (a
+// limit changed in 更多设置): an unchanged one is not sent to the X server again.
 void FloatWindowQt::RepaintTick() {
-  if (created_ && isVisible() && rotation_.snapshot().Read() != painted_) update();
+  if (!created_ || !isVisible()) return;
+  const std::optional<RotationShown> shown = rotation_.snapshot().Read();
+  if (shown != painted_ || PaintedLevel(shown) != paintedLevel_) update();
+}
+
+std::optional<BarLevel> FloatWindowQt::PaintedLevel(const std::optional<RotationShown>& shown) const {
+  if (!shown) return std::nullopt;
+  return BarLevelFor(shown->index, shown->value, parts_.settings);
 }
 
 void FloatWindowQt::Show(bool show) {
@@ -182,6 +189,7 @@ void FloatWindowQt::paintEvent(QPaintEvent*) {
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   QtCanvas canvas(painter, resources_);
   painted_ = rotation_.snapshot().Read();
+  paintedLevel_ = PaintedLevel(painted_);
   RenderFloatWindow(canvas, painted_, parts_.settings);
 }
 

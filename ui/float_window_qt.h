@@ -83,6 +83,7 @@ class FloatWindowQt : public QWidget, public IFloatWindowSurface {
   // The clamp's input for the strip where it is now, on the primary screen.
   ClampInput ClampInputFor(bool snap) const;
   void MoveTo(PixelRect rect);
+  std::optional<BarLevel> PaintedLevel(const std::optional<RotationShown>& shown) const;
 
   FloatWindowParts parts_;
   CanvasResourcesQt resources_;
@@ -96,6 +97,7 @@ class FloatWindowQt : public QWidget, public IFloatWindowSurface {
   QPoint dragOffset_;
   int dockSide_ = kNotDocked;
   std::optional<RotationShown> painted_;
+  std::optional<BarLevel> paintedLevel_;
 };
 
 }  // namespace caldera

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "model/alarm_options.h"
+
 namespace caldera {
 namespace {
 
@@ -41,7 +43,8 @@ int BarWidth(float value, int fullWidth) {
 
 BarLevel BarLevelFor(int itemIndex, float value, const Settings& settings) {
   const bool usage = itemIndex >= 4;
-  const int high = usage ? settings.usageMost : settings.mostTemp;
+  // Items 0 to 3 are the alarm's kinds in its order.
+  const int high = usage ? settings.usageMost : AlarmLimitOf(settings, AlarmKind(std::max(itemIndex, 0)));
   const int normal = usage ? settings.usageNormal : settings.normalTemp;
   if (value >= float(high)) return BarLevel::kHot;
   if (value >= float(normal)) return BarLevel::kWarm;

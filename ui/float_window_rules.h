@@ -16,8 +16,9 @@ enum class BarLevel { kNormal, kWarm, kHot };
 
 // value x width / 100, truncated, never more than width nor less than 0.
 int BarWidth(float value, int fullWidth);
-// Usage items (4, 5) compare with the usage thresholds, the others with the
-// temperature ones; at or above the high one is hot, then warm.
+// Usage items (4, 5) compare with the usage thresholds, the others with
+// "NormalTemp" and their kind's warning limit; at or above the high one is
+// hot, then warm.
 BarLevel BarLevelFor(int itemIndex, float value, const Settings& settings);
 
 // The stored top-left corner, or for (0, 0) the default: the right edge 10

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <optional>
 
+#include "model/alarm_options.h"
+
 namespace caldera {
 namespace {
+
+static_assert(int(kHistoryBoard) == int(AlarmKind::kBoard), "temperature kinds follow the alarm's kinds");
 
 // One sample or one minute row on its way into a column.
 struct PlotInput {
@@ -109,7 +113,7 @@ int64_t HistoryPlotColumnTime(int x, int64_t from, int64_t to, int width) {
 
 float HistoryThreshold(HistoryKind kind, const Settings& settings) {
   const bool usage = kind == kHistoryCpuUsage || kind == kHistoryMemoryLoad;
-  return static_cast<float>(usage ? settings.usageMost : settings.mostTemp);
+  return static_cast<float>(usage ? settings.usageMost : AlarmLimitOf(settings, AlarmKind(int(kind))));
 }
 
 HistoryPlot BuildHistoryPlot(const HistoryTable& table, HistoryKind kind, int64_t from, int64_t to, int width,

@@ -42,7 +42,8 @@ int HistoryPlotColumn(int64_t time, int64_t from, int64_t to, int width);
 // The time at the middle of column x: what the crosshair reads out.
 int64_t HistoryPlotColumnTime(int x, int64_t from, int64_t to, int width);
 
-// MostTemp for the temperatures, UsageMost for the usage kinds.
+// The kind's warning limit for the temperatures ("MostTemp" until set on
+// its own), UsageMost for the usage kinds.
 float HistoryThreshold(HistoryKind kind, const Settings& settings);
 
 // The plot of kind over [from, to] from what the store read, thinned to the

@@ -52,7 +52,10 @@ void MoreSettingsOpenerQt::ShowModal() {
     current_->activateWindow();
     return;
   }
-  QWidget* owner = QApplication::activeWindow();
+  // Over the settings dialog when its button opened it, so the window
+  // manager keeps it above that modal dialog.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (owner == nullptr) owner = QApplication::activeWindow();
   MoreSettingsDialogQt dialog(settings_, writer_, records_, *history_, *metrics_, owner ? owner : &mainWindow_);
   dialog.adjustSize();
   PlaceOverMainWindow(dialog, mainWindow_);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/alarm_options.h"
 #include "model/user_texts.h"
 #include "ui/draw_label.h"
 #include "ui/history_curve.h"
@@ -23,6 +24,8 @@ namespace colours = main_window_colours;
 using layout::PanelKind;
 
 namespace {
+
+static_assert(int(PanelKind::kBoard) == int(AlarmKind::kBoard), "panels follow the alarm's kinds");
 
 const ColourSetting& SensorColour(const Settings& settings, PanelKind kind) {
   switch (kind) {
@@ -95,7 +98,8 @@ void DrawPanelFrame(ICanvas& canvas, const MainWindowView& view, PanelKind kind,
   canvas.FillEllipse(PixelRect::FromSize(x + 8, 66, 9, 9), SensorColour(view.settings, kind).Argb());
   DrawLabel(canvas, x + 20, layout::kPanelTop, 220, 22, kPanelLabels[static_cast<int>(kind)], colours::kWhite,
             TextAlign::kLeft);
-  DrawTemperatureBar(canvas, barValue, x + 51, layout::kPanelTop, view.settings.normalTemp, view.settings.mostTemp);
+  DrawTemperatureBar(canvas, barValue, x + 51, layout::kPanelTop, view.settings.normalTemp,
+                     AlarmLimitOf(view.settings, AlarmKind(static_cast<int>(kind))));
 }
 
 void DrawPanels(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement) {

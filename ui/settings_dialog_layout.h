@@ -43,6 +43,7 @@ enum SettingsControlId : int {
   kMemManagerPercentArrows = 1076,
   kCanOverTaskWindowBox = 1078,
   kHideFloatWhenFullScreenBox = 1079,
+  kMoreSettingsButton = 1080,
 };
 
 enum class ControlKind { kGroup, kLabel, kButton, kDefaultButton, kDigitsEdit, kEdit, kArrows, kCheckBox, kRadio };
@@ -86,6 +87,8 @@ inline constexpr DialogControl kSettingsDialogControls[] = {
     {kCanOverTaskWindowBox, ControlKind::kCheckBox, 12, 210, 136, 10},
     {kHideFloatWhenFullScreenBox, ControlKind::kCheckBox, 248, 210, 136, 10},
     {kOpenVoiceBox, ControlKind::kCheckBox, 12, 226, 56, 10},
+    // In the free space right of "开启报警音", over the OK button's column.
+    {kMoreSettingsButton, ControlKind::kButton, 322, 223, 59, 14},
     {1068, ControlKind::kLabel, 21, 243, 115, 13},
     {kAlarmFileField, ControlKind::kEdit, 139, 242, 134, 13},
     {kBrowseButton, ControlKind::kButton, 277, 241, 50, 14},

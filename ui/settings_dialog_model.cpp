@@ -361,6 +361,12 @@ void SettingsDialogModel::HideFloatWhenFullScreenClicked() {
   writer_.Set(&Settings::hideFloatWhenFullScreen, view_.Checked(kHideFloatWhenFullScreenBox));
 }
 
+// A field being edited is left (and taken) when the button takes the focus,
+// so the window's following limits show the "MostTemp" just typed.
+void SettingsDialogModel::MoreSettingsClicked() {
+  if (ports_.openMoreSettings) ports_.openMoreSettings();
+}
+
 void SettingsDialogModel::RestoreDefaults() {
   const Settings builtIn;
   for (const ColourButton& b : kColourButtons) settings_.*(b.colour) = builtIn.*(b.colour);

@@ -41,6 +41,8 @@ struct SettingsDialogPorts {
   std::function<void(uint32_t number)> sendToMainWindow;
   std::function<void(uint32_t number)> sendToFloatWindow;
   IAlarmService* alarm = nullptr;
+  // The window "更多设置" over the dialog; nothing when absent.
+  std::function<void()> openMoreSettings;
 };
 
 // The usage colours as the scale shows them: copies taken when the dialog is
@@ -71,6 +73,7 @@ class SettingsDialogModel {
   void FreeClipboardClicked();
   void CanOverTaskWindowClicked();
   void HideFloatWhenFullScreenClicked();
+  void MoreSettingsClicked();
   void RestoreDefaults();
   void Ok();
   // Close box, Escape, and the end of OK.

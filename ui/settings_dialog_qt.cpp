@@ -154,6 +154,7 @@ void SettingsDialogQt::Connect(int id, QWidget* widget) {
       {kFreeClipboardBox, &SettingsDialogModel::FreeClipboardClicked},
       {kCanOverTaskWindowBox, &SettingsDialogModel::CanOverTaskWindowClicked},
       {kHideFloatWhenFullScreenBox, &SettingsDialogModel::HideFloatWhenFullScreenClicked},
+      {kMoreSettingsButton, &SettingsDialogModel::MoreSettingsClicked},
       {kRestoreButton, &SettingsDialogModel::RestoreDefaults},
       {kOkButton, &SettingsDialogModel::Ok},
   };

@@ -1,9 +1,12 @@
 // The Qt shell in this process, on Qt's offscreen platform: real widgets, real
 // timers, real sockets, with recording services instead of hardware.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,53 @@ TEST_F(GuiSessionTest, DockSideMessageTakesOnlyTheFiveSides) {
     EXPECT_EQ(session.HandleMessage(message), 0) << row.lParam;
     EXPECT_EQ(session.floatWindow().dockSide(), row.wantSide) << row.lParam;
   }
+}
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// A kind's limit set in 更多设置 while its reading stays: the strip's next
+// tick paints the bar in the new level's colour; a tick with nothing changed
+// paints nothing.
+TEST_F(GuiSessionTest, StripRepaintsWhenAKindsOwnLimitMovesItsBarLevel) {
+  settings_.showInfoType = 4;  // the disk alone
+  records_.flags.diskValid = true;
+  records_.disks.diskCount = 1;
+  records_.disks.current[0] = 61;
+  GuiSession& session = Session();
+  FloatWindowQt& strip = session.floatWindow();
+  strip.Create(true);
+  const auto barColour = [&] { return strip.grab().toImage().pixel(20, 11); };
+  const QRgb empty = strip.grab().toImage().pixel(160, 11);
+  const auto ticked = [&] {
+    strip.RepaintTick();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (barColour() == empty && waited.elapsed() < 10000) ticked();
+  ASSERT_NE(barColour(), empty) << "the disk's reading never reached the strip";
+  const QRgb warm = barColour();
+  PaintCounter counter;
+  strip.installEventFilter(&counter);
+  // The paints the window's showing asked for come first.
+  for (int i = 0; i < 50 && (i == 0 || counter.paints > 0); ++i) {
+    counter.paints = 0;
+    ticked();
+  }
+  EXPECT_EQ(counter.paints, 0) << "an unchanged strip is painted at every tick";
+  writer_.SetMore("Alarm", "DiskLimit", "60");  // no file bound: the settings alone
+  ticked();
+  EXPECT_EQ(counter.paints, 1);
+  EXPECT_NE(barColour(), warm) << "the bar kept the colour of the old limit";
 }
 
 TEST_F(GuiSessionTest, CleanupRescheduleReArmsTheTimedCleanup) {

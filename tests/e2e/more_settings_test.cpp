@@ -4,6 +4,7 @@
 // is refused with its range and never stored, the metrics tab opens and
 // closes the real endpoint, and nothing of a text is cut off at scale 1 and 2. A picture is left in the build folder
 // (more_settings.png) for looking at.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@
 #include "tests/support/text_files.h"
 #include "ui/more_settings_metrics_qt.h"
 #include "ui/more_settings_qt.h"
+#include "ui/settings_dialog_qt.h"
 
 namespace caldera {
 namespace {
@@ -114,6 +116,50 @@ TEST_F(MoreSettingsTest, StripMenuItemOpensItAndADiskLimitReachesTheSettingsFile
   EXPECT_NE(file.find("<More>"), std::string::npos) << file;
   EXPECT_NE(file.find("<Alarm DiskLimit=\"60\""), std::string::npos) << file;
   EXPECT_EQ(writer_.More("Alarm", "DiskLimit"), "60");
+}
+
+// The button "更多设置..." of the settings dialog opens the window over the
+// dialog; closing the window leaves the dialog open.
+TEST_F(MoreSettingsTest, SettingsDialogButtonOpensItOverTheDialog) {
+  caldera::testing::RecordedSessionParts parts;
+  GuiSession session(parts.run, settings_, writer_, parts.records, parts.services, parts.readers, WorkerBodies{},
+                     parts.surfaces);
+  bool sawWindow = false, dialogStayed = false;
+  std::string owner;
+  QTimer clicker;  // the button, once the dialog is up; the click returns when the window is closed
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    SettingsDialogQt* dialog = session.settingsDialog().current();
+    if (dialog == nullptr) return;
+    clicker.stop();
+    auto* button = qobject_cast<QAbstractButton*>(dialog->Control(kMoreSettingsButton));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    dialogStayed = session.settingsDialog().current() == dialog && dialog->isVisible();
+    dialog->reject();
+  });
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    MoreSettingsDialogQt* window = session.moreSettings().current();
+    if (window == nullptr) return;
+    probe.stop();
+    sawWindow = window->isVisible() && window->windowTitle().toStdString() == kMoreSettingsTitle;
+    if (window->parentWidget()) owner = window->parentWidget()->windowTitle().toStdString();
+    window->reject();
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (session.moreSettings().current()) session.moreSettings().current()->reject();
+    if (session.settingsDialog().current()) session.settingsDialog().current()->reject();
+  });
+  clicker.start(20);
+  probe.start(20);
+  guard.start(20000);
+  session.settingsDialog().ShowModal();
+  EXPECT_TRUE(sawWindow) << "the button opened no window 更多设置";
+  EXPECT_EQ(owner, kSettingsDialogTitle);
+  EXPECT_TRUE(dialogStayed) << "the settings dialog closed with the window";
+  EXPECT_EQ(session.settingsDialog().current(), nullptr);
 }
 
 TEST_F(MoreSettingsTest, OutOfRangeIsRefusedWithItsRangeAndTheStoredValueComesBack) {

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "tests/support/text_files.h"
 #include "ui/label_font_qt.h"
 #include "ui/main_window_layout.h"
+#include "ui/settings_dialog_painting.h"
 
 namespace caldera {
 namespace {
@@ -47,7 +49,8 @@ class SettingsDialogQtTest : public ::testing::Test {
   SettingsDialogPorts Ports() {
     return {.sendToMainWindow = [this](uint32_t n) { sent_.push_back(n); },
             .sendToFloatWindow = [this](uint32_t n) { sent_.push_back(n); },
-            .alarm = nullptr};
+            .alarm = nullptr,
+            .openMoreSettings = [this] { ++moreSettingsOpened_; }};
   }
   static void ClickArrow(SettingsDialogQt& dialog, int id, bool up) {
     QWidget* arrows = dialog.Control(id);
@@ -88,6 +91,7 @@ class SettingsDialogQtTest : public ::testing::Test {
   Settings settings_;
   SettingsWriter writer_;
   std::vector<uint32_t> sent_;
+  int moreSettingsOpened_ = 0;
 };
 
 // How wide a control must be to show all of its text in its own font.
@@ -124,6 +128,56 @@ TEST_F(SettingsDialogQtTest, NoTextIsClippedInTheDesktopFont) {
   EXPECT_GT(checked, 30);
   const QString picture = QString::fromUtf8(CALDERA_BUILD_DIR) + "/settings_dialog.png";
   EXPECT_TRUE(dialog.grab().save(picture));
+}
+
+// The button "更多设置..." sits in space no control or painted scale uses,
+// inside the group "其他设置", shows its whole text at scale 1 and 2 (the
+// second in a child process with QT_SCALE_FACTOR=2), and opens the window
+// over the dialog, which stays open. Pictures settings_dialog_more.png and
+// settings_dialog_more@2x.png are left in the build folder.
+TEST_F(SettingsDialogQtTest, MoreSettingsButtonFitsTheFreeSpaceAndOpensTheWindow) {
+  SettingsDialogQt dialog(settings_, writer_, Ports(), nullptr);
+  dialog.show();
+  QApplication::processEvents();
+  auto* button = qobject_cast<QPushButton*>(dialog.Control(kMoreSettingsButton));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text().toStdString(), "更多设置...");
+  const QRect place = button->geometry();
+  EXPECT_TRUE(dialog.rect().contains(place));
+  EXPECT_LE(button->sizeHint().width(), place.width());
+  EXPECT_LE(button->sizeHint().height(), place.height() + 2);  // the OK button's own slack
+  for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+    const bool other = group->title().toStdString() == SettingsControlText(kGroupOther);
+    EXPECT_EQ(group->geometry().contains(place), other) << group->title().toStdString();
+  }
+  for (const DialogControl& control : kSettingsDialogControls) {
+    if (control.id == kMoreSettingsButton || control.kind == ControlKind::kGroup) continue;
+    EXPECT_FALSE(dialog.Control(control.id)->geometry().intersects(place)) << control.id;
+  }
+  const SettingsDialogPicture painted = PlaceSettingsDialogPicture(settings_, dialog.units());
+  for (const PixelRect& r :
+       {painted.cpuSwatch, painted.gpuSwatch, painted.diskSwatch, painted.boardSwatch, painted.tempBands[0],
+        painted.tempBands[2], painted.usageBands[0], painted.usageBands[2]}) {
+    EXPECT_FALSE(QRect(r.left, r.top, r.Width(), r.Height()).intersects(place));
+  }
+  button->click();
+  EXPECT_EQ(moreSettingsOpened_, 1);
+  EXPECT_TRUE(dialog.isVisible()) << "the settings dialog stays under the window";
+
+  const bool doubled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+  const QString picture =
+      QString::fromUtf8(CALDERA_BUILD_DIR) + (doubled ? "/settings_dialog_more@2x.png" : "/settings_dialog_more.png");
+  EXPECT_TRUE(dialog.grab().save(picture));
+  if (!doubled && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=SettingsDialogQtTest.MoreSettingsButtonFitsTheFreeSpaceAndOpensTheWindow"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+  }
 }
 
 TEST_F(SettingsDialogQtTest, ArrowClickWritesTheSettingsFileThrough) {

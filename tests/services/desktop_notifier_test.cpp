@@ -2,10 +2,7 @@
 // notification service: what arrives names the reading over its limit, and
 // a bus without the service costs nothing.
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QObject>
-#include <QStringList>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -13,30 +10,13 @@
 #include "service_test_support.h"
 #include "services/alarm_service.h"
 #include "services/desktop_notifier_qt.h"
+#include "tests/support/fake_notifications.h"
 
 namespace caldera {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Answers Notify calls with 41 + their count and keeps what they carried.
-class FakeNotifications : public QDBusVirtualObject {
- public:
-  QStringList summaries, bodies, icons;
-  QList<uint> replaces;
-
-  QString introspect(const QString&) const override { return {}; }
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.member() != QStringLiteral("Notify") || message.arguments().size() != 8) return false;
-    const QList<QVariant> args = message.arguments();
-    replaces << args[1].toUInt();
-    icons << args[2].toString();
-    summaries << args[3].toString();
-    bodies << args[4].toString();
-    connection.send(message.createReply(QVariant::fromValue(uint(41 + bodies.size()))));
-    return true;
-  }
-};
+using testing::FakeNotifications;
 
 class NullPlayer : public ISoundPlayer {
  public:

@@ -140,6 +140,7 @@ class DialogFixture {
                       .sendToMainWindow = [this](uint32_t n) { log.push_back("main " + MessageName(n)); },
                       .sendToFloatWindow = [this](uint32_t n) { log.push_back("float " + MessageName(n)); },
                       .alarm = &alarm,
+                      .openMoreSettings = [this] { log.push_back("open 更多设置"); },
                   });
     model->Open();
     log.clear();
