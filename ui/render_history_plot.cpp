@@ -16,7 +16,6 @@ namespace colours = main_window_colours;
 constexpr Argb kGround = MakeArgb(255, 24, 28, 36);
 constexpr Argb kPlotGround = MakeArgb(255, 30, 35, 45);
 constexpr Argb kGrid = MakeArgb(255, 52, 58, 70);
-constexpr Argb kCrosshair = MakeArgb(200, 230, 230, 240);
 constexpr Argb kReadOutGround = MakeArgb(230, 40, 46, 58);
 constexpr uint8_t kBandAlpha = 90;
 constexpr int kLeftMargin = 40, kRightMargin = 10, kTopMargin = 6, kTimeLabels = 24, kPlotGap = 8;
@@ -86,7 +85,7 @@ void DrawReadOut(ICanvas& canvas, PixelRect area, const HistoryPlotsView& view, 
   std::string text = HistoryLocalDateTime(time + view.offsetAt(time));
   if (const auto point = HistoryPointAt(plot, column)) {
     const int y = ValueRow(plot, area, point->average);
-    canvas.Line({area.left, y}, {area.right - 1, y}, kCrosshair, 1);
+    canvas.Line({area.left, y}, {area.right - 1, y}, kHistoryCrosshairColour, 1);
     text += "  " + ValueText(point->average, IsUsage(kind));
     if (point->high > point->low)
       text += " (" + ValueText(point->low, IsUsage(kind)) + " ~ " + ValueText(point->high, IsUsage(kind)) + ")";
@@ -116,7 +115,7 @@ void DrawPlot(ICanvas& canvas, PixelRect area, const HistoryPlotsView& view, His
                   TextAlign::kLeft);
   if (!view.pointer || view.pointer->column < 0 || view.pointer->column >= plot.width) return;
   const int x = area.left + view.pointer->column;
-  canvas.Line({x, area.top}, {x, area.bottom - 1}, kCrosshair, 1);
+  canvas.Line({x, area.top}, {x, area.bottom - 1}, kHistoryCrosshairColour, 1);
   if (view.pointer->kind == kind) DrawReadOut(canvas, area, view, kind, view.pointer->column);
 }
 

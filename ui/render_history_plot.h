@@ -19,6 +19,8 @@ namespace caldera {
 
 using HistoryPlots = std::array<HistoryPlot, kHistoryKindCount>;
 
+inline constexpr Argb kHistoryCrosshairColour = MakeArgb(200, 230, 230, 240);
+
 // Where the pointer is: a column of the shared time axis, over one plot.
 struct HistoryPointer {
   int column = 0;
