@@ -149,7 +149,8 @@ int RunGui(int argc, char** argv) {
                          ExecutablePath(), StoreAutostartChoice);
   FeedSender feed(records, server.feedSubscription(), getpid());
   HistoryKeeping history;
-  HistoryArchive historyArchive([&history] { return history.storePath(); });
+  HistoryArchive historyArchive([&history] { return history.storePath(); },
+                                [&history] { return history.ClearWhileWriting(); });
   HistoryWindowOpenerQt historyWindow(settings, historyArchive);
   // The metrics endpoint, off unless More/Metrics switches it on; a port
   // that is taken is said on stderr and the program runs on without it.

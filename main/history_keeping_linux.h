@@ -2,6 +2,7 @@
 // The history of one desktop run: where its store lives, the recorder that
 // writes it from its own thread, the graph refilled from it at start, and
 // the "History" switch of the settings file.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class HistoryKeeping {
   void Begin(const std::string& programFolder, const SettingsWriter& writer, SensorRecords& records);
   // Logout: what is kept is written now.
   void Flush() { recorder_.Flush(); }
+  // From the history window's worker: the recorder clears the store while
+  // it writes it; nullopt when it does not.
+  std::optional<bool> ClearWhileWriting() { return recorder_.ClearAndWait(); }
   // The end of the run: what is kept is written, the writer joined.
   void End() { recorder_.Stop(); }
 

@@ -230,7 +230,7 @@ inline constexpr const char* kHistorySwitchText = "保存历史记录 (最近24�
 inline constexpr const char* kHistoryClearText = "清除历史";
 inline constexpr const char* kHistoryClearedText = "历史记录已清除。";
 // The window "历史记录": its ranges, the export and what it says while
-// reading, without rows and after an export.
+// reading, without rows, after an export and around "清除".
 inline constexpr const char* kHistoryWindowTitle = "历史记录";
 inline constexpr const char* kHistoryRangeTexts[4] = {"1小时", "24小时", "7天", "30天"};
 inline constexpr const char* kHistoryExportText = "导出CSV";
@@ -240,6 +240,10 @@ inline constexpr const char* kHistoryReadingText = "正在读取…";
 inline constexpr const char* kHistoryNoStoreText = "还没有历史记录。";
 inline constexpr const char* kHistoryEmptyText = "这段时间没有记录。";
 inline constexpr const char* kHistoryExportedFormat = "已导出到 %1";
+inline constexpr const char* kHistoryWindowClearText = "清除";
+inline constexpr const char* kHistoryClearQuestion = "清除保存的全部历史记录吗? 清除后无法恢复。";
+inline constexpr const char* kHistoryClearingText = "正在清除…";
+inline constexpr const char* kHistoryNotClearedText = "历史记录无法清除: 文件不可写。";
 inline constexpr const char* kHistoryExportFailedFormat = "无法写入 %1：%2";
 inline constexpr const char* kMenuSensorWindow = "全部传感器";
 

@@ -30,7 +30,7 @@ void HistoryRecorder::Clear() {
     std::lock_guard lock(mutex_);
     pending_.clear();
     if (writerRunning_) {
-      clearWanted_ = true;
+      ++clearTicket_;
       wake_.notify_all();
       return;
     }
@@ -47,6 +47,16 @@ void HistoryRecorder::Flush(std::chrono::milliseconds wait) {
   const uint64_t target = rounds_ + 1;
   wake_.notify_all();
   roundDone_.wait_for(lock, wait, [&] { return rounds_ >= target || !writerRunning_; });
+}
+
+std::optional<bool> HistoryRecorder::ClearAndWait(std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  if (!writerRunning_ || stopping_) return std::nullopt;
+  pending_.clear();
+  const uint64_t ticket = ++clearTicket_;
+  wake_.notify_all();
+  const bool done = roundDone_.wait_for(lock, wait, [&] { return clearDone_ >= ticket || !writerRunning_; });
+  return done && clearDone_ >= ticket && !lastClearFailed_;
 }
 
 void HistoryRecorder::Stop() {
@@ -71,24 +81,30 @@ void HistoryRecorder::StartWriter(bool clearOnly) {
     std::lock_guard lock(mutex_);
     writerRunning_ = true;
     stopping_ = clearOnly;
-    clearWanted_ = clearOnly;
+    if (clearOnly) ++clearTicket_;
   }
   writer_ = std::thread([this] { WriterLoop(); });
 }
 
 // Waits for the period, a flush, a clear or the stop; false once stopping.
-bool HistoryRecorder::TakeWork(std::vector<TimedReading>& batch, bool& clear) {
+// clearTicket: the newest clear asked for, when the store is to be cleared.
+bool HistoryRecorder::TakeWork(std::vector<TimedReading>& batch, uint64_t& clearTicket) {
   std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, parts_.flushPeriod, [this] { return stopping_ || clearWanted_ || flushWanted_; });
+  const auto clearWanted = [this] { return clearTicket_ > clearDone_; };
+  wake_.wait_for(lock, parts_.flushPeriod, [&] { return stopping_ || clearWanted() || flushWanted_; });
   batch.swap(pending_);
-  clear = clearWanted_;
-  clearWanted_ = flushWanted_ = false;
+  clearTicket = clearWanted() ? clearTicket_ : 0;
+  flushWanted_ = false;
   return !stopping_;
 }
 
-void HistoryRecorder::FinishRound() {
+void HistoryRecorder::FinishRound(uint64_t clearTicket, bool cleared) {
   std::lock_guard lock(mutex_);
   ++rounds_;
+  if (clearTicket != 0) {
+    clearDone_ = clearTicket;
+    lastClearFailed_ = !cleared;
+  }
   roundDone_.notify_all();
 }
 
@@ -98,16 +114,22 @@ void HistoryRecorder::WriterLoop() {
   bool running = store != nullptr;
   while (running) {
     std::vector<TimedReading> batch;
-    bool clear = false;
-    running = TakeWork(batch, clear);
-    if (clear && !store->Clear()) failed_ = true;
+    uint64_t clearTicket = 0;
+    running = TakeWork(batch, clearTicket);
+    const bool cleared = clearTicket == 0 || store->Clear();
+    if (!cleared) failed_ = true;
     if (!failed_ && !batch.empty() && !store->Append(batch, parts_.now())) failed_ = true;
     if (failed_) running = false;
-    FinishRound();
+    FinishRound(clearTicket, cleared);
   }
   store.reset();
   std::lock_guard lock(mutex_);
   writerRunning_ = false;
+  // A clear still wanted was not done; the next writer does not take it up.
+  if (clearTicket_ > clearDone_) {
+    clearDone_ = clearTicket_;
+    lastClearFailed_ = true;
+  }
   if (failed_) pending_.clear();
   roundDone_.notify_all();
 }

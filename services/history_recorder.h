@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,11 @@ class HistoryRecorder final : public IHistoryRecorder {
   void Flush(std::chrono::milliseconds wait = std::chrono::seconds(5));
   // Writes what is kept, then stops and joins the writer.
   void Stop();
+  // From any thread: the running writer clears the store (and the samples
+  // not written yet go) while the caller waits. nullopt when no writer runs
+  // (the switch off, or the store could not be written); false when the
+  // clear failed or the wait ended first. Recording goes on afterwards.
+  std::optional<bool> ClearAndWait(std::chrono::milliseconds wait = std::chrono::seconds(10));
   // The store could not be opened or written: nothing more is kept this run.
   bool failed() const { return failed_; }
 
@@ -53,8 +59,8 @@ class HistoryRecorder final : public IHistoryRecorder {
   // clearOnly: the writer clears the store and ends.
   void StartWriter(bool clearOnly = false);
   void WriterLoop();
-  bool TakeWork(std::vector<TimedReading>& batch, bool& clear);
-  void FinishRound();
+  bool TakeWork(std::vector<TimedReading>& batch, uint64_t& clearTicket);
+  void FinishRound(uint64_t clearTicket, bool cleared);
 
   HistoryRecorderParts parts_;
   bool enabled_ = false;  // UI thread
@@ -65,7 +71,10 @@ class HistoryRecorder final : public IHistoryRecorder {
   std::condition_variable roundDone_;
   std::vector<TimedReading> pending_;
   bool stopping_ = false;
-  bool clearWanted_ = false;
+  // A clear is wanted while clearTicket_ is ahead of clearDone_.
+  uint64_t clearTicket_ = 0;
+  uint64_t clearDone_ = 0;
+  bool lastClearFailed_ = false;
   bool flushWanted_ = false;
   bool writerRunning_ = false;
   uint64_t rounds_ = 0;

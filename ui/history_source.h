@@ -1,7 +1,7 @@
 #pragma once
-// Where the window "历史记录" reads the history and how it writes an export.
-// Read and Csv run on a worker thread, never on the UI thread; each call
-// stands on its own.
+// Where the window "历史记录" reads the history, how it writes an export and
+// how it clears the store. Read, Csv and Clear run on a worker thread, never
+// on the UI thread; each call stands on its own.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +20,10 @@ class IHistorySource {
   virtual std::optional<HistoryTable> Read(int64_t from, int64_t to, bool perMinute) = 0;
   // The export's CSV text of table, times in local time.
   virtual std::string Csv(const HistoryTable& table) = 0;
+  // Every stored row goes, raw and per minute, and the samples not written
+  // yet; recording goes on. True also when there was no store; false when
+  // the store cannot be written.
+  virtual bool Clear() = 0;
 };
 
 }  // namespace caldera

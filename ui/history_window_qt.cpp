@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -38,14 +39,14 @@ constexpr const char* kRangeNames[kHistoryRangeCount] = {"Range1h", "Range24h", 
 
 }  // namespace
 
-HistoryPlotWidgetQt::HistoryPlotWidgetQt(const Settings& settings, QWidget* parent)
+HistoryPlotsWidgetQt::HistoryPlotsWidgetQt(const Settings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings) {
   setMouseTracking(true);
-  setMinimumSize(480, 200);
+  setMinimumSize(480, 420);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void HistoryPlotWidgetQt::SetTable(std::optional<HistoryTable> table, HistoryRange range, int64_t from, int64_t to) {
+void HistoryPlotsWidgetQt::SetTable(std::optional<HistoryTable> table, HistoryRange range, int64_t from, int64_t to) {
   table_ = std::move(table);
   range_ = range;
   from_ = from;
@@ -53,39 +54,35 @@ void HistoryPlotWidgetQt::SetTable(std::optional<HistoryTable> table, HistoryRan
   Rebuild();
 }
 
-void HistoryPlotWidgetQt::SetKind(HistoryKind kind) {
-  kind_ = kind;
-  Rebuild();
-}
-
-void HistoryPlotWidgetQt::Rebuild() {
-  const int columns = HistoryPlotArea(width(), height()).Width();
-  const float threshold = HistoryThreshold(kind_, settings_);
-  plot_ = BuildHistoryPlot(table_.value_or(HistoryTable{}), kind_, from_, to_, columns, threshold);
+void HistoryPlotsWidgetQt::Rebuild() {
+  // Every plot has the same columns: the time axis is shared.
+  const int columns = HistoryPlotArea(width(), height(), kHistoryCpu).Width();
+  const HistoryTable& table = table_ ? *table_ : HistoryTable{};
+  for (const HistoryKindName& kind : kHistoryKindNames) {
+    plots_[kind.kind] = BuildHistoryPlot(table, kind.kind, from_, to_, columns, HistoryThreshold(kind.kind, settings_));
+  }
   ticks_ = HistoryTimeTicks(range_, from_, to_, columns, LocalOffsetAt);
   update();
 }
 
-void HistoryPlotWidgetQt::paintEvent(QPaintEvent*) {
+void HistoryPlotsWidgetQt::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QtCanvas canvas(painter, resources_);
-  RenderHistoryPlot(canvas, width(), height(), {plot_, ticks_, kind_, settings_, pointer_, LocalOffsetAt});
+  RenderHistoryPlots(canvas, width(), height(), {plots_, ticks_, settings_, pointer_, LocalOffsetAt});
 }
 
-void HistoryPlotWidgetQt::resizeEvent(QResizeEvent*) { Rebuild(); }
+void HistoryPlotsWidgetQt::resizeEvent(QResizeEvent*) { Rebuild(); }
 
-void HistoryPlotWidgetQt::mouseMoveEvent(QMouseEvent* event) {
-  const PixelRect area = HistoryPlotArea(width(), height());
+void HistoryPlotsWidgetQt::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  std::optional<int> pointer;
-  if (area.Contains({at.x(), at.y()})) pointer = at.x() - area.left;
+  const std::optional<HistoryPointer> pointer = HistoryPointerAt(width(), height(), {at.x(), at.y()});
   if (pointer != pointer_) {
     pointer_ = pointer;
     update();
   }
 }
 
-void HistoryPlotWidgetQt::leaveEvent(QEvent*) {
+void HistoryPlotsWidgetQt::leaveEvent(QEvent*) {
   pointer_.reset();
   update();
 }
@@ -95,14 +92,8 @@ HistoryWindowQt::HistoryWindowQt(const Settings& settings, IHistorySource& sourc
   setWindowTitle(QString::fromUtf8(kHistoryWindowTitle));
   worker_.setMaxThreadCount(1);
   auto* layout = new QVBoxLayout(this);
-  auto* kindRow = new QHBoxLayout;
-  for (const HistoryKindName& kind : kHistoryKindNames) {
-    AddChoice(*kindRow, kinds_, kind.name, kind.kind, (std::string("Kind_") + kind.id).c_str());
-  }
-  kindRow->addStretch();
-  layout->addLayout(kindRow);
-  plot_ = new HistoryPlotWidgetQt(settings_, this);
-  layout->addWidget(plot_, 1);
+  plots_ = new HistoryPlotsWidgetQt(settings_, this);
+  layout->addWidget(plots_, 1);
   auto* rangeRow = new QHBoxLayout;
   for (int range = 0; range < kHistoryRangeCount; ++range) {
     AddChoice(*rangeRow, ranges_, kHistoryRangeTexts[range], range, kRangeNames[range]);
@@ -113,12 +104,14 @@ HistoryWindowQt::HistoryWindowQt(const Settings& settings, IHistorySource& sourc
   export_ = new QPushButton(QString::fromUtf8(kHistoryExportText));
   export_->setObjectName("Export");
   rangeRow->addWidget(export_);
+  clear_ = new QPushButton(QString::fromUtf8(kHistoryWindowClearText));
+  clear_->setObjectName("Clear");
+  rangeRow->addWidget(clear_);
   layout->addLayout(rangeRow);
-  kinds_.button(kHistoryCpu)->setChecked(true);
   ranges_.button(kHistoryLastHour)->setChecked(true);
-  connect(&kinds_, &QButtonGroup::idClicked, this, [this](int id) { plot_->SetKind(static_cast<HistoryKind>(id)); });
   connect(&ranges_, &QButtonGroup::idClicked, this, [this](int id) { ChooseRange(static_cast<HistoryRange>(id)); });
   connect(export_, &QPushButton::clicked, this, [this] { Export(); });
+  connect(clear_, &QPushButton::clicked, this, [this] { Clear(); });
 }
 
 // The worker may still be reading: its result is posted to this window, so
@@ -134,7 +127,7 @@ void HistoryWindowQt::Reload() {
   const int request = ++request_;
   ++pendingReads_;
   status_->setText(QString::fromUtf8(kHistoryReadingText));
-  export_->setEnabled(false);
+  EnableActions();
   const HistoryRange range = range_;
   worker_.start([this, request, range] {
     const int64_t to = source_.Now();
@@ -156,9 +149,18 @@ void HistoryWindowQt::ShowTable(int request, std::optional<HistoryTable> table, 
   status_->setText(!table  ? QString::fromUtf8(kHistoryNoStoreText)
                    : empty ? QString::fromUtf8(kHistoryEmptyText)
                            : QString());
-  export_->setEnabled(!empty && !exporting_);
   table_ = table;
-  plot_->SetTable(std::move(table), range_, from, to);
+  shownFrom_ = from;
+  shownTo_ = to;
+  plots_->SetTable(std::move(table), range_, from, to);
+  EnableActions();
+}
+
+// Export wants rows that are shown; neither runs beside a clear.
+void HistoryWindowQt::EnableActions() {
+  const bool rows = table_ && !(table_->perMinute ? table_->minutes.empty() : table_->samples.empty());
+  export_->setEnabled(rows && pendingReads_ == 0 && !exporting_ && !clearing_);
+  clear_->setEnabled(!exporting_ && !clearing_);
 }
 
 void HistoryWindowQt::Export() {
@@ -166,7 +168,7 @@ void HistoryWindowQt::Export() {
   const QString path = choosePath_(this, QDir::home().filePath(QString::fromUtf8(kHistoryExportFileName)));
   if (path.isEmpty()) return;
   exporting_ = true;
-  export_->setEnabled(false);
+  EnableActions();
   worker_.start([this, table = *table_, path] {
     const int error = ReplaceWholeFile(path.toStdString(), source_.Csv(table));
     QMetaObject::invokeMethod(
@@ -176,10 +178,38 @@ void HistoryWindowQt::Export() {
 
 void HistoryWindowQt::ShowExported(const QString& path, int error) {
   exporting_ = false;
-  export_->setEnabled(table_.has_value());
+  EnableActions();
   status_->setText(
       error == 0 ? QString::fromUtf8(kHistoryExportedFormat).arg(path)
                  : QString::fromUtf8(kHistoryExportFailedFormat).arg(path, QString::fromUtf8(std::strerror(error))));
+}
+
+void HistoryWindowQt::Clear() {
+  if (clearing_ || exporting_) return;
+  QMessageBox question(QMessageBox::Question, QString::fromUtf8(kHistoryWindowTitle),
+                       QString::fromUtf8(kHistoryClearQuestion), QMessageBox::Yes | QMessageBox::No, this);
+  question.setDefaultButton(QMessageBox::No);
+  if (question.exec() != QMessageBox::Yes) return;
+  clearing_ = true;
+  EnableActions();
+  status_->setText(QString::fromUtf8(kHistoryClearingText));
+  worker_.start([this] {
+    const bool cleared = source_.Clear();
+    QMetaObject::invokeMethod(
+        this, [this, cleared] { ShowCleared(cleared); }, Qt::QueuedConnection);
+  });
+}
+
+// A cleared store shows the range empty at once; what is recorded from now
+// on shows at the next reading.
+void HistoryWindowQt::ShowCleared(bool cleared) {
+  clearing_ = false;
+  if (cleared) {
+    table_ = HistoryTable{HistoryRangeReadsMinutes(range_), {}, {}};
+    plots_->SetTable(table_, range_, shownFrom_, shownTo_);
+  }
+  status_->setText(QString::fromUtf8(cleared ? kHistoryClearedText : kHistoryNotClearedText));
+  EnableActions();
 }
 
 HistoryWindowOpenerQt::~HistoryWindowOpenerQt() { delete window_; }

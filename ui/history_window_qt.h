@@ -1,9 +1,10 @@
 #pragma once
-// The window "历史记录": a kind and a range chosen by buttons, the plot of
-// that kind with its band, average, threshold and crosshair, and "导出CSV".
-// Reading the store and writing an export run on the window's own worker
-// thread; the window shows the result when it arrives and stays responsive
-// meanwhile. A result for a choice the user has since changed is dropped.
+// The window "历史记录": one plot per kind, stacked over a shared time axis,
+// for a range chosen by buttons, with "导出CSV" and "清除". Reading the
+// store, writing an export and clearing the store run on the window's own
+// worker thread; the window shows the result when it arrives and stays
+// responsive meanwhile. A result for a range the user has since left is
+// dropped.
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
@@ -21,15 +22,15 @@
 
 namespace caldera {
 
-class HistoryPlotWidgetQt final : public QWidget {
+class HistoryPlotsWidgetQt final : public QWidget {
  public:
-  HistoryPlotWidgetQt(const Settings& settings, QWidget* parent);
+  HistoryPlotsWidgetQt(const Settings& settings, QWidget* parent);
 
   // The history of the range; nullopt while there is none to show.
   void SetTable(std::optional<HistoryTable> table, HistoryRange range, int64_t from, int64_t to);
-  void SetKind(HistoryKind kind);
-  const HistoryPlot& plot() const { return plot_; }
-  QSize sizeHint() const override { return {760, 320}; }
+  const HistoryPlot& plot(HistoryKind kind) const { return plots_[kind]; }
+  const std::optional<HistoryPointer>& pointer() const { return pointer_; }
+  QSize sizeHint() const override { return {760, 700}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,11 +45,10 @@ class HistoryPlotWidgetQt final : public QWidget {
   CanvasResourcesQt resources_;
   std::optional<HistoryTable> table_;
   HistoryRange range_ = kHistoryLastHour;
-  HistoryKind kind_ = kHistoryCpu;
   int64_t from_ = 0, to_ = 0;
-  HistoryPlot plot_;
+  HistoryPlots plots_;
   std::vector<HistoryTick> ticks_;
-  std::optional<int> pointer_;
+  std::optional<HistoryPointer> pointer_;
 };
 
 // Asks where the export goes; empty when the user cancels. The window's own
@@ -62,29 +62,36 @@ class HistoryWindowQt final : public QWidget {
 
   // Reads the chosen range again, from now.
   void Reload();
-  HistoryPlotWidgetQt& plotWidget() { return *plot_; }
+  HistoryPlotsWidgetQt& plots() { return *plots_; }
   QLabel& status() { return *status_; }
-  // True while nothing is being read or exported.
-  bool Idle() const { return pendingReads_ == 0 && !exporting_; }
+  // True while nothing is being read, exported or cleared.
+  bool Idle() const { return pendingReads_ == 0 && !exporting_ && !clearing_; }
 
  private:
   void ChooseRange(HistoryRange range);
   void ShowTable(int request, std::optional<HistoryTable> table, int64_t from, int64_t to);
   void Export();
   void ShowExported(const QString& path, int error);
+  // Asks first; the store is cleared on the worker.
+  void Clear();
+  void ShowCleared(bool cleared);
+  void EnableActions();
 
   const Settings& settings_;
   IHistorySource& source_;
   ChooseSavePath choosePath_;
-  HistoryPlotWidgetQt* plot_;
+  HistoryPlotsWidgetQt* plots_;
   QLabel* status_;
   QPushButton* export_;
-  QButtonGroup ranges_, kinds_;
+  QPushButton* clear_;
+  QButtonGroup ranges_;
   HistoryRange range_ = kHistoryLastHour;
   std::optional<HistoryTable> table_;
+  int64_t shownFrom_ = 0, shownTo_ = 0;
   int request_ = 0;
   int pendingReads_ = 0;
   bool exporting_ = false;
+  bool clearing_ = false;
   QThreadPool worker_;
 };
 

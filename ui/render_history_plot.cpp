@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/history_kinds.h"
 #include "ui/main_window_colours.h"
 
 namespace caldera {
@@ -13,12 +14,14 @@ namespace {
 namespace colours = main_window_colours;
 
 constexpr Argb kGround = MakeArgb(255, 24, 28, 36);
+constexpr Argb kPlotGround = MakeArgb(255, 30, 35, 45);
 constexpr Argb kGrid = MakeArgb(255, 52, 58, 70);
-constexpr Argb kCrosshair = MakeArgb(200, 230, 230, 240);
 constexpr Argb kReadOutGround = MakeArgb(230, 40, 46, 58);
 constexpr uint8_t kBandAlpha = 90;
-constexpr int kLeftMargin = 40, kRightMargin = 10, kTopMargin = 8, kBottomMargin = 24;
-constexpr int kValueLines = 5;  // the grid's value lines, the bottom one included
+constexpr int kLeftMargin = 40, kRightMargin = 10, kTopMargin = 6, kTimeLabels = 24, kPlotGap = 8;
+constexpr int kValueLines = 3;  // the grid's value lines per plot, the bottom one included
+
+bool IsUsage(HistoryKind kind) { return kind == kHistoryCpuUsage || kind == kHistoryMemoryLoad; }
 
 int ValueRow(const HistoryPlot& plot, PixelRect area, float value) {
   const float span = std::max(plot.axisHigh - plot.axisLow, 1.0f);
@@ -32,53 +35,60 @@ std::string ValueText(float value, bool usage) {
   return text;
 }
 
-void DrawGrid(ICanvas& canvas, PixelRect area, const HistoryPlotView& view) {
-  const HistoryPlot& plot = view.plot;
+void DrawValueGrid(ICanvas& canvas, PixelRect area, const HistoryPlot& plot) {
   for (int i = 0; i < kValueLines; ++i) {
     const float value = plot.axisLow + (plot.axisHigh - plot.axisLow) * static_cast<float>(i) / (kValueLines - 1);
     const int y = ValueRow(plot, area, value);
     canvas.Line({area.left, y}, {area.right - 1, y}, kGrid, 1);
     char text[16];
     std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
-    canvas.DrawText({0, y - 8, area.left - 4, y + 10}, text, colours::kGrey, TextAlign::kRight);
+    const int top = std::clamp(y - 8, area.top - 4, area.bottom - 14);
+    canvas.DrawText({0, top, area.left - 4, top + 18}, text, colours::kGrey, TextAlign::kRight);
   }
-  for (const HistoryTick& tick : view.ticks) {
+}
+
+void DrawTimeGrid(ICanvas& canvas, PixelRect area, const std::vector<HistoryTick>& ticks) {
+  for (const HistoryTick& tick : ticks) {
     const int x = area.left + tick.column;
     canvas.Line({x, area.top}, {x, area.bottom - 1}, kGrid, 1);
-    canvas.DrawText({x - 40, area.bottom + 4, x + 40, area.bottom + 22}, tick.label, colours::kGrey,
+  }
+}
+
+void DrawTimeLabels(ICanvas& canvas, PixelRect lowest, const std::vector<HistoryTick>& ticks) {
+  for (const HistoryTick& tick : ticks) {
+    const int x = lowest.left + tick.column;
+    canvas.DrawText({x - 40, lowest.bottom + 4, x + 40, lowest.bottom + 22}, tick.label, colours::kGrey,
                     TextAlign::kCentre);
   }
 }
 
-void DrawCurve(ICanvas& canvas, PixelRect area, const HistoryPlotView& view) {
-  const Argb line = HistoryKindColour(view.kind, view.settings);
+void DrawCurve(ICanvas& canvas, PixelRect area, const HistoryPlot& plot, Argb line) {
   const Argb band = (Argb{kBandAlpha} << 24) | (line & 0xFFFFFF);
   std::vector<PixelPoint> points;
-  for (const HistoryPlotRun& run : view.plot.runs) {
+  for (const HistoryPlotRun& run : plot.runs) {
     points.clear();
     for (const HistoryPlotPoint& point : run) {
       const int x = area.left + point.column;
-      const int top = ValueRow(view.plot, area, point.high), bottom = ValueRow(view.plot, area, point.low);
+      const int top = ValueRow(plot, area, point.high), bottom = ValueRow(plot, area, point.low);
       if (bottom > top) canvas.Line({x, top}, {x, bottom}, band, 1);
-      points.push_back({x, ValueRow(view.plot, area, point.average)});
+      points.push_back({x, ValueRow(plot, area, point.average)});
     }
     if (points.size() == 1) canvas.Line(points[0], points[0], line, 1);
     else canvas.Polyline(points, line, 1);
   }
 }
 
-void DrawCrosshair(ICanvas& canvas, PixelRect area, const HistoryPlotView& view, int column) {
+void DrawReadOut(ICanvas& canvas, PixelRect area, const HistoryPlotsView& view, HistoryKind kind, int column) {
+  const HistoryPlot& plot = view.plots[kind];
   const int x = area.left + column;
-  canvas.Line({x, area.top}, {x, area.bottom - 1}, kCrosshair, 1);
-  const int64_t time = HistoryPlotColumnTime(column, view.plot.from, view.plot.to, view.plot.width);
+  const int64_t time = HistoryPlotColumnTime(column, plot.from, plot.to, plot.width);
   std::string text = HistoryLocalDateTime(time + view.offsetAt(time));
-  const bool usage = view.kind == kHistoryCpuUsage || view.kind == kHistoryMemoryLoad;
-  if (const auto point = HistoryPointAt(view.plot, column)) {
-    const int y = ValueRow(view.plot, area, point->average);
-    canvas.Line({area.left, y}, {area.right - 1, y}, kCrosshair, 1);
-    text += "  " + ValueText(point->average, usage);
+  if (const auto point = HistoryPointAt(plot, column)) {
+    const int y = ValueRow(plot, area, point->average);
+    canvas.Line({area.left, y}, {area.right - 1, y}, kHistoryCrosshairColour, 1);
+    text += "  " + ValueText(point->average, IsUsage(kind));
     if (point->high > point->low)
-      text += " (" + ValueText(point->low, usage) + " ~ " + ValueText(point->high, usage) + ")";
+      text += " (" + ValueText(point->low, IsUsage(kind)) + " ~ " + ValueText(point->high, IsUsage(kind)) + ")";
   }
   const TextExtent extent = canvas.MeasureText(text);
   const int boxWidth = extent.width + 8;
@@ -88,11 +98,42 @@ void DrawCrosshair(ICanvas& canvas, PixelRect area, const HistoryPlotView& view,
   canvas.DrawText({box.left, box.top + 1, box.right, box.bottom}, text, colours::kWhite, TextAlign::kCentre);
 }
 
+void DrawPlot(ICanvas& canvas, PixelRect area, const HistoryPlotsView& view, HistoryKind kind) {
+  const HistoryPlot& plot = view.plots[kind];
+  const Argb line = HistoryKindColour(kind, view.settings);
+  canvas.Fill(area, kPlotGround);
+  DrawValueGrid(canvas, area, plot);
+  DrawTimeGrid(canvas, area, view.ticks);
+  DrawCurve(canvas, area, plot, line);
+  const int threshold = ValueRow(plot, area, plot.threshold);
+  canvas.Line({area.left, threshold}, {area.right - 1, threshold}, view.settings.usageMostColor.Rgb() | 0xFF000000u, 1);
+  // The name on a patch of ground of its own, above the grid and the threshold.
+  const char* name = kHistoryKindNames[kind].name;
+  const TextExtent extent = canvas.MeasureText(name);
+  canvas.Fill({area.left + 1, area.top + 1, area.left + 9 + extent.width, area.top + 3 + extent.height}, kPlotGround);
+  canvas.DrawText({area.left + 5, area.top + 2, area.right, area.top + 3 + extent.height}, name, line,
+                  TextAlign::kLeft);
+  if (!view.pointer || view.pointer->column < 0 || view.pointer->column >= plot.width) return;
+  const int x = area.left + view.pointer->column;
+  canvas.Line({x, area.top}, {x, area.bottom - 1}, kHistoryCrosshairColour, 1);
+  if (view.pointer->kind == kind) DrawReadOut(canvas, area, view, kind, view.pointer->column);
+}
+
 }  // namespace
 
-PixelRect HistoryPlotArea(int width, int height) {
-  return {kLeftMargin, kTopMargin, std::max(kLeftMargin + 1, width - kRightMargin),
-          std::max(kTopMargin + 1, height - kBottomMargin)};
+PixelRect HistoryPlotArea(int width, int height, HistoryKind kind) {
+  const int stacked = height - kTopMargin - kTimeLabels - (kHistoryKindCount - 1) * kPlotGap;
+  const int plotHeight = std::max(2, stacked / kHistoryKindCount);
+  const int top = kTopMargin + static_cast<int>(kind) * (plotHeight + kPlotGap);
+  return {kLeftMargin, top, std::max(kLeftMargin + 1, width - kRightMargin), top + plotHeight};
+}
+
+std::optional<HistoryPointer> HistoryPointerAt(int width, int height, PixelPoint at) {
+  for (const HistoryKindName& kind : kHistoryKindNames) {
+    const PixelRect area = HistoryPlotArea(width, height, kind.kind);
+    if (area.Contains(at)) return HistoryPointer{at.x - area.left, kind.kind};
+  }
+  return std::nullopt;
 }
 
 Argb HistoryKindColour(HistoryKind kind, const Settings& settings) {
@@ -114,16 +155,12 @@ std::optional<HistoryPlotPoint> HistoryPointAt(const HistoryPlot& plot, int colu
   return std::nullopt;
 }
 
-void RenderHistoryPlot(ICanvas& canvas, int width, int height, const HistoryPlotView& view) {
-  const PixelRect area = HistoryPlotArea(width, height);
+void RenderHistoryPlots(ICanvas& canvas, int width, int height, const HistoryPlotsView& view) {
   canvas.Fill({0, 0, width, height}, kGround);
-  DrawGrid(canvas, area, view);
-  DrawCurve(canvas, area, view);
-  const int threshold = ValueRow(view.plot, area, view.plot.threshold);
-  canvas.Line({area.left, threshold}, {area.right - 1, threshold}, view.settings.usageMostColor.Rgb() | 0xFF000000u, 1);
-  if (view.pointerColumn && *view.pointerColumn >= 0 && *view.pointerColumn < view.plot.width) {
-    DrawCrosshair(canvas, area, view, *view.pointerColumn);
+  for (const HistoryKindName& kind : kHistoryKindNames) {
+    DrawPlot(canvas, HistoryPlotArea(width, height, kind.kind), view, kind.kind);
   }
+  DrawTimeLabels(canvas, HistoryPlotArea(width, height, kHistoryMemoryLoad), view.ticks);
 }
 
 }  // namespace caldera

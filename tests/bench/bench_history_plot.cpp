@@ -1,6 +1,6 @@
 // Cost of showing a 30-day history: the month's 43 200 minute rows thinned to
-// the plot's columns, and the plot painted into an off-screen picture of the
-// window's default size, at scale 1 and 2. The store's query runs on the
+// the columns of the six plots, one per kind, and the plots painted into an
+// off-screen picture of the window's default size, at scale 1 and 2. The store's query runs on the
 // worker and is measured in bench_history_store. Goal: under 20 ms.
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 using namespace caldera;
 
-constexpr int kWidth = 760, kHeight = 320;
+constexpr int kWidth = 760, kHeight = 700;
 constexpr int64_t kNow = 1'711'843'500;
 
 void EnsureApp() {
@@ -46,9 +46,11 @@ HistoryTable Month() {
     MinuteRow row;
     row.minute = t;
     row.samples = 30;
-    row.minimum[kHistoryCpu] = swing - spread;
-    row.average[kHistoryCpu] = swing;
-    row.maximum[kHistoryCpu] = swing + spread;
+    for (int kind = 0; kind < kHistoryKindCount; ++kind) {
+      row.minimum[size_t(kind)] = swing - spread + float(kind);
+      row.average[size_t(kind)] = swing + float(kind);
+      row.maximum[size_t(kind)] = swing + spread + float(kind);
+    }
     table.minutes.push_back(row);
   }
   return table;
@@ -66,12 +68,16 @@ void BM_MonthPlotShown(benchmark::State& state) {
   const UtcOffsetAt offsetAt = [](int64_t) { return int64_t{8 * 3600}; };
   const int64_t from = kNow - kHistoryRangeSeconds[kHistoryLastMonth];
   for (auto _ : state) {
-    const int columns = HistoryPlotArea(kWidth, kHeight).Width();
-    const HistoryPlot plot = BuildHistoryPlot(table, kHistoryCpu, from, kNow, columns, 90);
+    const int columns = HistoryPlotArea(kWidth, kHeight, kHistoryCpu).Width();
+    HistoryPlots plots;
+    for (int kind = 0; kind < kHistoryKindCount; ++kind) {
+      plots[size_t(kind)] = BuildHistoryPlot(table, HistoryKind(kind), from, kNow, columns, 90);
+    }
     const auto ticks = HistoryTimeTicks(kHistoryLastMonth, from, kNow, columns, offsetAt);
     QPainter painter(&image);
     QtCanvas canvas(painter, resources);
-    RenderHistoryPlot(canvas, kWidth, kHeight, {plot, ticks, kHistoryCpu, settings, columns / 2, offsetAt});
+    const HistoryPointer pointer{columns / 2, kHistoryCpu};
+    RenderHistoryPlots(canvas, kWidth, kHeight, {plots, ticks, settings, pointer, offsetAt});
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }

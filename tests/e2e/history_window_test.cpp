@@ -7,12 +7,16 @@
 // (history_window.png) for looking at.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -24,10 +28,13 @@
 #include "main/gui_session_qt.h"
 #include "main/history_archive_linux.h"
 #include "main/history_keeping_linux.h"
+#include "model/history_kinds.h"
 #include "model/user_texts.h"
+#include "services/history_recorder.h"
 #include "services/history_store_linux.h"
 #include "tests/e2e/recorded_session.h"
 #include "tests/e2e/window_test_app.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/recording_surfaces.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -37,6 +44,7 @@
 namespace caldera {
 namespace {
 
+using caldera::testing::ReadOnlyFolder;
 using caldera::testing::ScopedEnvironmentVariable;
 using caldera::testing::TempFolder;
 using caldera::testing::WriteText;
@@ -131,31 +139,33 @@ TEST_F(HistoryWindowTest, StripMenuOpensItWithTheStoredValuesAndTheCsvRoundTrips
   EXPECT_TRUE(window.status().text().isEmpty()) << window.status().text().toStdString();
 
   // The last hour: raw samples, one run (no gap), the peak and the lowest kept.
-  const HistoryPlot& hour = window.plotWidget().plot();
+  HistoryPlotsWidgetQt& plots = window.plots();
+  const HistoryPlot& hour = plots.plot(kHistoryCpu);
   EXPECT_EQ(hour.runs.size(), 1u);
   EXPECT_EQ(Highest(hour), kPeak);
   EXPECT_EQ(Lowest(hour), 40.0f);
   EXPECT_EQ(hour.threshold, settings_.mostTemp);
-  // The pointer over the plot's last column reads out the newest value.
-  const PixelRect area = HistoryPlotArea(window.plotWidget().width(), window.plotWidget().height());
-  QMouseEvent move(QEvent::MouseMove, QPointF(area.right - 1, area.top + 10), QPointF(), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(&window.plotWidget(), &move);
-  EXPECT_TRUE(HistoryPointAt(hour, area.Width() - 1).has_value());
+  // Every kind has its plot over the same range: the graphics card's steady
+  // line, nothing for the disk.
+  EXPECT_EQ(Highest(plots.plot(kHistoryGpu)), 55.5f);
+  EXPECT_EQ(Lowest(plots.plot(kHistoryGpu)), 55.5f);
+  EXPECT_TRUE(plots.plot(kHistoryDisk).runs.empty());
+  EXPECT_EQ(plots.plot(kHistoryGpu).width, hour.width);
+  // The pointer over the graphics card's last column: the crosshair reads out there.
+  const PixelRect gpuArea = HistoryPlotArea(plots.width(), plots.height(), kHistoryGpu);
+  QMouseEvent move(QEvent::MouseMove, QPointF(gpuArea.right - 1, gpuArea.top + 10), QPointF(), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&plots, &move);
+  EXPECT_EQ(plots.pointer(), (HistoryPointer{gpuArea.Width() - 1, kHistoryGpu}));
+  EXPECT_TRUE(HistoryPointAt(plots.plot(kHistoryGpu), gpuArea.Width() - 1).has_value());
   const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? 2 : 1;
   window.grab().save(QString::fromUtf8(CALDERA_BUILD_DIR) +
                      (scale == 2 ? "/history_window@2x.png" : "/history_window.png"));
 
-  // Another kind: the graphics card's steady line.
-  window.findChild<QPushButton*>("Kind_gpu")->click();
-  EXPECT_EQ(Highest(window.plotWidget().plot()), 55.5f);
-  EXPECT_EQ(Lowest(window.plotWidget().plot()), 55.5f);
-  window.findChild<QPushButton*>("Kind_cpu")->click();
-
   // The last month: minute rows, read off the UI thread.
   window.findChild<QPushButton*>("Range30d")->click();
   ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
-  const HistoryPlot& month = window.plotWidget().plot();
+  const HistoryPlot& month = plots.plot(kHistoryCpu);
   EXPECT_EQ(Highest(month), kPeak);
   EXPECT_EQ(Lowest(month), 40.0f);
   EXPECT_EQ(month.to - month.from, 30 * 24 * 3600);
@@ -213,7 +223,170 @@ TEST_F(HistoryWindowTest, WithoutAStoreItSaysSo) {
   ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
   EXPECT_EQ(window.status().text().toStdString(), kHistoryNoStoreText);
   EXPECT_FALSE(window.findChild<QPushButton*>("Export")->isEnabled());
-  EXPECT_TRUE(window.plotWidget().plot().runs.empty());
+  for (const HistoryKindName& kind : kHistoryKindNames) EXPECT_TRUE(window.plots().plot(kind.kind).runs.empty());
+}
+
+// Answers the next message box the window asks with button, from the event
+// loop the box runs; the text it asked is kept.
+class MessageBoxAnswer {
+ public:
+  explicit MessageBoxAnswer(QMessageBox::StandardButton button) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      asked_ = box->text().toStdString();
+      box->button(button)->click();
+    });
+    timer_.start(20);
+  }
+  const std::string& asked() const { return asked_; }
+
+ private:
+  QTimer timer_;
+  std::string asked_;
+};
+
+std::size_t StoredRows(const std::string& path) {
+  const auto store = SqliteHistoryStore::OpenForReading(path);
+  if (!store) return 0;
+  return store->Samples(0, INT64_MAX).size() + store->Minutes(0, INT64_MAX).size();
+}
+
+// "清除" asks first: No keeps every row; Yes clears the store through the
+// running recorder, which drops its unwritten sample too, and the window
+// shows the range empty. Recording goes on after the clear.
+TEST_F(HistoryWindowTest, ClearAsksThenEmptiesTheStoreAndRecordingGoesOn) {
+  HistoryRecorder recorder({.openStore = [this]() -> std::unique_ptr<IHistoryStore> {
+                              return SqliteHistoryStore::OpenForWriting(storePath_, [](const std::string&) {});
+                            },
+                            .now = HistoryNow,
+                            .flushPeriod = std::chrono::hours(1)});
+  recorder.SetEnabled(true);
+  HistoryValues before;
+  before[kHistoryCpu] = 99;
+  recorder.Record(before);
+  HistoryArchive archive([this] { return storePath_; }, [&] { return recorder.ClearAndWait(); });
+  HistoryWindowQt window(settings_, archive);
+  window.show();
+  window.Reload();
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  ASSERT_FALSE(window.plots().plot(kHistoryCpu).runs.empty());
+  const std::size_t seeded = StoredRows(storePath_);
+  ASSERT_GT(seeded, std::size_t{kSamples});
+  auto* clear = window.findChild<QPushButton*>("Clear");
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(clear->text().toStdString(), kHistoryWindowClearText);
+
+  {
+    MessageBoxAnswer no(QMessageBox::No);
+    clear->click();
+    EXPECT_EQ(no.asked(), kHistoryClearQuestion);
+  }
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  EXPECT_EQ(StoredRows(storePath_), seeded);
+  EXPECT_FALSE(window.plots().plot(kHistoryCpu).runs.empty());
+
+  {
+    MessageBoxAnswer yes(QMessageBox::Yes);
+    clear->click();
+    EXPECT_EQ(yes.asked(), kHistoryClearQuestion);
+  }
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  EXPECT_EQ(window.status().text().toStdString(), kHistoryClearedText);
+  for (const HistoryKindName& kind : kHistoryKindNames) EXPECT_TRUE(window.plots().plot(kind.kind).runs.empty());
+  EXPECT_FALSE(window.findChild<QPushButton*>("Export")->isEnabled());
+  EXPECT_EQ(StoredRows(storePath_), 0u);
+
+  HistoryValues after;
+  after[kHistoryCpu] = 33;
+  recorder.Record(after);
+  recorder.Flush();
+  const auto store = SqliteHistoryStore::OpenForReading(storePath_);
+  ASSERT_TRUE(store);
+  const auto samples = store->Samples(0, INT64_MAX);
+  ASSERT_EQ(samples.size(), 1u) << "the sample kept before the clear is gone, the one after is written";
+  EXPECT_EQ(samples[0].values[kHistoryCpu], 33.0f);
+  window.Reload();
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  EXPECT_EQ(Highest(window.plots().plot(kHistoryCpu)), 33.0f);
+}
+
+// A store in a folder that cannot be written: the window says once that it
+// cannot clear, keeps showing the rows, and the store keeps them.
+TEST_F(HistoryWindowTest, AStoreThatCannotBeWrittenSaysItCannotClear) {
+  // Held open, the store keeps its log files, which SQLite needs to read it
+  // from a folder it cannot write.
+  const auto held = SqliteHistoryStore::OpenForWriting(storePath_, [](const std::string&) {});
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(held->Append({TimedReading{now_ + 2, {}}}, now_ + 2));
+  const std::string folder = storePath_.substr(0, storePath_.rfind('/'));
+  ReadOnlyFolder readOnly(folder);
+  ASSERT_TRUE(readOnly.ready());
+  HistoryArchive archive([this] { return storePath_; });
+  HistoryWindowQt window(settings_, archive);
+  window.show();
+  window.Reload();
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  ASSERT_FALSE(window.plots().plot(kHistoryCpu).runs.empty());
+  {
+    MessageBoxAnswer yes(QMessageBox::Yes);
+    window.findChild<QPushButton*>("Clear")->click();
+  }
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  EXPECT_EQ(window.status().text().toStdString(), kHistoryNotClearedText);
+  EXPECT_FALSE(window.plots().plot(kHistoryCpu).runs.empty());
+  EXPECT_TRUE(window.findChild<QPushButton*>("Export")->isEnabled());
+  EXPECT_GT(StoredRows(storePath_), std::size_t{kSamples});
+}
+
+// Every plot's lines light whole device pixels at scale 1 and 2 (the second
+// in a child process with QT_SCALE_FACTOR=2): down a column of the CPU plot
+// that holds no curve there are only the plot's ground, the grid and the
+// threshold, and the threshold is one logical pixel high.
+TEST_F(HistoryWindowTest, PlotsAreCrispAtScaleOneAndTwo) {
+  HistoryArchive archive([this] { return storePath_; });
+  HistoryWindowQt window(settings_, archive);
+  window.resize(window.sizeHint());
+  window.show();
+  window.Reload();
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  HistoryPlotsWidgetQt& plots = window.plots();
+  const QImage picture = plots.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int scale = qRound(picture.devicePixelRatio());
+  ASSERT_EQ(picture.width(), plots.width() * scale);
+  const QString name = scale == 2 ? "/history_plots@2x.png" : "/history_plots.png";
+  picture.save(QString::fromUtf8(CALDERA_BUILD_DIR) + name);
+  for (const HistoryKindName& kind : kHistoryKindNames) {
+    const PixelRect area = HistoryPlotArea(plots.width(), plots.height(), kind.kind);
+    // A column a third of the way in: the seeded ten minutes lie at the right.
+    int x = (area.left + area.Width() / 3) * scale;
+    const QRgb grid = picture.pixel(x, area.top * scale);
+    const QRgb ground = picture.pixel(x, (area.top + area.Height() / 4) * scale + 1);
+    const QRgb threshold = QColor::fromRgb(settings_.usageMostColor.Rgb()).rgb();
+    int thresholdRows = 0;
+    for (int y = area.top * scale; y < area.bottom * scale; ++y) {
+      const QRgb pixel = picture.pixel(x, y);
+      if (pixel == grid && picture.pixel(x + 1, y) == grid && picture.pixel(x - 1, y) == grid) continue;
+      if (pixel == threshold) {
+        ++thresholdRows;
+        continue;
+      }
+      if (pixel == ground) continue;
+      // A time grid line down this very column is the grid colour too.
+      EXPECT_EQ(pixel, grid) << kind.id << " row " << y << " at scale " << scale;
+    }
+    EXPECT_EQ(thresholdRows, scale) << kind.id;
+  }
+  if (scale == 1 && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=HistoryWindowTest.PlotsAreCrisp*:HistoryWindowTest.StripMenu*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+  }
 }
 
 }  // namespace

@@ -23,8 +23,10 @@
 #include <memory>
 #include <thread>
 
+#include "main/history_keeping_linux.h"
 #include "model/settings.h"
 #include "model/user_texts.h"
+#include "services/history_store_linux.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/support/private_display.h"
 #include "tests/support/temp_folder.h"
@@ -203,6 +205,80 @@ TEST_F(MainWindowScreenshotTest, MemoryColumnFollowsTheReadings) {
       },
       20s))
       << "the memory column kept the old reading";
+}
+
+// The columns x in [left, right) where a pixel of rows [top, bottom) is in
+// the CPU curve's yellow, as runs of neighbouring columns: {first, last}.
+std::vector<std::pair<int, int>> YellowRuns(const QImage& image, int left, int right, int top, int bottom) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = left; x < right; ++x) {
+    const bool lit = Count(image, x, top, x + 1, bottom,
+                           [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 90; }) > 0;
+    if (!lit) continue;
+    if (!runs.empty() && runs.back().second == x - 1) runs.back().second = x;
+    else runs.push_back({x, x});
+  }
+  return runs;
+}
+
+// A restart: the store of the program's folder holds two runs of the CPU
+// at 70 degrees within the last five minutes, a minute apart. The graph
+// shows both as soon as the CPU is read, each in the place of its time, with
+// the minute between them left empty; the live readings (55 degrees) come
+// on a line of their own.
+TEST_F(MainWindowScreenshotTest, GraphStartsRefilledFromTheStoreWithItsGap) {
+  const int64_t now = HistoryNow();
+  std::vector<TimedReading> readings;
+  const auto run = [&](int64_t oldest, int64_t newest) {
+    for (int64_t age = oldest; age >= newest; age -= 2) {
+      TimedReading reading{now - age, {}};
+      reading.values[kHistoryCpu] = 70.4f;
+      readings.push_back(reading);
+    }
+  };
+  run(290, 200);
+  run(140, 60);
+  {
+    const auto store =
+        SqliteHistoryStore::OpenForWriting(programDir_.File("config/history.sqlite"), [](const std::string&) {});
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->Append(readings, now));
+  }
+  auto program = Start();
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] { return !(window = WindowOf(program->pid())).empty(); }, 15s)) << "no main window";
+  // 70 degrees: rows 299 - 2 * 70 = 159 and the pen's second row.
+  QImage shot;
+  std::vector<std::pair<int, int>> stored;
+  const bool shown = WaitUntil(
+      [&] {
+        shot = Photograph(window);
+        if (shot.size() != QSize(kMainWindowWidth, kMainWindowHeight)) return false;
+        stored = YellowRuns(shot, 55, 505, 157, 162);
+        return stored.size() >= 2;
+      },
+      15s);
+  shot.save(QString::fromUtf8(CALDERA_BUILD_DIR) + "/main_window_refilled.png");
+  ASSERT_TRUE(shown) << "the stored samples never showed in the graph";
+  ASSERT_EQ(stored.size(), 2u) << "two runs of stored samples, nothing else at 70 degrees";
+  // 46 and 41 samples three pixels apart, 30 empty slots between them.
+  EXPECT_GE(stored[0].second - stored[0].first, 130) << stored[0].first << "-" << stored[0].second;
+  EXPECT_GE(stored[1].second - stored[1].first, 115) << stored[1].first << "-" << stored[1].second;
+  EXPECT_GE(stored[1].first - stored[0].second, 80) << "the minute the program did not run";
+  EXPECT_LE(stored[1].first - stored[0].second, 95);
+  // The minute between the stored samples and the start is empty too: the
+  // live curve (55 degrees, rows 189 and 190) starts right of the stored runs.
+  std::vector<std::pair<int, int>> live;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        shot = Photograph(window);
+        stored = YellowRuns(shot, 55, 505, 157, 162);
+        live = YellowRuns(shot, 55, 505, 187, 192);
+        return shot.size() == QSize(kMainWindowWidth, kMainWindowHeight) && stored.size() == 2 && !live.empty();
+      },
+      15s))
+      << "no live reading";
+  EXPECT_GE(live.front().first - stored[1].second, 80);
 }
 
 }  // namespace

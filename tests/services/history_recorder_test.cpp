@@ -17,6 +17,7 @@ struct StoreLog {
   std::vector<std::vector<TimedReading>> batches;
   int clears = 0;
   bool failWrites = false;
+  bool failClears = false;
   std::thread::id writerThread;
 };
 
@@ -33,7 +34,7 @@ class LoggingStore final : public IHistoryStore {
   bool Clear() override {
     std::lock_guard lock(log_.mutex);
     ++log_.clears;
-    return true;
+    return !log_.failClears;
   }
 
  private:
@@ -143,6 +144,51 @@ TEST_F(HistoryRecorderTest, AStoreThatCannotOpenKeepsNothing) {
   recorder.Record(Values(50));
   recorder.Stop();
   EXPECT_TRUE(recorder.failed());
+}
+
+// The history window's clear, from a thread of its own: the writer clears,
+// the unwritten samples go, and what is recorded afterwards is written.
+TEST_F(HistoryRecorderTest, ClearAndWaitClearsThroughTheWriterAndRecordingGoesOn) {
+  HistoryRecorder recorder(Parts(std::chrono::hours(1)));
+  recorder.SetEnabled(true);
+  recorder.Record(Values(99));
+  std::optional<bool> cleared;
+  std::thread worker([&] { cleared = recorder.ClearAndWait(); });
+  worker.join();
+  EXPECT_EQ(cleared, std::optional<bool>(true));
+  EXPECT_EQ(log_.clears, 1);
+  recorder.Record(Values(33));
+  recorder.Flush();
+  ASSERT_EQ(Written(), 1u);
+  EXPECT_FLOAT_EQ(*log_.batches[0][0].values[kHistoryCpu], 33);
+  EXPECT_FALSE(recorder.failed());
+}
+
+TEST_F(HistoryRecorderTest, ClearAndWaitSaysWhenItCouldNotClear) {
+  {
+    HistoryRecorder off(Parts(std::chrono::hours(1)));
+    EXPECT_EQ(off.ClearAndWait(), std::nullopt) << "no writer runs while the switch is off";
+  }
+  {
+    HistoryRecorderParts parts = Parts(std::chrono::hours(1));
+    parts.openStore = [] { return std::unique_ptr<IHistoryStore>(); };
+    HistoryRecorder unopened(std::move(parts));
+    unopened.SetEnabled(true);
+    unopened.Flush();
+    EXPECT_EQ(unopened.ClearAndWait(), std::nullopt) << "the writer ended when the store did not open";
+  }
+  log_.failClears = true;
+  HistoryRecorder recorder(Parts(std::chrono::hours(1)));
+  recorder.SetEnabled(true);
+  EXPECT_EQ(recorder.ClearAndWait(), std::optional<bool>(false));
+  EXPECT_TRUE(recorder.failed());
+  // A later writer does not clear again.
+  log_.failClears = false;
+  recorder.SetEnabled(false);
+  recorder.SetEnabled(true);
+  recorder.Flush();
+  recorder.Stop();
+  EXPECT_EQ(log_.clears, 1);
 }
 
 // The graph at start from the stored samples.

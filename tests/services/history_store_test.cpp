@@ -15,12 +15,14 @@
 #include <random>
 
 #include "services/history_store_linux.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
 
+using caldera::testing::ReadOnlyFolder;
 using caldera::testing::TempFolder;
 using caldera::testing::WriteText;
 
@@ -67,25 +69,6 @@ int64_t SqlNumber(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
   return value;
 }
-
-// A folder the program cannot write to: a read-only mount for root (whom
-// permissions do not stop), else a folder without write permission.
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
-    if (::geteuid() == 0) mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
-    else ::chmod(folder.c_str(), 0555);
-  }
-  ~ReadOnlyFolder() {
-    if (mounted_) ::umount(folder_.c_str());
-    ::chmod(folder_.c_str(), 0755);
-  }
-  bool ready() const { return ::geteuid() != 0 || mounted_; }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-};
 
 // A layout 1 store, from before the minutes were kept: raw samples only.
 void MakeLayoutOneStore(const std::string& path, const std::vector<int64_t>& times) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/recording_canvas.h"
 #include "ui/history_window_ticks.h"
+#include "ui/render_history_plot.h"
 
 namespace caldera {
 namespace {
@@ -197,6 +199,61 @@ TEST(HistoryTicks, MonthTicksAndReadOut) {
   for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].time - ticks[i - 1].time, 5 * 86400);
   EXPECT_EQ(HistoryLocalDateTime(1'711'843'500), "03-31 00:05");
   EXPECT_EQ(HistoryLocalDateTime(951'782'400), "02-29 00:00") << "a leap day";
+}
+
+// The six plots painted: stacked without overlap over one set of columns;
+// the pointer over the graphics card's plot draws the crosshair's time line
+// in every plot, and the value line and the one read-out in that plot only.
+TEST(HistoryPlots, StackedWithTheCrosshairAcrossAllAndTheReadOutInOne) {
+  constexpr int kWidth = 700, kHeight = 600;
+  Settings settings;
+  HistoryTable table = Raw({Sample(kFrom, 40), Sample(kFrom + 2, 41)});
+  table.samples[0].values[kHistoryGpu] = 55.5f;
+  table.samples[1].values[kHistoryGpu] = 55.5f;
+  const int columns = HistoryPlotArea(kWidth, kHeight, kHistoryCpu).Width();
+  HistoryPlots plots;
+  for (int kind = 0; kind < kHistoryKindCount; ++kind) {
+    plots[size_t(kind)] = BuildHistoryPlot(table, HistoryKind(kind), kFrom, kFrom + 60, columns, 90);
+  }
+  const std::vector<HistoryTick> ticks;
+  int previousBottom = 0;
+  for (int kind = 0; kind < kHistoryKindCount; ++kind) {
+    const PixelRect area = HistoryPlotArea(kWidth, kHeight, HistoryKind(kind));
+    EXPECT_EQ(area.Width(), columns);
+    EXPECT_GT(area.top, previousBottom) << "plot " << kind << " overlaps the one above";
+    EXPECT_GT(area.Height(), 60);
+    previousBottom = area.bottom;
+  }
+  EXPECT_LT(previousBottom, kHeight - 16) << "room for the time labels";
+
+  const PixelRect gpu = HistoryPlotArea(kWidth, kHeight, kHistoryGpu);
+  const auto pointer = HistoryPointerAt(kWidth, kHeight, {gpu.left, gpu.top + 5});
+  ASSERT_EQ(pointer, (HistoryPointer{0, kHistoryGpu}));
+  EXPECT_EQ(HistoryPointerAt(kWidth, kHeight, {gpu.left, gpu.bottom + 2}), std::nullopt) << "between two plots";
+
+  testing::RecordingCanvas canvas;
+  RenderHistoryPlots(canvas, kWidth, kHeight, {plots, ticks, settings, pointer, [](int64_t) { return int64_t{0}; }});
+  std::vector<int> timeLines(kHistoryKindCount, 0), valueLines(kHistoryKindCount, 0);
+  std::vector<std::string> readOuts;
+  for (const testing::CanvasCall& call : canvas.calls) {
+    // The read-out: "MM-DD HH:MM  value".
+    if (call.kind == testing::CallKind::kText && call.text.find("  ") != std::string::npos) {
+      readOuts.push_back(call.text);
+    }
+    if (call.kind != testing::CallKind::kLine || call.colour != kHistoryCrosshairColour) continue;
+    for (int kind = 0; kind < kHistoryKindCount; ++kind) {
+      const PixelRect area = HistoryPlotArea(kWidth, kHeight, HistoryKind(kind));
+      if (!area.Contains(call.points[0])) continue;
+      if (call.points[0].x == call.points[1].x) ++timeLines[size_t(kind)];
+      else ++valueLines[size_t(kind)];
+    }
+  }
+  EXPECT_EQ(timeLines, std::vector<int>(kHistoryKindCount, 1));
+  std::vector<int> onlyGpu(kHistoryKindCount, 0);
+  onlyGpu[kHistoryGpu] = 1;
+  EXPECT_EQ(valueLines, onlyGpu);
+  ASSERT_EQ(readOuts.size(), 1u);
+  EXPECT_TRUE(readOuts[0].ends_with("  55.5℃")) << readOuts[0];
 }
 
 }  // namespace
