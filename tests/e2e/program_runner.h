@@ -50,13 +50,22 @@ inline void ExpectNoSanitizerReport(const std::string& stderrPath) {
 
 // The program's own copy in a folder of its own: it keeps its settings file
 // in config/ beside itself, so no run sees another's and none is left in the
-// build folder. A hard link where the file system allows one, else a copy.
+// build folder. Its sound module goes with it, where the build tree keeps
+// it: lib/caldera/ beside the program. A hard link where the file system
+// allows one, else a copy.
+inline void LinkOrCopy(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) != 0) {
+    std::filesystem::copy_file(from, to);
+    std::filesystem::permissions(to, std::filesystem::perms::owner_all);
+  }
+}
+
 inline std::string InstallProgramCopy(const TempFolder& folder) {
   const std::string copy = folder.File("caldera");
-  if (link(CALDERA_BINARY, copy.c_str()) != 0) {
-    std::filesystem::copy_file(CALDERA_BINARY, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-  }
+  LinkOrCopy(CALDERA_BINARY, copy);
+  const std::filesystem::path module(CALDERA_SOUND_MODULE_FILE);
+  std::filesystem::create_directories(folder.File("lib/caldera"));
+  LinkOrCopy(module.string(), folder.File("lib/caldera/" + module.filename().string()));
   return copy;
 }
 
