@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Memory of `caldera --exporter` under bad clients: its RSS (and the anonymous
 # part of it) after warming up with good scrapes, then after each of ROUNDS
-# rounds (default 10) of a burst of 1000 connections (refused methods and
-# paths, oversized requests, half requests, silent connections, all closed at
-# once) followed by 200 good scrapes. Flat figures from round to round mean
+# rounds (default 10) of a burst of up to 1000 connections (refused methods
+# and paths, oversized requests, half requests, silent connections; as many as
+# the server takes, all closed at once) followed by 200 good scrapes. Flat figures from round to round mean
 # the bursts leave nothing behind.
 #   tests/bench/exporter_memory.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
@@ -40,12 +40,8 @@ clients() {
 import socket, sys
 port, mode = int(sys.argv[1]), sys.argv[2]
 
-def connect():
-    s = socket.create_connection(("127.0.0.1", port), timeout=10)
-    return s
-
 def scrape():
-    with connect() as s:
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
         s.sendall(b"GET /metrics HTTP/1.0\r\nHost: x\r\n\r\n")
         reply = b""
         while chunk := s.recv(65536):
@@ -60,11 +56,17 @@ else:
     requests = [b"BREW /metrics HTTP/1.1\r\n\r\n", b"GET /x HTTP/1.1\r\n\r\n",
                 b"GET /metrics?" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n",
                 b"GET /metrics HTTP/1.1\r\nHost: ", b""]
-    held = []
+    # The server holds as many as its workers, queue and listen backlog take;
+    # a connection past them waits in the handshake and is given up.
+    held, pending = [], 0
     for i in range(1000):
+        if pending >= 20:
+            break
         try:
-            s = connect()
+            s = socket.create_connection(("127.0.0.1", port), timeout=0.02)
+            pending = 0
         except OSError:
+            pending += 1
             continue
         s.setblocking(False)
         try:
@@ -74,6 +76,7 @@ else:
         held.append(s)
     for s in held:
         s.close()
+    print(len(held))
 PY
 }
 
@@ -83,10 +86,10 @@ echo "exporter on desktop-board, $rounds rounds of 1000 bad connections and 200 
 printf 'warmed up   %s\n' "$(memory)"
 start=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 for round in $(seq 1 "$rounds"); do
-  clients burst
+  held=$(clients burst)
   clients scrapes 200
   sleep 1
-  printf 'round %-4s  %s\n' "$round" "$(memory)"
+  printf 'round %-4s  %s  (%s connections taken)\n' "$round" "$(memory)" "$held"
 done
 end=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 awk -v a="$start" -v b="$end" 'BEGIN {printf "growth over the rounds: %+.2f MiB\n", (b - a) / 1024}'

@@ -27,15 +27,15 @@ start_bench_desktop
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/x
-# One instance per folder: its own runtime folder (so its own instance lock),
-# settings and copy of the program.
+# One instance per folder: its own runtime folder (so its own instance lock)
+# and copy of the program, its settings in the copy's own config/caldera.xml.
 start_instance() {
   local name=$1 enabled=$2 dir="$work/$1"
-  mkdir -p "$dir/program" "$dir/runtime" "$dir/home/caldera"
+  mkdir -p "$dir/program/config" "$dir/runtime" "$dir/home/caldera"
   chmod 700 "$dir/runtime"
   printf '[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n' > "$dir/home/caldera/registry.ini"
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<Caldera>\n  <More>\n    <Metrics Enabled="%s" Listen="127.0.0.1:%s"/>\n  </More>\n</Caldera>\n' \
-    "$enabled" "$port" > "$dir/home/caldera/caldera.xml"
+    "$enabled" "$port" > "$dir/program/config/caldera.xml"
   cp "$build/caldera" "$dir/program/caldera"
   XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/home" \
     "$dir/program/caldera" /tray /showflowwindow 2>"$dir/caldera.log" &
