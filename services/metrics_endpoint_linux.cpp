@@ -4,11 +4,12 @@
 #include <civetweb.h>
 #include <prometheus/collectable.h>
 #include <prometheus/exposer.h>
-#include <prometheus/metric_family.h>
 
 #include <cstring>
 #include <exception>
 #include <vector>
+
+#include "services/metrics_text_linux.h"
 
 namespace caldera {
 namespace {
@@ -35,20 +36,6 @@ int RefuseOtherRequests(mg_connection* connection) {
   return 0;
 }
 
-prometheus::MetricFamily ToPrometheus(const MetricFamilyValues& values) {
-  prometheus::MetricFamily family;
-  family.name = values.name;
-  family.help = values.help;
-  family.type = prometheus::MetricType::Gauge;
-  for (const MetricSample& sample : values.samples) {
-    prometheus::ClientMetric metric;
-    for (const auto& [name, value] : sample.labels) metric.label.push_back({name, value});
-    metric.gauge.value = sample.value;
-    family.metric.push_back(std::move(metric));
-  }
-  return family;
-}
-
 }  // namespace
 
 // What a scrape collects: the latest snapshot, taken without waiting for a pass.
@@ -57,13 +44,9 @@ class SnapshotCollectable final : public prometheus::Collectable {
   explicit SnapshotCollectable(const PublishedMetrics& published) : published_(published) {}
 
   std::vector<prometheus::MetricFamily> Collect() const override {
-    std::vector<prometheus::MetricFamily> families;
     const std::shared_ptr<const MetricsSnapshot> snapshot = published_.Latest();
-    if (!snapshot) return families;
-    for (const MetricFamilyValues& values : *snapshot) {
-      if (!values.samples.empty()) families.push_back(ToPrometheus(values));
-    }
-    return families;
+    if (!snapshot) return {};
+    return ToPrometheusFamilies(*snapshot);
   }
 
  private:

@@ -28,7 +28,8 @@ grep -q './usr/bin/caldera$' <<<"$contents" || fail "package lacks /usr/bin/cald
 grep -q './usr/lib/caldera/caldera_sound.so$' <<<"$contents" || fail "package lacks the sound module"
 grep -q './usr/share/applications/com.velmora.Caldera.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
 for f in usr/share/doc/caldera/copyright usr/share/doc/caldera/changelog.gz usr/share/man/man1/caldera.1.gz \
-         usr/share/doc/caldera/feed-protocol.md; do
+         usr/share/doc/caldera/feed-protocol.md usr/share/doc/caldera/metrics.md \
+         usr/share/caldera/grafana/caldera-dashboard.json; do
   grep -q "\./$f\$" <<<"$contents" || fail "package lacks /$f"
 done
 [ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ] || fail "package has no extended description"

@@ -1,21 +1,31 @@
 // `caldera --exporter` on a recorded machine, scraped by a real Prometheus on
-// private ports of 127.0.0.1, its text checked by promtool, and its readings
-// joined with node_exporter's on the same machines.
+// private ports of 127.0.0.1, its text checked by promtool, every query of the
+// Grafana dashboard run against that Prometheus, and its readings joined with
+// node_exporter's on the same machines.
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/program_runner.h"
 #include "tests/support/http_client.h"
@@ -64,6 +74,49 @@ std::pair<int, std::string> RunWithInput(const std::string& command, const std::
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(folder.File("out"))};
 }
 
+// A real Prometheus on a private loopback port, scraping one target every second.
+class ScrapingPrometheus {
+ public:
+  ScrapingPrometheus(const TempFolder& folder, int targetPort) : folder_(folder), port_(FreePort()) {
+    WriteText(folder.File("prometheus.yml"),
+              "global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
+              "scrape_configs:\n  - job_name: caldera\n    static_configs:\n      - targets: ['127.0.0.1:" +
+                  std::to_string(targetPort) + "']\n");
+    program_ = std::make_unique<Program>(
+        std::vector<std::string>{"--config.file=" + folder.File("prometheus.yml"),
+                                 "--storage.tsdb.path=" + folder.File("tsdb"),
+                                 "--web.listen-address=127.0.0.1:" + std::to_string(port_), "--log.level=warn"},
+        Program::EnvChanges{}, folder.File("prometheus.err"), "/usr/bin/prometheus");
+  }
+  ~ScrapingPrometheus() { program_->Kill(SIGTERM); }
+
+  int port() const { return port_; }
+  std::string log() const { return ReadText(folder_.File("prometheus.err")); }
+  // The body of the query API's answer to one instant query, an error's too
+  // ("" when none came).
+  std::string Query(const std::string& promql) const {
+    const QByteArray encoded = QUrl::toPercentEncoding(QString::fromStdString(promql));
+    // HTTP/1.0, so a long answer comes whole rather than in chunks.
+    const auto reply = caldera::testing::SendRaw(
+        port_, "GET /api/v1/query?query=" + encoded.toStdString() + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n", 5s);
+    return reply.body;
+  }
+  // Waits until the target's readings are in the database.
+  bool WaitForScrape(std::string& answer) const {
+    return WaitUntil(
+        [&] {
+          answer = Query("caldera_panel_celsius");
+          return answer.find("\"kind\":\"cpu\"") != std::string::npos;
+        },
+        60s);
+  }
+
+ private:
+  const TempFolder& folder_;
+  int port_;
+  std::unique_ptr<Program> program_;
+};
+
 class MetricsExporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +135,7 @@ class MetricsExporterTest : public ::testing::Test {
     if (HasFailure()) std::fprintf(stderr, "--- exporter:\n%s\n", ReadText(folder_.File("exporter.err")).c_str());
   }
 
-  const std::string machine_ = std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2";
+  std::string machine_ = std::string(CALDERA_FIXTURES) + "/cpu/amd-zen2";
   TempFolder folder_;
   std::string binary_;
   std::unique_ptr<Program> exporter_;
@@ -100,32 +153,112 @@ TEST_F(MetricsExporterTest, PromtoolFindsNothingToSayAboutAScrape) {
 }
 
 TEST_F(MetricsExporterTest, ARealPrometheusScrapesTheRecordedMachinesValues) {
-  const int prometheusPort = FreePort();
-  WriteText(folder_.File("prometheus.yml"),
-            "global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
-            "scrape_configs:\n  - job_name: caldera\n    static_configs:\n      - targets: ['127.0.0.1:" +
-                std::to_string(port_) + "']\n");
-  Program prometheus({"--config.file=" + folder_.File("prometheus.yml"), "--storage.tsdb.path=" + folder_.File("tsdb"),
-                      "--web.listen-address=127.0.0.1:" + std::to_string(prometheusPort), "--log.level=warn"},
-                     {}, folder_.File("prometheus.err"), "/usr/bin/prometheus");
-  const std::string query = "/api/v1/query?query=caldera_panel_celsius";
+  const ScrapingPrometheus prometheus(folder_, port_);
   std::string answer;
-  const bool scraped = WaitUntil(
-      [&] {
-        answer = Get(prometheusPort, query, 2s).body;
-        return answer.find("\"kind\":\"cpu\"") != std::string::npos;
-      },
-      60s);
-  ASSERT_TRUE(scraped) << answer << "\n" << ReadText(folder_.File("prometheus.err"));
+  ASSERT_TRUE(prometheus.WaitForScrape(answer)) << answer << "\n" << prometheus.log();
   EXPECT_NE(answer.find("\"55.25\""), std::string::npos) << answer;
   EXPECT_NE(answer.find("\"job\":\"caldera\""), std::string::npos) << answer;
   // Prometheus saw the target up, with every sample accepted.
-  const std::string up = Get(prometheusPort, "/api/v1/query?query=up", 2s).body;
+  const std::string up = prometheus.Query("up");
   EXPECT_NE(up.find("\"1\"]"), std::string::npos) << up;
 
   kill(exporter_->pid(), SIGTERM);
   EXPECT_EQ(exporter_->WaitExit(20s), 0);
-  prometheus.Kill(SIGTERM);
+}
+
+// What the installed Grafana dashboard asks Prometheus: every panel's
+// queries, and the series each template variable takes its values from.
+struct DashboardQuery {
+  std::string where;  // the panel's title and the target's refId, or the variable's name
+  std::string promql;
+};
+
+std::vector<DashboardQuery> DashboardQueries(const std::string& path) {
+  const QJsonDocument board = QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(path)));
+  std::vector<DashboardQuery> queries;
+  // "All" hosts, as the variable's allValue gives them.
+  static const std::regex instance(R"(\$\{?instance\}?)");
+  std::function<void(const QJsonArray&)> addPanels = [&](const QJsonArray& panels) {
+    for (const QJsonValue& panel : panels) {
+      const std::string title = panel["title"].toString().toStdString();
+      for (const QJsonValue& target : panel["targets"].toArray()) {
+        const std::string expr = target["expr"].toString().toStdString();
+        queries.push_back(
+            {title + " " + target["refId"].toString().toStdString(), std::regex_replace(expr, instance, ".+")});
+      }
+      addPanels(panel["panels"].toArray());  // a row's panels
+    }
+  };
+  addPanels(board["panels"].toArray());
+  static const std::regex labelValues(R"(^label_values\((.+), *(\w+)\)$)");
+  for (const QJsonValue& variable : board["templating"]["list"].toArray()) {
+    std::smatch m;
+    const std::string definition = variable["definition"].toString().toStdString();
+    if (std::regex_match(definition, m, labelValues)) {
+      queries.push_back({"variable " + variable["name"].toString().toStdString(), m[1].str()});
+    }
+  }
+  return queries;
+}
+
+// The dashboard's queries over the recorded machine with every kind of chip
+// (desktop-board), at a moment its graphics card is awake, with a processor
+// whose counters move and a memory status, so every panel has something to show.
+class DashboardQueriesTest : public MetricsExporterTest {
+ protected:
+  void SetUp() override {
+    const std::string gpuPower = machine_copy_.File("sys/devices/pci0000:00/0000:00:01.0/0000:01:00.0/power");
+    WriteText(gpuPower + "/runtime_status", "active\n");
+    WriteText(machine_copy_.File("proc/meminfo"),
+              ReadText(std::string(CALDERA_FIXTURES) + "/identity/desktop-i7-4c8t/proc/meminfo"));
+    WriteProcStat(0);
+    counters_ = std::thread([this] {
+      for (int second = 1; !stop_; ++second) {
+        WriteProcStat(second);
+        for (int tick = 0; tick < 10 && !stop_; ++tick) std::this_thread::sleep_for(100ms);
+      }
+    });
+    machine_ = machine_copy_.path();
+    MetricsExporterTest::SetUp();
+  }
+  void TearDown() override {
+    stop_ = true;
+    counters_.join();
+    MetricsExporterTest::TearDown();
+  }
+  // A processor a quarter busy: 25 ticks of work and 75 idle every second,
+  // written whole so a reader never sees half a file.
+  void WriteProcStat(int second) const {
+    const std::string busy = std::to_string(1000 + 25 * second), idle = std::to_string(9000 + 75 * second);
+    WriteText(machine_copy_.File("proc/stat.next"),
+              "cpu  " + busy + " 0 0 " + idle + " 0 0 0 0 0 0\ncpu0 " + busy + " 0 0 " + idle + " 0 0 0 0 0 0\n");
+    std::rename(machine_copy_.File("proc/stat.next").c_str(), machine_copy_.File("proc/stat").c_str());
+  }
+
+  const TempFolder machine_copy_{std::string(CALDERA_FIXTURES) + "/inventory/desktop-board"};
+  std::atomic<bool> stop_{false};
+  std::thread counters_;
+};
+
+TEST_F(DashboardQueriesTest, EveryPanelsQueryReturnsDataFromARealPrometheus) {
+  const std::vector<DashboardQuery> queries =
+      DashboardQueries(std::string(CALDERA_FIXTURES) + "/../../packaging/grafana/caldera-dashboard.json");
+  ASSERT_FALSE(queries.empty()) << "no panel targets in the dashboard";
+  const ScrapingPrometheus prometheus(folder_, port_);
+  std::string answer;
+  ASSERT_TRUE(prometheus.WaitForScrape(answer)) << answer << "\n" << prometheus.log();
+  // Usage needs two of the program's samples: a few scrapes in.
+  WaitUntil([&] { return prometheus.Query("caldera_cpu_usage_ratio").find("\"value\"") != std::string::npos; }, 20s);
+  for (const DashboardQuery& query : queries) {
+    SCOPED_TRACE(query.where + ": " + query.promql);
+    const QJsonDocument reply = QJsonDocument::fromJson(QByteArray::fromStdString(prometheus.Query(query.promql)));
+    ASSERT_EQ(reply["status"].toString().toStdString(), "success") << reply.toJson().toStdString();
+    const QJsonArray result = reply["data"]["result"].toArray();
+    EXPECT_FALSE(result.isEmpty()) << "no data";
+    for (const QJsonValue& series : result) {
+      EXPECT_EQ(series["metric"]["instance"].toString().toStdString(), "127.0.0.1:" + std::to_string(port_));
+    }
+  }
 }
 
 // The machines whose trees are laid out as the kernel's, which node_exporter reads too.

@@ -306,9 +306,15 @@ TEST_F(MoreSettingsTest, MetricsTabOpensAndClosesTheEndpointOnTheAddressAtOnce) 
 }
 
 // Every text fits its widget in the desktop font, at scale 1 and 2 (the
-// second in a child process with QT_SCALE_FACTOR=2).
+// second in a child process with QT_SCALE_FACTOR=2): the one-line texts in
+// their widths, and the metrics tab's longest note, the warning for an open
+// address, wrapped within its rectangle.
 TEST_F(MoreSettingsTest, NoTextIsCutOff) {
-  MoreSettingsDialogQt window(settings_, writer_, records_, Absent::history, Absent::metricsEndpoint, nullptr);
+  PublishedMetrics published;
+  MetricsListener listener(published, stderr);
+  MetricsEndpointControl control(writer_, listener);
+  ASSERT_TRUE(control.Choose({false, "0.0.0.0:9757"}));  // stored, switched off: nothing listens
+  MoreSettingsDialogQt window(settings_, writer_, records_, Absent::history, control, nullptr);
   window.show();
   QApplication::processEvents();
   int checked = 0;
@@ -323,9 +329,21 @@ TEST_F(MoreSettingsTest, NoTextIsCutOff) {
   }
   EXPECT_GT(checked, 8);
   const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? 2 : 1;
-  const QString picture =
-      QString::fromUtf8(CALDERA_BUILD_DIR) + (scale == 2 ? "/more_settings@2x.png" : "/more_settings.png");
-  EXPECT_TRUE(window.grab().save(picture));
+  const QString suffix = scale == 2 ? "@2x.png" : ".png";
+  EXPECT_TRUE(window.grab().save(QString::fromUtf8(CALDERA_BUILD_DIR) + "/more_settings" + suffix));
+
+  auto& metrics = TabPage<MetricsSettingsTabQt>(window, kMetricsTabTitle);
+  window.tabs().setCurrentWidget(&metrics);
+  QApplication::processEvents();
+  const QLabel& note = metrics.note();
+  ASSERT_EQ(note.text().toStdString(), kMetricsOpenAddressText);
+  ASSERT_TRUE(note.isVisible());
+  const QRect room = note.contentsRect();
+  const QRect needed = note.fontMetrics().boundingRect(room, int(note.alignment()) | Qt::TextWordWrap, note.text());
+  EXPECT_LE(needed.width(), room.width()) << "at scale " << scale;
+  EXPECT_LE(needed.height(), room.height()) << "the warning is cut off at scale " << scale << ": it needs "
+                                            << needed.height() << " pixels of " << room.height();
+  EXPECT_TRUE(window.grab().save(QString::fromUtf8(CALDERA_BUILD_DIR) + "/more_settings_metrics" + suffix));
   if (scale == 1 && !qEnvironmentVariableIsEmpty("DISPLAY")) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

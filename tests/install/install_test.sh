@@ -32,7 +32,9 @@ expected=(
   share/doc/caldera/copyright
   share/doc/caldera/changelog.gz
   share/doc/caldera/feed-protocol.md
+  share/doc/caldera/metrics.md
   share/caldera/caldera.ini
+  share/caldera/grafana/caldera-dashboard.json
   lib/systemd/user/caldera-exporter.service
   lib/systemd/system/caldera-exporter.service
   share/icons/hicolor/scalable/apps/$id.svg
@@ -69,6 +71,20 @@ zcat "$root/share/man/man1/caldera.1.gz" | grep -q 'share/doc/caldera/feed\\-pro
 zcat "$root/share/doc/caldera/changelog.gz" | head -1 | grep -q '^caldera (' || fail "changelog is not a Debian changelog"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$root/share/doc/caldera/copyright" ||
   fail "copyright file is not machine-readable"
+# The dashboard is JSON Grafana imports: a schema, the host variable, and every
+# panel's queries on the data source chosen on import.
+python3 - "$root/share/caldera/grafana/caldera-dashboard.json" <<'PY' || fail "Grafana dashboard is not importable"
+import json, sys
+board = json.load(open(sys.argv[1], encoding="utf-8"))
+assert board["schemaVersion"] >= 36 and board["uid"] and board["title"], "no schema, uid or title"
+names = [v["name"] for v in board["templating"]["list"]]
+assert "datasource" in names and "instance" in names, names
+for panel in board["panels"]:
+    assert panel["datasource"]["uid"] == "${datasource}", panel["title"]
+    assert panel["targets"], panel["title"]
+    for target in panel["targets"]:
+        assert target["datasource"]["uid"] == "${datasource}" and "$instance" in target["expr"], target
+PY
 # Debian 12's appstream reads the developer from <developer_name>; newer ones from <developer>.
 grep -q '<developer_name>Velmora</developer_name>' "$root/share/metainfo/$id.metainfo.xml" ||
   fail "AppStream data lacks <developer_name>"

@@ -329,10 +329,27 @@ TEST_F(MetricsEndpointTest, AnswersOnlyGetMetrics) {
   }
 }
 
-TEST_F(MetricsEndpointTest, ALongUrlIsRefusedAndTheNextScrapeAnswered) {
-  const auto reply = Get(port_, "/metrics?" + std::string(20000, 'a'));
-  EXPECT_NE(reply.status, 200);
-  EXPECT_EQ(Get(port_, "/metrics", 1s).status, 200);
+// A request past the size limit, in its line or in its headers, is refused
+// and leaves the endpoint answering.
+TEST_F(MetricsEndpointTest, AnOversizedRequestIsRefusedAndTheNextScrapeAnswered) {
+  const std::string manyHeaders = [] {
+    std::string headers;
+    for (int i = 0; i < 400; ++i) headers += "X-Header-" + std::to_string(i) + ": " + std::string(20, 'h') + "\r\n";
+    return headers;
+  }();
+  const std::string requests[] = {
+      "GET /metrics?" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+      "GET /" + std::string(1 << 20, 'b') + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+      "GET /metrics HTTP/1.1\r\nHost: x\r\nCookie: " + std::string(20000, 'c') + "\r\nConnection: close\r\n\r\n",
+      "GET /metrics HTTP/1.1\r\nHost: x\r\n" + manyHeaders + "Connection: close\r\n\r\n",
+  };
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(request.substr(0, 40));
+    const auto reply = SendRaw(port_, request);
+    EXPECT_NE(reply.status, 200);
+    EXPECT_EQ(reply.body.find("caldera_"), std::string::npos);
+    EXPECT_EQ(Get(port_, "/metrics", 1s).status, 200);
+  }
 }
 
 TEST_F(MetricsEndpointTest, ASlowClientHoldsNeitherTheNextScrapeNorItsConnection) {
@@ -362,18 +379,38 @@ TEST_F(MetricsEndpointTest, ASlowClientHoldsNeitherTheNextScrapeNorItsConnection
   close(slow);
 }
 
+// A thousand connections at once, each sending a refused request, half a
+// request or nothing, then gone. The server takes only as many as its
+// workers, its queue and the listen backlog hold (the rest wait in the
+// handshake and are given up); once the burst is gone the workers are free
+// again and the next scrape is answered.
 TEST_F(MetricsEndpointTest, ABurstOfAThousandConnectionsLeavesItAnswering) {
-  std::vector<int> burst;
-  for (int i = 0; i < 1000; ++i) {
-    const int fd = caldera::testing::ConnectLocal(port_);
-    if (fd < 0) break;
-    const char* request = i % 2 == 0 ? "GET /x HTTP/1.1\r\n\r\n" : "BREW /metrics HTTP/1.1\r\n\r\n";
-    send(fd, request, std::strlen(request), MSG_NOSIGNAL);
-    burst.push_back(fd);
+  struct Burst {
+    const char* what;
+    std::string (*request)(int i);
+  };
+  const Burst bursts[] = {
+      {"refused requests",
+       [](int i) { return std::string(i % 2 == 0 ? "GET /x HTTP/1.1\r\n\r\n" : "BREW /metrics HTTP/1.1\r\n\r\n"); }},
+      {"half requests", [](int) { return std::string("GET /metrics HTTP/1.1\r\nHost: "); }},
+      {"nothing", [](int) { return std::string(); }},
+  };
+  for (const Burst& burst : bursts) {
+    SCOPED_TRACE(burst.what);
+    std::vector<int> open;
+    int pending = 0;  // handshakes given up in a row: the server holds no more
+    for (int i = 0; i < 1000 && pending < 20; ++i) {
+      const int fd = caldera::testing::ConnectLocalWithin(port_, 20ms);
+      pending = fd < 0 ? pending + 1 : 0;
+      if (fd < 0) continue;
+      const std::string request = burst.request(i);
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+      open.push_back(fd);
+    }
+    EXPECT_GT(open.size(), 100u);
+    for (int fd : open) close(fd);
+    EXPECT_EQ(Get(port_, "/metrics", 1s).status, 200);
   }
-  EXPECT_GT(burst.size(), 100u);
-  for (int fd : burst) close(fd);
-  EXPECT_EQ(Get(port_, "/metrics", 1s).status, 200);
 }
 
 TEST(MetricsListenerTest, SaysOnceThatAnOpenAddressHasNoAuthentication) {

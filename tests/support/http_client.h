@@ -3,11 +3,13 @@
 // tests: the request is sent byte for byte as given, and the reply read until
 // the server closes, within a time limit.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -41,6 +43,28 @@ inline int ConnectLocal(int port) {
     close(fd);
     return -1;
   }
+  return fd;
+}
+
+// A connected socket to 127.0.0.1:port, or -1 when the connection is not
+// taken within timeout (a full listen queue leaves the handshake pending).
+inline int ConnectLocalWithin(int port, std::chrono::milliseconds timeout) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int error = 0;
+  socklen_t size = sizeof error;
+  pollfd watch{fd, POLLOUT, 0};
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+      (errno != EINPROGRESS || poll(&watch, 1, int(timeout.count())) != 1 ||
+       getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
