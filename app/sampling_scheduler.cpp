@@ -1,8 +1,10 @@
 #include "app/sampling_scheduler.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "model/alarm_options.h"
+#include "model/history_gaps.h"
 #include "model/history_reading.h"
 #include "model/rotation_bounds.h"
 
@@ -26,11 +28,23 @@ bool WithinSpikeLimit(double reading, float current) {
   return std::fabs(reading - double(current)) <= double(kSpikeLimit);
 }
 
+int64_t SteadyClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 SamplingScheduler::SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings,
-                                     ISensorReaders& readers, const WindowsAndServices& surfaces, ITimerHost& timers)
-    : records_(records), run_(run), settings_(settings), readers_(readers), surfaces_(surfaces), timers_(timers) {}
+                                     ISensorReaders& readers, const WindowsAndServices& surfaces, ITimerHost& timers,
+                                     Clock clock)
+    : records_(records),
+      run_(run),
+      settings_(settings),
+      readers_(readers),
+      surfaces_(surfaces),
+      timers_(timers),
+      clock_(clock ? std::move(clock) : Clock(SteadyClockMs)) {}
 
 int SamplingScheduler::PeriodicCleanPeriodMs(int32_t memManagerTime) {
   return CleanupIntervalMinutes(memManagerTime) * kMillisecondsPerMinute;
@@ -152,6 +166,9 @@ void SamplingScheduler::SampleUsage() {
 
 void SamplingScheduler::RecordHistory() {
   if (!run_.discoveryDone) return;
+  const int64_t now = clock_();
+  if (lastHistoryMs_) AppendHistoryGap(records_.history, MissedHistorySlots(now - *lastHistoryMs_));
+  lastHistoryMs_ = now;
   const HistorySample sample = MakeHistorySample(records_);
   AppendHistory(records_.history, sample);
   surfaces_.history->Record(TakeHistoryValues(records_));

@@ -3,6 +3,7 @@
 // the shared records, the settings and injected readers, so the rules run
 // without a window or hardware. The Qt shell drives OnTimer from real timers.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app/windows_and_services.h"
@@ -40,8 +41,13 @@ class ITimerHost {
 
 class SamplingScheduler {
  public:
+  // Milliseconds that also count while the machine sleeps, never going back;
+  // the history leaves a gap for the time between two samples.
+  using Clock = std::function<int64_t()>;
+
+  // clock: null is the steady clock, which stands still while the machine sleeps.
   SamplingScheduler(SensorRecords& records, RunState& run, const Settings& settings, ISensorReaders& readers,
-                    const WindowsAndServices& surfaces, ITimerHost& timers);
+                    const WindowsAndServices& surfaces, ITimerHost& timers, Clock clock = nullptr);
 
   void ArmFloatWindowTimer();   // timer 13, at window creation
   void ArmSamplingTimers();     // 1, 2, 5, 6, 9, 8, 10, once discovery is done
@@ -76,6 +82,8 @@ class SamplingScheduler {
   ISensorReaders& readers_;
   const WindowsAndServices& surfaces_;
   ITimerHost& timers_;
+  Clock clock_;
+  std::optional<int64_t> lastHistoryMs_;  // when timer 8 last took a sample
   bool firstCrossingCleaned_ = false;
 };
 

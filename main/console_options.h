@@ -44,6 +44,10 @@ ConsoleOptions ParseConsoleOptions(int argc, char** argv);
 // The one place the sensor back ends are built, for the window's run and for
 // --sensors alike: below CALDERA_SYSROOT when it is set, else the live system.
 std::unique_ptr<SystemSensors> BuildSystemSensors(const SensorRecords& records, ShowUserMessage showMessage);
+// The choices and names the user gave in the sensor window, read from the
+// settings file the window's run uses; none when there is no such file, which
+// is never created or written here.
+SensorChoices ReadStoredSensorChoices();
 // Discovery fills the records once; each board-and-disk round reads the slow
 // sensors; a rescan names the hardware again. All run on worker threads.
 WorkerBodies MakeWorkerBodies(SensorRecords& records, RunState& run, SystemSensors& sensors);

@@ -27,22 +27,6 @@ namespace {
 // As lm-sensors' `sensors` does when it finds nothing; 2 stays a bad option.
 constexpr int kExitNoTemperature = 1;
 
-// The names the user gave in the window, from the settings file the window's
-// run uses; a report never creates that file.
-SensorChoices ReadStoredSensorChoices() {
-  const std::string executable = ExecutablePath();
-  const auto slash = executable.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string("./") : executable.substr(0, slash + 1);
-  const std::string path = ChooseConfigFilePath(folder);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return {};
-  ConfigStore store(path, kConfigRootName, SystemConfigFiles(), {});
-  Settings settings;
-  SettingsWriter writer(settings);
-  writer.Bind(store);
-  return ReadSensorChoices(writer);
-}
-
 int PrintSensorReport(bool json) {
   SensorRecords records;
   std::vector<std::string> messages;  // what the window's run would show in a box
@@ -58,6 +42,20 @@ int PrintSensorReport(bool json) {
 }
 
 }  // namespace
+
+SensorChoices ReadStoredSensorChoices() {
+  const std::string executable = ExecutablePath();
+  const auto slash = executable.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string("./") : executable.substr(0, slash + 1);
+  const std::string path = ChooseConfigFilePath(folder);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return {};
+  ConfigStore store(path, kConfigRootName, SystemConfigFiles(), {});
+  Settings settings;
+  SettingsWriter writer(settings);
+  writer.Bind(store);
+  return ReadSensorChoices(writer);
+}
 
 std::unique_ptr<SystemSensors> BuildSystemSensors(const SensorRecords& records, ShowUserMessage showMessage) {
   return std::make_unique<SystemSensors>(SystemRoot::FromEnvironment(std::getenv("CALDERA_SYSROOT")), records,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/boot_clock_linux.h"
 #include "config/config_location.h"
 #include "sensors/system_root.h"
 #include "services/suite_path.h"
@@ -74,7 +75,7 @@ GuiSession::GuiSession(RunState& run, Settings& settings, SettingsWriter& writer
       screenshot_(screenshotDesktop_, *surfaces_.messageBox),
       updater_(RealUpdaterParts(updateMenu_, run)),
       timers_([this](int id) { scheduler_.OnTimer(id); }),
-      scheduler_(records, run, settings, readers, surfaces_, timers_),
+      scheduler_(records, run, settings, readers, surfaces_, timers_, BootClockMs),
       lifecycle_(run, settings, records, scheduler_, surfaces_, services, workers_, loop_),
       messages_(run, settings, surfaces_, lifecycle_, loop_),
       commands_({run, settings, writer, records, surfaces_, lifecycle_, workers_, readers, window_, desktop_}),

@@ -1,6 +1,7 @@
 #include "services/metrics_from_inventory.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -63,33 +64,49 @@ MetricFamilyValues ValueFamilyOf(const ValueFamily& family, const std::vector<co
   return values;
 }
 
-MetricFamilyValues LabelFamily(const std::vector<const InventoryReading*>& readings) {
-  MetricFamilyValues values{"caldera_sensor_label", "The chip's label for a sensor.", {}};
+bool UserNamed(const std::map<std::string, std::string>& names, const std::string& key) {
+  const auto named = names.find(key);
+  return named != names.end() && !named->second.empty();
+}
+
+// A sensor the chip labels or the user named; "label" as the chip gives it
+// (left out where it gives none), "name" what the program calls the sensor.
+MetricFamilyValues LabelFamily(const std::vector<const InventoryReading*>& readings, const SensorChoices& choices) {
+  MetricFamilyValues values{"caldera_sensor_label",
+                            "The chip's label for a sensor, and the name the program shows for it: the user's "
+                            "name where one is given, else the chip's label.",
+                            {}};
   for (const InventoryReading* r : readings) {
-    if (r->label.empty()) continue;
-    values.samples.push_back({{{"chip", Utf8LabelValue(r->chip)},
-                               {"sensor", Utf8LabelValue(r->sensor)},
-                               {"label", Utf8LabelValue(r->label)}},
-                              1});
+    if (r->label.empty() && !UserNamed(choices.readingNames, r->bindingKey())) continue;
+    MetricSample sample{{{"chip", Utf8LabelValue(r->chip)}, {"sensor", Utf8LabelValue(r->sensor)}}, 1};
+    if (!r->label.empty()) sample.labels.emplace_back("label", Utf8LabelValue(r->label));
+    sample.labels.emplace_back("name", Utf8LabelValue(DisplayName(*r, choices)));
+    values.samples.push_back(std::move(sample));
   }
   return values;
 }
 
 struct ChipFamilies {
-  MetricFamilyValues names{"caldera_chip_name", "The driver's or source's name of a chip.", {}};
+  MetricFamilyValues names{"caldera_chip_name",
+                           "The driver's or source's name of a chip, and the name the program shows for it: the "
+                           "user's name where one is given, else the driver's.",
+                           {}};
   MetricFamilyValues asleep{"caldera_device_asleep",
                             "1 while the chip's device is suspended; its readings are then left out, never woken.",
                             {}};
 };
 
 // One sample per chip, in the order the chips first appear.
-ChipFamilies ChipFamiliesOf(const std::vector<const InventoryReading*>& readings) {
+ChipFamilies ChipFamiliesOf(const std::vector<const InventoryReading*>& readings, const SensorChoices& choices) {
   ChipFamilies families;
   std::set<std::string_view> seen;
   for (const InventoryReading* r : readings) {
     if (!seen.insert(r->chip).second) continue;
     const std::string chip = Utf8LabelValue(r->chip);
-    families.names.samples.push_back({{{"chip", chip}, {"chip_name", Utf8LabelValue(r->chipName)}}, 1});
+    families.names.samples.push_back({{{"chip", chip},
+                                       {"chip_name", Utf8LabelValue(r->chipName)},
+                                       {"name", Utf8LabelValue(DisplayChipName(*r, choices))}},
+                                      1});
     families.asleep.samples.push_back({{{"chip", chip}}, r->asleep ? 1.0 : 0.0});
   }
   return families;
@@ -109,11 +126,11 @@ std::vector<const InventoryReading*> DistinctReadings(const SensorInventory& inv
 
 }  // namespace
 
-void AppendInventoryMetrics(const SensorInventory& inventory, MetricsSnapshot& snapshot) {
+void AppendInventoryMetrics(const SensorInventory& inventory, const SensorChoices& choices, MetricsSnapshot& snapshot) {
   const std::vector<const InventoryReading*> readings = DistinctReadings(inventory);
   for (const ValueFamily& family : kValueFamilies) snapshot.push_back(ValueFamilyOf(family, readings));
-  snapshot.push_back(LabelFamily(readings));
-  ChipFamilies chips = ChipFamiliesOf(readings);
+  snapshot.push_back(LabelFamily(readings, choices));
+  ChipFamilies chips = ChipFamiliesOf(readings, choices);
   snapshot.push_back(std::move(chips.names));
   snapshot.push_back(std::move(chips.asleep));
 }

@@ -54,7 +54,7 @@ std::optional<double> MemoryUsageRatio(const SensorRecords& records) {
 MetricsSnapshot BuildRecordMetrics(const MetricsInputs& inputs) {
   MetricsSnapshot snapshot;
   snapshot.push_back(PanelFamily(inputs.records));
-  AppendInventoryMetrics(inputs.records.inventory.get(), snapshot);
+  AppendInventoryMetrics(inputs.records.inventory.get(), inputs.records.choices.get(), snapshot);
   snapshot.push_back(
       SingleValue("caldera_cpu_usage_ratio", "Whole-processor usage, 0 to 1.", CpuUsageRatio(inputs.records)));
   snapshot.push_back(

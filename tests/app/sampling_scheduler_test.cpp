@@ -319,6 +319,67 @@ TEST_F(SchedulerFixture, HistoryWaitsForDiscoveryAndReportsStateEveryTick) {
   EXPECT_EQ(records.history.size(), 3u);
 }
 
+// Timer 8 over a clock the test moves, as a machine that sleeps moves it:
+// the time since the last sample decides the gap the graph leaves.
+struct HistoryClockFixture : SchedulerFixture {
+  int64_t nowMs = 1'000'000;
+  SamplingScheduler timed{records, run, settings, readers, windows.surfaces, timers, [this] { return nowMs; }};
+
+  void TakeSamplesAfter(const std::vector<int64_t>& elapsedMs) {
+    run.discoveryDone = true;
+    timed.OnTimer(kTimerHistory);
+    for (const int64_t step : elapsedMs) {
+      nowMs += step;
+      timed.OnTimer(kTimerHistory);
+    }
+  }
+  // 'x' for a sample taken, '.' for a slot left as a gap, oldest first.
+  std::string Shape() const {
+    std::string shape;
+    for (const HistorySample& sample : records.history) shape += sample.taken ? 'x' : '.';
+    return shape;
+  }
+};
+
+TEST_F(HistoryClockFixture, TimeWithoutASampleBeyondTenSecondsIsAGapOfItsWidth) {
+  struct Case {
+    const char* name;
+    std::vector<int64_t> elapsedMs;  // before each tick after the first
+    std::string want;
+  };
+  const Case cases[] = {
+      {"every two seconds", {2000, 2000, 2000}, "xxxx"},
+      {"late ticks up to ten seconds", {3000, 10000, 1000, 2500}, "xxxxx"},
+      {"just over ten seconds", {2000, 10001}, "xx....x"},
+      {"twelve seconds", {12000}, "x.....x"},
+      {"asleep for a minute", {2000, 62000, 2000}, "xx" + std::string(30, '.') + "xx"},
+      {"asleep for an hour", {2000, 3'600'000}, std::string(kHistoryCapacity - 1, '.') + "x"},
+  };
+  for (const Case& c : cases) {
+    records.history.clear();
+    TakeSamplesAfter(c.elapsedMs);
+    EXPECT_EQ(Shape(), c.want) << c.name;
+  }
+}
+
+// The gap of a minute asleep shows in the painted graph: the curve ends before
+// it and starts again 31 slots (3 px each) later, at the new sample's place.
+TEST_F(HistoryClockFixture, TheGraphLeavesTheSleptMinuteEmpty) {
+  AddCores({50});
+  records.flags.cpuValid = true;
+  TakeSamplesAfter({2000, 2000, 62000, 2000});
+  testing::RecordingCanvas canvas;
+  const MainWindowHover hover;
+  RenderMainWindow(canvas, {records, settings, run, hover, false});
+  std::vector<std::vector<PixelPoint>> curves;
+  for (const auto& call : canvas.Of(testing::CallKind::kPolyline)) curves.push_back(call.points);
+  ASSERT_EQ(curves.size(), 2u);
+  ASSERT_EQ(curves[0].size(), 3u);
+  ASSERT_EQ(curves[1].size(), 2u);
+  EXPECT_EQ(curves[1].front().x - curves[0].back().x, 31 * 3);
+  EXPECT_EQ(curves[1].back().x - curves[1].front().x, 3);
+}
+
 TEST_F(SchedulerFixture, ArmsTimersInOrderAndIgnoresUnknownIds) {
   settings.memManagerTime = 45;
   scheduler.ArmFloatWindowTimer();

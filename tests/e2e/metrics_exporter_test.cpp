@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -259,6 +260,35 @@ TEST_F(DashboardQueriesTest, EveryPanelsQueryReturnsDataFromARealPrometheus) {
       EXPECT_EQ(series["metric"]["instance"].toString().toStdString(), "127.0.0.1:" + std::to_string(port_));
     }
   }
+}
+
+// The names given in the desktop program's sensor window, stored in the
+// settings file of this portable copy before the exporter starts.
+class RenamedSensorsExporterTest : public MetricsExporterTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder_.File("config"));
+    WriteText(folder_.File("config/caldera.xml"), kSettings);
+    MetricsExporterTest::SetUp();
+  }
+  static constexpr char kSettings[] =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera>\n"
+      "<More><Sensors Nk10temp.temp1=\"处理器\" Ck10temp=\"CPU 芯片\"/></More>\n</Caldera>\n";
+};
+
+TEST_F(RenamedSensorsExporterTest, AScrapeNamesTheSensorsAsTheUserDidAndLeavesTheFileAlone) {
+  const auto reply = Get(port_, "/metrics");
+  ASSERT_EQ(reply.status, 200);
+  const auto has = [&reply](const std::string& line) { return reply.body.find(line + "\n") != std::string::npos; };
+  EXPECT_TRUE(has(R"(caldera_sensor_label{chip="k10temp",sensor="temp1",label="Tctl",name="处理器"} 1)")) << reply.body;
+  EXPECT_TRUE(has(R"(caldera_sensor_label{chip="k10temp",sensor="temp3",label="Tccd1",name="Tccd1"} 1)")) << reply.body;
+  EXPECT_TRUE(has(R"(caldera_chip_name{chip="k10temp",chip_name="k10temp",name="CPU 芯片"} 1)")) << reply.body;
+  EXPECT_TRUE(has(R"(caldera_temp_celsius{chip="k10temp",sensor="temp1",kind="cpu"} 55.25)")) << reply.body;
+  const auto [code, said] = RunWithInput("promtool check metrics", reply.body, folder_);
+  EXPECT_EQ(code, 0) << said;
+  kill(exporter_->pid(), SIGTERM);
+  EXPECT_EQ(exporter_->WaitExit(20s), 0);
+  EXPECT_EQ(ReadText(folder_.File("config/caldera.xml")), kSettings);
 }
 
 // The machines whose trees are laid out as the kernel's, which node_exporter reads too.

@@ -191,7 +191,7 @@ TEST(InventoryMetricsTest, ServesWhatTheChipsGaveAndLeavesOutWhatTheyDidNot) {
   in.push_back(Reading("nvml_0000:01:00.0", "power1", ReadingType::kPower, 71.5, "nvml"));
   in.push_back(Reading("acpitz", "temp1", ReadingType::kTemp, 27.8, "acpitz", "bad\xff\"label\""));
   MetricsSnapshot snapshot;
-  AppendInventoryMetrics(inventory, snapshot);
+  AppendInventoryMetrics(inventory, {}, snapshot);
 
   const std::string cpu = "pci0000:00_0000:00:18_3", board = "platform_nct6775_656", gpu = "pci0000:00_0000:03:00_0",
                     nvml = "nvml_0000:01:00.0";
@@ -209,18 +209,23 @@ TEST(InventoryMetricsTest, ServesWhatTheChipsGaveAndLeavesOutWhatTheyDidNot) {
             (std::map<Labels, double>{{{{"chip", nvml}, {"sensor", "power1"}, {"kind", "gpu"}}, 71.5}}));
   EXPECT_EQ(SamplesOf(snapshot, "caldera_sensor_label"),
             (std::map<Labels, double>{
-                {{{"chip", cpu}, {"sensor", "temp1"}, {"label", "Tctl"}}, 1},
-                {{{"chip", board}, {"sensor", "in0"}, {"label", "Vcore"}}, 1},
-                {{{"chip", gpu}, {"sensor", "temp1"}, {"label", "edge"}}, 1},
-                {{{"chip", "acpitz"}, {"sensor", "temp1"}, {"label", "bad\xEF\xBF\xBD\"label\""}}, 1},
+                {{{"chip", cpu}, {"sensor", "temp1"}, {"label", "Tctl"}, {"name", "Tctl"}}, 1},
+                {{{"chip", board}, {"sensor", "in0"}, {"label", "Vcore"}, {"name", "Vcore"}}, 1},
+                {{{"chip", gpu}, {"sensor", "temp1"}, {"label", "edge"}, {"name", "edge"}}, 1},
+                {{{"chip", "acpitz"},
+                  {"sensor", "temp1"},
+                  {"label", "bad\xEF\xBF\xBD\"label\""},
+                  {"name", "bad\xEF\xBF\xBD\"label\""}},
+                 1},
             }));
-  EXPECT_EQ(SamplesOf(snapshot, "caldera_chip_name"), (std::map<Labels, double>{
-                                                          {{{"chip", cpu}, {"chip_name", "k10temp"}}, 1},
-                                                          {{{"chip", board}, {"chip_name", "nct6798"}}, 1},
-                                                          {{{"chip", gpu}, {"chip_name", "amdgpu"}}, 1},
-                                                          {{{"chip", nvml}, {"chip_name", "nvml"}}, 1},
-                                                          {{{"chip", "acpitz"}, {"chip_name", "acpitz"}}, 1},
-                                                      }));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_chip_name"),
+            (std::map<Labels, double>{
+                {{{"chip", cpu}, {"chip_name", "k10temp"}, {"name", "k10temp"}}, 1},
+                {{{"chip", board}, {"chip_name", "nct6798"}, {"name", "nct6798"}}, 1},
+                {{{"chip", gpu}, {"chip_name", "amdgpu"}, {"name", "amdgpu"}}, 1},
+                {{{"chip", nvml}, {"chip_name", "nvml"}, {"name", "nvml"}}, 1},
+                {{{"chip", "acpitz"}, {"chip_name", "acpitz"}, {"name", "acpitz"}}, 1},
+            }));
   EXPECT_EQ(SamplesOf(snapshot, "caldera_device_asleep"), (std::map<Labels, double>{
                                                               {{{"chip", cpu}}, 0},
                                                               {{{"chip", board}}, 0},
@@ -228,6 +233,69 @@ TEST(InventoryMetricsTest, ServesWhatTheChipsGaveAndLeavesOutWhatTheyDidNot) {
                                                               {{{"chip", nvml}}, 0},
                                                               {{{"chip", "acpitz"}}, 0},
                                                           }));
+}
+
+// The user's names stand beside what the chips report, bound as the sensor
+// window binds them (a disk by its serial, not by the id that can move), and
+// the values' families keep the stable ids only.
+TEST(InventoryMetricsTest, TheUsersNamesStandBesideTheChipsOwn) {
+  const std::string cpu = "pci0000:00_0000:00:18_3", board = "platform_nct6775_656", nvme = "nvme_nvme0";
+  SensorInventory inventory;
+  auto& in = inventory.readings;
+  in.push_back(Reading(cpu, "temp1", ReadingType::kTemp, 48.0, "k10temp", "Tctl"));
+  in.push_back(Reading(cpu, "temp3", ReadingType::kTemp, 47.0, "k10temp", "Tccd1"));
+  in.push_back(Reading(board, "fan2", ReadingType::kFan, 900.0, "nct6798"));  // no label of the chip's
+  in.push_back(Reading(board, "fan3", ReadingType::kFan, 0.0, "nct6798"));    // neither label nor name
+  in.push_back(Reading(nvme, "temp1", ReadingType::kTemp, 38.0, "nvme", "Composite"));
+  in.back().serial = "S4EWNX0R123456";
+  SensorChoices choices;
+  choices.readingNames[cpu + "/temp1"] = "处理器";
+  choices.readingNames[board + "/fan2"] = "机箱风扇";
+  choices.readingNames[nvme + "/temp1"] = "not bound by the movable id";
+  choices.readingNames["hwmon@S4EWNX0R123456/temp1"] = "系统盘";
+  choices.readingNames[cpu + "/temp3"] = "";  // an emptied name is no name
+  choices.chipNames[board] = "主板 \xff";
+  MetricsSnapshot snapshot;
+  AppendInventoryMetrics(inventory, choices, snapshot);
+
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_sensor_label"),
+            (std::map<Labels, double>{
+                {{{"chip", cpu}, {"sensor", "temp1"}, {"label", "Tctl"}, {"name", "处理器"}}, 1},
+                {{{"chip", cpu}, {"sensor", "temp3"}, {"label", "Tccd1"}, {"name", "Tccd1"}}, 1},
+                {{{"chip", board}, {"sensor", "fan2"}, {"name", "机箱风扇"}}, 1},
+                {{{"chip", nvme}, {"sensor", "temp1"}, {"label", "Composite"}, {"name", "系统盘"}}, 1},
+            }));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_chip_name"),
+            (std::map<Labels, double>{
+                {{{"chip", cpu}, {"chip_name", "k10temp"}, {"name", "k10temp"}}, 1},
+                {{{"chip", board}, {"chip_name", "nct6798"}, {"name", "主板 \xEF\xBF\xBD"}}, 1},
+                {{{"chip", nvme}, {"chip_name", "nvme"}, {"name", "nvme"}}, 1},
+            }));
+  EXPECT_EQ(SamplesOf(snapshot, "caldera_fan_rpm"),
+            (std::map<Labels, double>{{{{"chip", board}, {"sensor", "fan2"}, {"kind", "board"}}, 900.0},
+                                      {{{"chip", board}, {"sensor", "fan3"}, {"kind", "board"}}, 0.0}}));
+}
+
+// What the publisher serves follows the names the window sets while it runs.
+TEST(MetricsPublisherTest, ARenameShowsInTheNextSnapshot) {
+  SensorRecords records;
+  SensorInventory inventory;
+  inventory.readings.push_back(
+      Reading("pci0000:00_0000:00:18_3", "temp1", ReadingType::kTemp, 48.0, "k10temp", "Tctl"));
+  records.inventory.set(std::move(inventory));
+  PublishedMetrics published;
+  MetricsPublisher publisher(records, published, "9.9.9");
+  const auto nameServed = [&published] {
+    const MetricsSnapshot& snapshot = *published.Latest();
+    return SamplesOf(snapshot, "caldera_sensor_label").begin()->first.back().second;
+  };
+  publisher.OnReadingsTick(false);
+  EXPECT_EQ(nameServed(), "Tctl");
+  SensorChoices choices;
+  choices.readingNames["pci0000:00_0000:00:18_3/temp1"] = "处理器";
+  records.choices.set(choices);
+  publisher.OnReadingsTick(false);
+  EXPECT_EQ(nameServed(), "处理器");
 }
 
 // A comma as the decimal mark, as a German locale would have it.
