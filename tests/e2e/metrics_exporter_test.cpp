@@ -19,8 +19,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
