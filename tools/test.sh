@@ -32,7 +32,7 @@ run_suite() {  # build folder, extra cmake arguments...
   # start-up for seconds.
   DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/caldera-test-bus \
     xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 512" \
-    bash -c 'ctest --test-dir "$1" --output-on-failure -j "$2" || tools/rerun_tracer_crashes.sh "$1"' _ "$dir" "$jobs"
+    bash -c 'ctest --test-dir "$1" --output-on-failure -j "$2" || tools/rerun_harness_faults.sh "$1"' _ "$dir" "$jobs"
 }
 
 tools/check_core_headers.sh
