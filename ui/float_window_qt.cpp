@@ -85,8 +85,9 @@ void FloatWindowQt::Create(bool show) {
 }
 
 // The picture changes only with the rotation: an unchanged one is not sent
-// to the X server again.
+// to the X server again. The rotation walks on while the strip is hidden.
 void FloatWindowQt::RepaintTick() {
+  rotation_.Tick();
   if (created_ && isVisible() && rotation_.snapshot().Read() != painted_) update();
 }
 
