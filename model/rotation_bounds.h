@@ -1,5 +1,5 @@
 #pragma once
-// Bounds that keep the rotation threads and the cleanup timer from running
+// Bounds that keep the rotation and the cleanup timer from running
 // without pause. The settings file and the dialog's typed fields may hold any
 // number; every loop or timer built from these settings goes through here.
 #include <algorithm>

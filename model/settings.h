@@ -1,8 +1,8 @@
 #pragma once
 // The current value of every configuration key while the program runs.
 // Construction gives the built-in values; ApplyConfig then fills it from the
-// settings file. Used on the UI thread, except showInfoType and refreshTime,
-// which the rotation threads of the floating and taskbar windows read.
+// settings file. Used on the UI thread; showInfoType and refreshTime are
+// relaxed atomics, so any thread may read them.
 #include <cstdint>
 #include <map>
 #include <string>

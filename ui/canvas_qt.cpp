@@ -83,17 +83,32 @@ void QtCanvas::DrawImagePart(int pictureId, PixelRect source, PixelRect target) 
   painter_.drawImage(QRectF(ToRect(target)), *image, from);
 }
 
-// The pattern is anchored at the window's origin, as a texture brush is.
+// The pattern is anchored at the window's origin, as a texture brush is. It
+// is drawn tile by tile, clipped to the target, each tile in bands: a tiled
+// copy of the whole target would cost a window's worth of memory for a
+// picture of a few columns.
 void QtCanvas::TileImage(int pictureId, PixelRect target) {
   const QImage* tile = Picture(pictureId);
   if (!tile) return;
-  const int w = qRound(tile->width() / tile->devicePixelRatio());
-  const int h = qRound(tile->height() / tile->devicePixelRatio());
-  if (w <= 0 || h <= 0) return;
-  const auto phase = [](int v, int step) { return ((v % step) + step) % step; };
-  const QImage* tiled =
-      pictures_.Tiled(pictureId, target.Width(), target.Height(), phase(target.left, w), phase(target.top, h), ratio_);
-  if (tiled) DrawWhole(target.left, target.top, *tiled);
+  const qreal scale = tile->devicePixelRatio();
+  const int w = qRound(tile->width() / scale);
+  const int h = qRound(tile->height() / scale);
+  if (w <= 0 || h <= 0 || target.Width() <= 0 || target.Height() <= 0) return;
+  const int whole = std::max(1, qRound(scale));
+  const int bandDeviceRows = BandRows(tile->height(), scale);
+  const int band = bandDeviceRows > 0 ? bandDeviceRows / whole : h;
+  const auto floorTo = [](int v, int step) { return v - ((v % step) + step) % step; };
+  for (int y = floorTo(target.top, h); y < target.bottom; y += h) {
+    const int top = std::max(y, target.top), bottom = std::min(y + h, target.bottom);
+    for (int x = floorTo(target.left, w); x < target.right; x += w) {
+      const int left = std::max(x, target.left), right = std::min(x + w, target.right);
+      for (int row = top; row < bottom; row += band) {
+        const int rows = std::min(band, bottom - row);
+        const QRectF from((left - x) * scale, (row - y) * scale, (right - left) * scale, rows * scale);
+        painter_.drawImage(QPointF(left, row), *tile, from);
+      }
+    }
+  }
 }
 
 void QtCanvas::Fill(PixelRect area, Argb colour) {

@@ -85,8 +85,10 @@ void FloatWindowQt::Create(bool show) {
 }
 
 // The picture changes only with the rotation or with the bar's level (a
-// limit changed in 更多设置): an unchanged one is not sent to the X server again.
+// limit changed in 更多设置): an unchanged one is not sent to the X server
+// again. The rotation walks on while the strip is hidden.
 void FloatWindowQt::RepaintTick() {
+  rotation_.Tick();
   if (!created_ || !isVisible()) return;
   const std::optional<RotationShown> shown = rotation_.snapshot().Read();
   if (shown != painted_ || PaintedLevel(shown) != paintedLevel_) update();

@@ -73,43 +73,40 @@ const PictureSetQt& SharedPictures() {
   return pictures;
 }
 
-const QImage* PictureSetQt::Scaled(int id, int width, int height, qreal devicePixelRatio) const {
-  const QImage* source = Find(id, devicePixelRatio);
-  if (!source || width <= 0 || height <= 0) return nullptr;
-  const qreal ratio = source->devicePixelRatio();
-  if (source->width() == qRound(width * ratio) && source->height() == qRound(height * ratio)) return source;
-  const auto key = std::make_tuple(id, width, height, ratio > 1.0);
-  auto found = scaled_.find(key);
-  if (found == scaled_.end()) {
-    QImage image =
-        source->scaled(qRound(width * ratio), qRound(height * ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image.setDevicePixelRatio(ratio);
-    found = scaled_.emplace(key, std::move(image)).first;
+const QImage* PictureSetQt::KeptOrFresh(int id, qreal devicePixelRatio, QImage& fresh) const {
+  for (const bool twice : {true, false}) {
+    if (twice && devicePixelRatio <= 1.0) continue;
+    const std::optional<QImage>& slot = twice ? double_[id] : single_[id];
+    if (slot) {
+      if (!slot->isNull()) return &*slot;
+      continue;
+    }
+    fresh = DecodePicture(id, twice);
+    if (!fresh.isNull()) return &fresh;
   }
-  return &found->second;
+  return nullptr;
 }
 
-const QImage* PictureSetQt::Tiled(int id, int width, int height, int offsetX, int offsetY,
-                                  qreal devicePixelRatio) const {
-  const QImage* tile = Find(id, devicePixelRatio);
-  if (!tile || width <= 0 || height <= 0) return nullptr;
-  const qreal ratio = tile->devicePixelRatio();
-  const auto key = std::make_tuple(id, width, height, offsetX, offsetY, ratio > 1.0);
-  auto found = tiled_.find(key);
-  if (found == tiled_.end()) {
-    QImage image(qRound(width * ratio), qRound(height * ratio), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const int w = qRound(tile->width() / ratio), h = qRound(tile->height() / ratio);
-    for (int y = -offsetY; y < height; y += h) {
-      for (int x = -offsetX; x < width; x += w) painter.drawImage(x, y, *tile);
-    }
-    painter.end();
-    found = tiled_.emplace(key, std::move(image)).first;
+// Only the scaled copy is kept: the picture at its own size is decoded for
+// the scaling and let go, unless some window draws it as it is.
+const QImage* PictureSetQt::Scaled(int id, int width, int height, qreal devicePixelRatio) const {
+  if (id < 0 || id >= int(single_.size()) || width <= 0 || height <= 0) return nullptr;
+  const auto key = std::make_tuple(id, width, height, devicePixelRatio > 1.0);
+  if (auto found = scaled_.find(key); found != scaled_.end()) return &found->second;
+  QImage fresh;
+  const QImage* source = KeptOrFresh(id, devicePixelRatio, fresh);
+  if (!source) return nullptr;
+  const qreal ratio = source->devicePixelRatio();
+  if (source->width() == qRound(width * ratio) && source->height() == qRound(height * ratio)) {
+    if (source != &fresh) return source;
+    std::optional<QImage>& slot = ratio > 1.0 ? double_[id] : single_[id];
+    slot = std::move(fresh);
+    return &*slot;
   }
-  return &found->second;
+  QImage image =
+      source->scaled(qRound(width * ratio), qRound(height * ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image.setDevicePixelRatio(ratio);
+  return &scaled_.emplace(key, std::move(image)).first->second;
 }
 
 }  // namespace caldera

@@ -26,11 +26,9 @@ class PictureSetQt {
   // one; null when neither does.
   const QImage* Find(int id, qreal devicePixelRatio) const;
   // The same, smoothly scaled to width x height window pixels. The scaled
-  // copy is made on first use and kept, so painting never rescales.
+  // copy is made on first use and kept, so painting never rescales; the
+  // picture at its own size is then kept only if it is drawn as it is too.
   const QImage* Scaled(int id, int width, int height, qreal devicePixelRatio) const;
-  // The picture repeated over width x height window pixels, the pattern
-  // starting offsetX, offsetY pixels into the picture; made once and kept.
-  const QImage* Tiled(int id, int width, int height, int offsetX, int offsetY, qreal devicePixelRatio) const;
 
   // How many pictures have been decoded so far, at 1x and at 2x.
   int decodedSingle() const;
@@ -38,11 +36,13 @@ class PictureSetQt {
 
  private:
   const QImage& Decoded(int id, bool twice) const;
+  // The picture Find would give when it is decoded already, else decoded
+  // into fresh without keeping it.
+  const QImage* KeptOrFresh(int id, qreal devicePixelRatio, QImage& fresh) const;
 
   mutable std::vector<std::optional<QImage>> single_;  // by id; empty until first asked for
   mutable std::vector<std::optional<QImage>> double_;
   mutable std::map<std::tuple<int, int, int, bool>, QImage> scaled_;
-  mutable std::map<std::tuple<int, int, int, int, int, bool>, QImage> tiled_;
 };
 
 // The process's one picture set.

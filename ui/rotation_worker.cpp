@@ -1,25 +1,23 @@
 #include "ui/rotation_worker.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace caldera {
 
 RotationWorker::RotationWorker(RotationStyle style, const SensorRecords& records, const Settings& settings)
     : style_(style), records_(records), settings_(settings) {}
 
-RotationWorker::~RotationWorker() { Stop(); }
-
-void RotationWorker::Start() {
-  if (thread_.joinable()) return;
-  stop_.Reset();
-  thread_ = std::thread([this] { Run(); });
+void RotationWorker::Start(Clock::time_point now) {
+  if (running_) return;
+  running_ = true;
+  due_ = now;
+  StepAndSchedule(now);
 }
 
-void RotationWorker::Stop() {
-  if (!thread_.joinable()) return;
-  stop_.Signal();
-  thread_.join();
+void RotationWorker::Stop() { running_ = false; }
+
+void RotationWorker::Tick(Clock::time_point now) {
+  if (running_ && now >= due_) StepAndSchedule(now);
 }
 
 bool RotationWorker::Step() {
@@ -30,13 +28,15 @@ bool RotationWorker::Step() {
   return true;
 }
 
-void RotationWorker::Run() {
-  for (;;) {
-    const bool published = Step();
-    // A period below one second would spin; a stored value is otherwise taken as it is.
-    const int seconds = published ? std::max(1, int(settings_.refreshTime.get())) : 1;
-    if (stop_.WaitFor(std::chrono::seconds(seconds))) return;
-  }
+// The next step is due one period after this one was due, as a thread's
+// sleep would have ended, so a late tick does not push the rotation back;
+// after a tick more than a period late the steps stay on the same beat.
+void RotationWorker::StepAndSchedule(Clock::time_point now) {
+  const bool published = Step();
+  // A period below one second would step at every tick; a stored value is otherwise taken as it is.
+  const std::chrono::seconds period(published ? std::max(1, int(settings_.refreshTime.get())) : 1);
+  due_ += period;
+  if (due_ <= now) due_ += period * ((now - due_) / period + 1);
 }
 
 }  // namespace caldera

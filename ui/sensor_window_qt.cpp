@@ -54,12 +54,13 @@ void FillRow(QTreeWidgetItem& item, const SensorWindowRow& row) {
 
 }  // namespace
 
+// The widgets are laid out at the first showing: most runs never open the
+// window, and its tree's header alone loads a font.
 SensorWindowQt::SensorWindowQt(SensorRecords& records, const Settings& settings, SettingsWriter& writer)
-    : model_(records, writer) {
+    : model_(records, writer), settings_(settings) {
   setWindowTitle(Text(kSensorWindowTitle));
   setObjectName("SensorWindow");
   resize(kSensorWindowWidth, kSensorWindowHeight);
-  BuildLayout(settings);
   model_.Refresh();
 }
 
@@ -121,6 +122,8 @@ void SensorWindowQt::BuildLayout(const Settings& settings) {
 }
 
 void SensorWindowQt::Show() {
+  if (!laidOut_) BuildLayout(settings_);
+  laidOut_ = true;
   model_.Refresh();
   Fill();
   show();

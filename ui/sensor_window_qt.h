@@ -18,6 +18,7 @@ namespace caldera {
 
 class SensorWindowQt final : public QWidget, public ISensorWindowSurface {
  public:
+  // settings must outlive the window.
   SensorWindowQt(SensorRecords& records, const Settings& settings, SettingsWriter& writer);
 
   void Show() override;
@@ -39,6 +40,8 @@ class SensorWindowQt final : public QWidget, public ISensorWindowSurface {
   void OnItemChanged(QTreeWidgetItem* item, int column);
 
   SensorWindowModel model_;
+  const Settings& settings_;  // outlives the window
+  bool laidOut_ = false;
   QLineEdit filter_;
   std::array<QComboBox, kSensorPanelCount> sources_;
   QTreeWidget tree_;

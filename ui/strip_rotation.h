@@ -1,6 +1,6 @@
 #pragma once
 // The rotating reading of the floating strip and the tray icon: which items
-// qualify, how each is worded, and the snapshot a rotation thread publishes
+// qualify, how each is worded, and the snapshot the rotation publishes
 // for the painter. The two surfaces share the order and the bits of the item
 // set but differ in their wording and their temperature limits.
 #include <cstdint>
@@ -34,7 +34,7 @@ std::optional<RotationShown> RotationItemFor(RotationStyle style, int index, con
 std::optional<RotationShown> NextRotationItem(RotationStyle style, uint8_t after, const SensorRecords& records,
                                               uint8_t mask);
 
-// The snapshot shared by one rotation thread and its painter.
+// The snapshot shared by one rotation and its painter.
 class RotationSnapshot {
  public:
   void Publish(RotationShown shown) {

@@ -257,6 +257,7 @@ void TrayStripQt::PutUp() {
 }
 
 void TrayStripQt::RepaintTick() {
+  rotation_.Tick();
   if (IconVisible()) Refresh();
 }
 

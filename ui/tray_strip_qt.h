@@ -1,5 +1,5 @@
 #pragma once
-// The tray icon that stands in for the panel strip: its own rotation thread,
+// The tray icon that stands in for the panel strip: its own rotation,
 // the current reading drawn as digits with the level colour at each size a
 // tray asks for, the reading's full text as tooltip, a left click for the
 // main window and the strips' context menu. Where the tray embeds a window

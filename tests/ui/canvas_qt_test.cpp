@@ -122,6 +122,65 @@ TEST(QtCanvasScaleTest, TwiceTheResolutionUsesTheTwiceSizedPicture) {
   }
 }
 
+class TilesAtScale : public ::testing::TestWithParam<int> {};
+
+// A pattern lands on the same pixels as its picture drawn at every place of
+// the grid anchored at the window's origin, clipped to the target, over a
+// half-transparent background, with tiles cut at the target's edges and
+// taller than a band.
+TEST_P(TilesAtScale, SamePixelsAsTheTileRepeatedOverTheGrid) {
+  const int ratio = GetParam();
+  const PixelRect target = PixelRect::FromSize(5, -1, 80, 400);
+  const auto blank = [ratio] {
+    QImage image(100 * ratio, 420 * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(40, 90, 160, 128));
+    return image;
+  };
+  QImage drawn = blank(), expected = blank();
+  {
+    QPainter painter(&drawn);
+    QtCanvas canvas(painter, Resources());
+    canvas.TileImage(pictures::kFrameMiddle, target);
+  }
+  const QImage* tile = Pictures().Find(pictures::kFrameMiddle, ratio);
+  ASSERT_NE(tile, nullptr);
+  const int w = tile->width() / ratio, h = tile->height() / ratio;
+  {
+    QPainter painter(&expected);
+    painter.setClipRect(QRect(target.left, target.top, target.Width(), target.Height()));
+    for (int y = -h; y < target.bottom; y += h) {
+      for (int x = 0; x < target.right; x += w) painter.drawImage(x, y, *tile);
+    }
+  }
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) ASSERT_EQ(drawn.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TilesAtScale, ::testing::Values(1, 2));
+
+// A stretched picture keeps only its scaled copy; one drawn at its own size
+// is kept as it is.
+TEST(PictureSetTest, KeepsTheScaledCopyAlone) {
+  EnsureApp();
+  const PictureSetQt set;
+  const QImage* scaled = set.Scaled(pictures::kFace, kMainWindowWidth, kMainWindowHeight, 1);
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->size(), QSize(kMainWindowWidth, kMainWindowHeight));
+  EXPECT_EQ(set.Scaled(pictures::kFace, kMainWindowWidth, kMainWindowHeight, 1), scaled);
+  EXPECT_EQ(set.decodedSingle(), 0);
+  const QImage expected =
+      DecodePicture(pictures::kFace, false)
+          .scaled(kMainWindowWidth, kMainWindowHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  EXPECT_EQ(*scaled, expected);
+
+  const QImage* own = set.Find(pictures::kCheckBoxOn, 1);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(set.Scaled(pictures::kCheckBoxOn, own->width(), own->height(), 1), own);
+  EXPECT_EQ(set.decodedSingle(), 1);
+}
+
 TEST(MainWindowPicturesTest, EveryPictureExistsAtBothScales) {
   for (const pictures::Picture& p : pictures::kMainWindowPictures) {
     const QImage* single = Pictures().Find(p.id, 1);
