@@ -95,10 +95,13 @@ struct SharedMemoryStatus {
 
 // CPU (hottest core), graphics card, disk, motherboard; truncated toward zero.
 // taken is false for a slot of a refilled history where no sample was taken
-// (the program was not running): the graph leaves a gap there.
+// (the program was not running): the graph leaves a gap there. A refilled
+// sample also marks the kinds whose sensor the run that took it did not
+// have: that kind's line has a gap there, never a reading of 0.
 struct HistorySample {
   int32_t cpu = 0, gpu = 0, disk = 0, board = 0;
   bool taken = true;
+  bool cpuAbsent = false, gpuAbsent = false, diskAbsent = false, boardAbsent = false;
   bool operator==(const HistorySample&) const = default;
 };
 

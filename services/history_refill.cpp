@@ -7,10 +7,20 @@ namespace {
 
 int32_t Truncated(const std::optional<float>& value) { return value ? static_cast<int32_t>(*value) : 0; }
 
+// A kind the stored sample holds no value for stays absent: the graph leaves
+// a gap in its line, where a 0 would read as a real temperature.
 HistorySample ToGraphSample(const StoredSample& stored) {
   const HistoryValues& v = stored.values;
-  return {Truncated(v[kHistoryCpu]), Truncated(v[kHistoryGpu]), Truncated(v[kHistoryDisk]),
-          Truncated(v[kHistoryBoard])};
+  return {
+      .cpu = Truncated(v[kHistoryCpu]),
+      .gpu = Truncated(v[kHistoryGpu]),
+      .disk = Truncated(v[kHistoryDisk]),
+      .board = Truncated(v[kHistoryBoard]),
+      .cpuAbsent = !v[kHistoryCpu],
+      .gpuAbsent = !v[kHistoryGpu],
+      .diskAbsent = !v[kHistoryDisk],
+      .boardAbsent = !v[kHistoryBoard],
+  };
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The main window's graph at start, from the store: the samples of the last
 // kHistoryCapacity two-second slots before now, each in the slot of its
 // time, and the slots where no sample was taken (the program was not
-// running) marked as such, so the graph leaves a gap there.
+// running) marked as such, so the graph leaves a gap there. A kind a
+// sample has no value for is marked absent in it, a gap in that kind's line.
 #include <cstdint>
 #include <vector>
 

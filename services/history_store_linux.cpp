@@ -236,6 +236,46 @@ std::string Printf(const char* format, const std::string& value) {
   return text;
 }
 
+bool FolderIsWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+
+// file:PATH?mode=ro&immutable=1, every byte but the plain ones escaped. An
+// immutable file is read without locks and without the -wal and -shm files:
+// rows still in a -wal that lies beside it are not seen.
+std::string ImmutableUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain || std::string_view("/._-~").find(c) != std::string_view::npos) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
+// A connection that reads a store of a layout this program knows; null when
+// there is none by that name.
+sqlite3* OpenReader(const std::string& name, int flags) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  int rc = SQLITE_OK;
+  const int64_t version = PragmaNumber(db, "user_version", &rc);
+  if (rc != SQLITE_ROW || version < 1 || version > kHistoryLayoutVersion) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
 }  // namespace
 
 std::string BrokenHistoryCopyPath(const std::string& path, int number) {
@@ -258,18 +298,13 @@ std::unique_ptr<SqliteHistoryStore> SqliteHistoryStore::OpenForWriting(const std
 }
 
 std::unique_ptr<SqliteHistoryStore> SqliteHistoryStore::OpenForReading(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return nullptr;
+  sqlite3* db = OpenReader(path, SQLITE_OPEN_READONLY);
+  // A WAL store in a folder that cannot be written (read-only media, a copy)
+  // cannot be read unless its -shm file is there: read the file as it lies.
+  if (db == nullptr && !FolderIsWritable(FolderOfPath(path))) {
+    db = OpenReader(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  int rc = SQLITE_OK;
-  const int64_t version = PragmaNumber(db, "user_version", &rc);
-  if (rc != SQLITE_ROW || version < 1 || version > kHistoryLayoutVersion) {
-    sqlite3_close(db);
-    return nullptr;
-  }
+  if (db == nullptr) return nullptr;
   return std::unique_ptr<SqliteHistoryStore>(new SqliteHistoryStore(db, path, [](const std::string&) {}));
 }
 

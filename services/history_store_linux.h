@@ -32,7 +32,9 @@ class SqliteHistoryStore final : public IHistoryStore {
   // one is started, once, with one notice. Null, with one notice, when the
   // store cannot be written (a read-only folder, a full disk, a newer layout).
   static std::unique_ptr<SqliteHistoryStore> OpenForWriting(const std::string& path, const HistoryNotice& notice);
-  // Null when there is no readable store at path. Never changes the file.
+  // Null when there is no readable store at path. Never changes the file. In
+  // a folder that cannot be written, a store whose -shm file SQLite cannot
+  // create is read as it lies, without its -wal (read-only media, a copy).
   static std::unique_ptr<SqliteHistoryStore> OpenForReading(const std::string& path);
 
   ~SqliteHistoryStore() override;

@@ -223,23 +223,24 @@ void DrawHistory(ICanvas& canvas, const MainWindowView& view) {
     PanelKind kind;
     bool shown;
     int HistorySample::*value;
+    bool HistorySample::*absent;
   };
   const SensorFlags& flags = view.records.flags;
   const std::array<Curve, 4> curves{{
-      {PanelKind::kCpu, flags.cpuValid, &HistorySample::cpu},
-      {PanelKind::kGraphics, flags.gpuValid, &HistorySample::gpu},
-      {PanelKind::kDisk, flags.diskValid, &HistorySample::disk},
-      {PanelKind::kBoard, flags.boardValid, &HistorySample::board},
+      {PanelKind::kCpu, flags.cpuValid, &HistorySample::cpu, &HistorySample::cpuAbsent},
+      {PanelKind::kGraphics, flags.gpuValid, &HistorySample::gpu, &HistorySample::gpuAbsent},
+      {PanelKind::kDisk, flags.diskValid, &HistorySample::disk, &HistorySample::diskAbsent},
+      {PanelKind::kBoard, flags.boardValid, &HistorySample::board, &HistorySample::boardAbsent},
   }};
   std::array<PixelPoint, kHistoryCapacity> points;
   const std::size_t count = std::min(history.size(), kHistoryCapacity);
   for (const Curve& curve : curves) {
     if (!curve.shown) continue;
     const Argb colour = SensorColour(view.settings, curve.kind).Argb();
-    // One line per run of taken samples: a refilled history has gaps.
+    // One line per run of samples that hold the kind: a refilled history has gaps.
     std::size_t run = 0;
     for (std::size_t i = 0; i <= count; ++i) {
-      if (i < count && history[i].taken) {
+      if (i < count && history[i].taken && !(history[i].*curve.absent)) {
         points[run++] = HistoryPoint(count, i, history[i].*curve.value);
         continue;
       }

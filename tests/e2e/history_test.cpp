@@ -12,6 +12,7 @@
 #include "main/history_keeping_linux.h"
 #include "services/history_store_linux.h"
 #include "tests/e2e/program_runner.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_files.h"
@@ -21,6 +22,7 @@ namespace {
 
 using caldera::testing::InstallProgramCopy;
 using caldera::testing::Program;
+using caldera::testing::ReadOnlyFolder;
 using caldera::testing::ReadText;
 using caldera::testing::ScopedEnvironmentVariable;
 using caldera::testing::TempFolder;
@@ -112,6 +114,22 @@ TEST_F(HistoryProgramTest, LongRangesArePerMinuteWithMinimumAverageAndMaximum) {
   EXPECT_EQ(weekCode, 0);
   EXPECT_NE(week.find("\"perMinute\":true"), std::string::npos) << week;
   EXPECT_NE(week.find("\"cpu_min\":40.0,\"cpu_avg\":45.0,\"cpu_max\":50.0"), std::string::npos) << week;
+}
+
+// A portable copy on read-only media: its config folder holds the settings
+// and the store alone, without the -shm file SQLite cannot create there.
+// --history lists the store all the same.
+TEST_F(HistoryProgramTest, AStoreInAReadOnlyFolderIsListed) {
+  const int64_t now = HistoryNow();
+  StoreSamples({Reading(now - 10, 48.9f, 37), Reading(now - 8, 51.2f, 38)});
+  WriteText(programDir_.File("config/caldera.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Caldera/>\n");
+  ASSERT_FALSE(std::filesystem::exists(StorePath() + "-shm"));
+  ReadOnlyFolder readOnly(programDir_.File("config"));
+  ASSERT_TRUE(readOnly.ready());
+  const auto [csv, code] = Output(HistoryCommand("--csv"));
+  ASSERT_EQ(code, 0) << ReadText(runtime_.File("history-stderr"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+  EXPECT_NE(csv.find(",48.9,,,,,37.0\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(HistoryProgramTest, WithoutAStoreItSaysSo) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -309,6 +310,28 @@ TEST_F(HistoryWindowTest, ClearAsksThenEmptiesTheStoreAndRecordingGoesOn) {
   window.Reload();
   ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
   EXPECT_EQ(Highest(window.plots().plot(kHistoryCpu)), 33.0f);
+}
+
+// The seeded store as a copy on read-only media: the folder holds the file
+// alone, without the -shm file SQLite cannot create there. The window's
+// source reads it and the window shows its values.
+TEST_F(HistoryWindowTest, AStoreInAReadOnlyFolderWithoutItsLogFilesIsShown) {
+  const std::string folder = storePath_.substr(0, storePath_.rfind('/'));
+  ASSERT_FALSE(std::filesystem::exists(storePath_ + "-shm")) << "the seeding store was closed";
+  ReadOnlyFolder readOnly(folder);
+  ASSERT_TRUE(readOnly.ready());
+  HistoryArchive archive([this] { return storePath_; });
+  const std::optional<HistoryTable> table = archive.Read(now_ - 3600, now_, false);
+  ASSERT_TRUE(table) << "the source found no history";
+  EXPECT_EQ(table->samples.size(), std::size_t{kSamples});
+  HistoryWindowQt window(settings_, archive);
+  window.show();
+  window.Reload();
+  ASSERT_TRUE(SpinUntil([&] { return window.Idle(); }, 20000));
+  EXPECT_TRUE(window.status().text().isEmpty()) << window.status().text().toStdString();
+  EXPECT_EQ(Highest(window.plots().plot(kHistoryCpu)), kPeak);
+  EXPECT_EQ(Lowest(window.plots().plot(kHistoryGpu)), 55.5f);
+  EXPECT_TRUE(window.plots().plot(kHistoryDisk).runs.empty()) << "no disk in the store, no line at 0";
 }
 
 // A store in a folder that cannot be written: the window says once that it

@@ -225,7 +225,8 @@ std::vector<std::pair<int, int>> YellowRuns(const QImage& image, int left, int r
 // at 70 degrees within the last five minutes, a minute apart. The graph
 // shows both as soon as the CPU is read, each in the place of its time, with
 // the minute between them left empty; the live readings (55 degrees) come
-// on a line of their own.
+// on a line of their own. The board, there in this run only, has no line
+// under the stored samples.
 TEST_F(MainWindowScreenshotTest, GraphStartsRefilledFromTheStoreWithItsGap) {
   const int64_t now = HistoryNow();
   std::vector<TimedReading> readings;
@@ -279,6 +280,15 @@ TEST_F(MainWindowScreenshotTest, GraphStartsRefilledFromTheStoreWithItsGap) {
       15s))
       << "no live reading";
   EXPECT_GE(live.front().first - stored[1].second, 80);
+  // The stored samples hold no board value: the board's line (27 degrees
+  // live) has nothing along them, no run on the 0-degree rows.
+  // Its green, drawn half transparent over the dark graph.
+  const auto boardGreen = [](QRgb p) {
+    return qGreen(p) > 90 && qGreen(p) > qRed(p) + 60 && qGreen(p) > qBlue(p) + 40;
+  };
+  EXPECT_GT(Count(shot, live.front().first, 240, 505, 250, boardGreen), 0) << "the live board line";
+  EXPECT_EQ(Count(shot, stored[0].first, 290, stored[1].second + 1, 302, boardGreen), 0)
+      << "a board line at 0 degrees under the stored samples";
 }
 
 }  // namespace

@@ -206,9 +206,41 @@ TEST(HistoryRefill, SamplesTakeTheSlotOfTheirTimeWithAGapForTheTimeNotRunning) {
   for (int i = 0; i < 30; ++i) samples.push_back(StoredAt(i + 1, now - 160 + 2 * i, 40.9f + float(i)));
   const HistoryBuffer history = RefillHistory(samples, now);
   ASSERT_EQ(history.size(), std::size_t(160 / 2 + 1));
-  EXPECT_EQ(history.front(), (HistorySample{40, 0, 0, 30}));
+  EXPECT_EQ(history.front(), (HistorySample{.cpu = 40, .board = 30, .gpuAbsent = true, .diskAbsent = true}));
   EXPECT_EQ(history[29].cpu, 69);
   for (std::size_t i = 30; i < history.size(); ++i) EXPECT_FALSE(history[i].taken) << i;
+}
+
+// A kind whose sensor the last run did not have comes back absent, never as
+// a reading of 0 that the graph would draw once this run has the sensor.
+TEST(HistoryRefill, AKindWithoutAStoredValueIsAbsentNotZero) {
+  struct Case {
+    HistoryKind kind;
+    bool HistorySample::*absent;
+    int32_t HistorySample::*value;
+  };
+  const Case cases[] = {
+      {kHistoryCpu, &HistorySample::cpuAbsent, &HistorySample::cpu},
+      {kHistoryGpu, &HistorySample::gpuAbsent, &HistorySample::gpu},
+      {kHistoryDisk, &HistorySample::diskAbsent, &HistorySample::disk},
+      {kHistoryBoard, &HistorySample::boardAbsent, &HistorySample::board},
+  };
+  const int64_t now = 10000;
+  for (const Case& absent : cases) {
+    StoredSample stored{{1, now - 2, 1}, {}};
+    for (const Case& other : cases) stored.values[other.kind] = 45.5f;
+    stored.values[absent.kind].reset();
+    const HistoryBuffer history = RefillHistory({stored}, now);
+    ASSERT_EQ(history.size(), 2u) << absent.kind;
+    for (const Case& other : cases) {
+      const bool same = other.kind == absent.kind;
+      EXPECT_EQ(history.front().*other.absent, same) << absent.kind << " " << other.kind;
+      if (!same) {
+        EXPECT_EQ(history.front().*other.value, 45) << absent.kind << " " << other.kind;
+      }
+    }
+    EXPECT_FALSE(history.back().taken);
+  }
 }
 
 TEST(HistoryRefill, OldSamplesAndAnOlderSegmentAreLeftOut) {

@@ -220,6 +220,35 @@ TEST(HistoryStoreFaults, ReadOnlyFolderStopsTheWritingWithOneNotice) {
   EXPECT_FALSE(std::filesystem::exists(state + "/history.sqlite"));
 }
 
+// A store copied to a folder that cannot be written (read-only media) has
+// no -shm file, which SQLite cannot create there: it is read all the same,
+// left as it was, also under a name a URI would take apart.
+TEST(HistoryStoreFaults, AStoreCopiedIntoAReadOnlyFolderIsRead) {
+  TempFolder folder;
+  const std::string original = folder.File("history.sqlite");
+  {
+    auto store = SqliteHistoryStore::OpenForWriting(original, [](const std::string&) {});
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->Append(SampleRun(kStart, 30), kStart + 60));
+  }
+  const std::size_t minutes = SqliteHistoryStore::OpenForReading(original)->Minutes(0, kStart * 2).size();
+  const std::string copies = folder.File("copy of #1?x=%41");
+  std::filesystem::create_directories(copies);
+  const std::string path = copies + "/history.sqlite";
+  std::filesystem::copy_file(original, path);
+  const std::string before = caldera::testing::ReadText(path);
+  ReadOnlyFolder readOnly(copies);
+  ASSERT_TRUE(readOnly.ready());
+  const auto reader = SqliteHistoryStore::OpenForReading(path);
+  ASSERT_TRUE(reader) << "the copied store was not read";
+  EXPECT_EQ(reader->Samples(0, kStart * 2).size(), 30u);
+  EXPECT_EQ(reader->Minutes(0, kStart * 2).size(), minutes);
+  EXPECT_EQ(reader->LastStamp()->seq, 30);
+  EXPECT_FALSE(SqliteHistoryStore::OpenForReading(copies + "/none.sqlite"));
+  EXPECT_EQ(caldera::testing::ReadText(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(copies), {}), 1) << "no -wal or -shm left there";
+}
+
 TEST(HistoryStoreFaults, FullDiskStopsTheWritingWithOneNoticeAndKeepsTheStoreReadable) {
   if (::geteuid() != 0) GTEST_SKIP() << "a small tmpfs needs root";
   TempFolder folder;
@@ -283,6 +312,30 @@ TEST(HistoryStoreBounds, MinuteRowsFoldMinimumAverageAndMaximum) {
   EXPECT_FLOAT_EQ(*rows[0].maximum[kHistoryCpu], 60);
   EXPECT_FALSE(rows[0].average[kHistoryGpu].has_value());
   EXPECT_EQ(rows[1].samples, 1);
+}
+
+// A kind the run had no sensor for is kept as NULL, never as 0, in the
+// samples and their minutes, and reads back absent.
+TEST(HistoryStoreBounds, AnAbsentValueIsStoredAsNullAndReadsBackAbsent) {
+  TempFolder folder;
+  const std::string path = folder.File("history.sqlite");
+  const int64_t minute = MinuteStart(kStart) + 60;
+  {
+    auto store = SqliteHistoryStore::OpenForWriting(path, [](const std::string&) {});
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->Append({ReadingAt(minute, 40), ReadingAt(minute + 2, 50)}, minute + 2));
+  }
+  EXPECT_EQ(SqlNumber(path, "SELECT count(*) FROM samples WHERE board IS NULL AND gpu IS NULL"), 2);
+  EXPECT_EQ(SqlNumber(path, "SELECT count(*) FROM minutes WHERE board_min IS NULL AND board_avg IS NULL"), 1);
+  const auto reader = SqliteHistoryStore::OpenForReading(path);
+  ASSERT_TRUE(reader);
+  const auto samples = reader->Samples(0, kStart * 2);
+  ASSERT_EQ(samples.size(), 2u);
+  EXPECT_FALSE(samples[0].values[kHistoryBoard].has_value());
+  EXPECT_EQ(samples[0].values[kHistoryCpu], 40.0f);
+  const auto minutes = reader->Minutes(0, kStart * 2);
+  ASSERT_EQ(minutes.size(), 1u);
+  EXPECT_FALSE(minutes[0].maximum[kHistoryBoard].has_value());
 }
 
 TEST(HistoryStoreBounds, ClearKeepsTheSequenceGrowing) {

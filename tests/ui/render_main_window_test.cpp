@@ -123,6 +123,24 @@ TEST_F(RenderMainWindowTest, HistoryBreaksTheCurveWhereNoSampleWasTaken) {
   EXPECT_EQ(curves[1].points.back(), (PixelPoint{502, 179}));
 }
 
+// The graphics card was missing in the last run and is there in this one:
+// its line starts with this run's samples, the CPU's runs through both.
+TEST_F(RenderMainWindowTest, HistoryLeavesAKindOutWhereTheRefilledSampleHadNoValue) {
+  records_.flags.cpuValid = true;
+  records_.flags.gpuValid = true;
+  AddCore(50);
+  AddHistory(3, {.cpu = 40, .gpuAbsent = true});
+  AddHistory(2, {.cpu = 40, .gpu = 60});
+
+  const auto curves = Render().Of(CallKind::kPolyline);
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(curves[0].colour, settings_.cpuColor.Argb());
+  EXPECT_EQ(curves[0].points.size(), 5u);
+  EXPECT_EQ(curves[1].colour, settings_.graphicColor.Argb());
+  ASSERT_EQ(curves[1].points.size(), 2u);
+  for (const PixelPoint& point : curves[1].points) EXPECT_EQ(point.y, 179) << "no point on the 0 °C line";
+}
+
 TEST_F(RenderMainWindowTest, HistoryDrawsOneCurvePerPresentKindInOrder) {
   records_.flags.cpuValid = true;
   records_.flags.diskValid = true;
