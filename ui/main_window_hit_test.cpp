@@ -136,8 +136,10 @@ std::vector<PixelRect> UpdateHover(MainWindowHover& hover, PixelPoint point, con
   // A link left behind repaints too, so that it loses its hover colour.
   const int link = LinkAt(point, places);
   if (hover.link != link) {
-    if (hover.link >= 0 && hover.link < layout::kLinkCount) changed.push_back(places.links[hover.link]);
-    if (link >= 0) changed.push_back(places.links[link]);
+    if (hover.link >= 0 && hover.link < layout::kLinkCount) {
+      changed.push_back(layout::LinkRepaintRect(places.links[hover.link]));
+    }
+    if (link >= 0) changed.push_back(layout::LinkRepaintRect(places.links[link]));
     hover.link = link;
   }
   return changed;

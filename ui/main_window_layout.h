@@ -44,6 +44,14 @@ inline constexpr std::array<PixelRect, kLinkCount> kLinks{{
     {540, 347, 585, 367},
 }};
 inline constexpr PixelRect LinkRect(Link link) { return kLinks[static_cast<int>(link)]; }
+// A hovered link is underlined from its left edge, past the right edge of
+// the shorter ones; its repaint takes the whole line in.
+inline constexpr int kLinkUnderlineLength = 50;
+inline constexpr PixelRect LinkRepaintRect(PixelRect link) {
+  return {link.left, link.top,
+          link.right > link.left + kLinkUnderlineLength ? link.right : link.left + kLinkUnderlineLength + 1,
+          link.bottom};
+}
 
 // The row of sensor panels.
 inline constexpr int kPanelTop = 60;

@@ -1,9 +1,12 @@
 #include "ui/main_window_qt.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -21,6 +24,8 @@ namespace {
 // Where nothing shows through, transparent pixels would be undefined: the
 // picture goes onto the frame's own darkest colour instead.
 const QColor kOpaqueBase(20, 23, 31);
+
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 }  // namespace
 
@@ -49,28 +54,42 @@ void MainWindowQt::Activate() {
   activateWindow();
 }
 
-// Every paint makes the whole picture and a per-pixel-alpha window shows all
-// of it, so the graph's 3-second repaint also refreshes the panels, the usage
-// columns and their figures. Repainting only the graph would freeze them.
-void MainWindowQt::InvalidateGraph() { update(); }
-
 void MainWindowQt::SetAutostartRegistered(bool on) {
   if (autostartRegistered_ == on) return;
   autostartRegistered_ = on;
-  update();
+  RepaintChanged();
+}
+
+MainWindowView MainWindowQt::View() const {
+  const bool trayShown = sources_.trayShown && sources_.trayShown();
+  return {sources_.records, sources_.settings, sources_.run, hover_, autostartRegistered_, trayShown};
+}
+
+void MainWindowQt::RepaintChanged() {
+  QRegion changed;
+  for (const PixelRect& area : damage_.Changed(PicturesOf(View()))) changed += ToQRect(area);
+  if (!changed.isEmpty()) update(changed);
 }
 
 void MainWindowQt::PaintWindow(QPainter& painter) {
   QtCanvas canvas(painter, resources_);
-  const bool trayShown = sources_.trayShown && sources_.trayShown();
-  const MainWindowView view{sources_.records, sources_.settings, sources_.run, hover_, autostartRegistered_, trayShown};
-  places_ = RenderMainWindow(canvas, view);
+  places_ = RenderMainWindow(canvas, View());
 }
 
-void MainWindowQt::paintEvent(QPaintEvent*) {
+void MainWindowQt::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // grab() paints through here too, into a picture of its own: only a paint
+  // into the backing store reaches the screen.
+  const bool onScreen = backingStore() && painter.paintEngine()->paintDevice() == backingStore()->paintDevice();
+  // Taken before painting: a reading that changes meanwhile repaints again.
+  const MainWindowPictures pictures = PicturesOf(View());
   if (!translucent_) painter.fillRect(rect(), kOpaqueBase);
   PaintWindow(painter);
+  if (!onScreen) return;
+  const QRegion& area = event->region();
+  damage_.Painted(
+      pictures, [&](PixelRect r) { return QRegion(ToQRect(r)).subtracted(area).isEmpty(); },
+      [&](PixelRect r) { return area.intersects(ToQRect(r)); });
 }
 
 void MainWindowQt::closeEvent(QCloseEvent* event) {
@@ -86,8 +105,6 @@ void MainWindowQt::closeEvent(QCloseEvent* event) {
 namespace {
 
 PixelPoint ToPixel(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
-
-QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The tip texts end their last line with a newline; the tooltip shows no
 // empty line for it.

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: frameless, 610 x 373, titled "Kestrel温度监测 - Velmora",
-// painted whole from the records on every paint with per-pixel alpha (an
-// ordinary undecorated window where the desktop does not composite).
+// painted from the records with per-pixel alpha (an ordinary undecorated
+// window where the desktop does not composite). A repaint sends only the
+// parts whose picture changed (MainWindowDamage).
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "model/sensor_records.h"
 #include "model/settings.h"
 #include "ui/canvas_resources_qt.h"
+#include "ui/main_window_damage.h"
 #include "ui/main_window_host.h"
 #include "ui/main_window_hover.h"
 #include "ui/main_window_input.h"
@@ -38,8 +40,8 @@ class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWind
   void Show(bool show) override { setVisible(show); }
   void Activate() override;
   void CentreOnWorkArea() override;
-  void Invalidate() override { update(); }
-  void InvalidateGraph() override;
+  void Invalidate() override { RepaintChanged(); }
+  void InvalidateGraph() override { RepaintChanged(); }
   // QWidget::close sends the close event synchronously, also to a hidden window.
   void Close() override { close(); }
 
@@ -79,6 +81,9 @@ class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWind
 
  private:
   void ShowTip(const QPoint& local, const QPoint& global);
+  MainWindowView View() const;
+  // Repaints the parts whose picture differs from what the screen shows.
+  void RepaintChanged();
 
   MainWindowSources sources_;
   std::function<CloseOutcome()> onClose_;
@@ -87,6 +92,7 @@ class MainWindowQt : public QWidget, public IMainWindowSurface, public IMainWind
   bool autostartRegistered_ = false;
   bool translucent_ = false;
   MainWindowPlaces places_{};
+  MainWindowDamage damage_;
   MainWindowInput* input_ = nullptr;
   // Set while the window follows the cursor itself, where the window
   // manager cannot move it: the press point in window coordinates.

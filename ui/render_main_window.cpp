@@ -48,6 +48,40 @@ std::string Format(const char* format, Args... args) {
   return text;
 }
 
+std::string TemperatureText(float value) { return Format("%.0f℃", double(value)); }
+
+PanelTemperatureKind TemperatureKindOf(PanelKind kind) {
+  switch (kind) {
+    case PanelKind::kCpu: return PanelTemperatureKind::kCpu;
+    case PanelKind::kGraphics: return PanelTemperatureKind::kGraphics;
+    case PanelKind::kDisk: return PanelTemperatureKind::kDisk;
+    case PanelKind::kBoard: return PanelTemperatureKind::kBoard;
+  }
+  return PanelTemperatureKind::kCpu;
+}
+
+}  // namespace
+
+std::string PanelValueText(const SensorRecords& records, PanelKind kind) {
+  if (const std::optional<float> shown = PanelTemperature(records, TemperatureKindOf(kind)))
+    return TemperatureText(*shown);
+  // Several adapters without a reading: the panel is shown for them
+  // (GpuValid may be false then), and says the integrated one is active.
+  if (kind == PanelKind::kGraphics && records.gpuAdapterCount >= 2) return kIntegratedGraphics;
+  return {};
+}
+
+// Sized by the kinds found at discovery, of which memory and CPU usage have
+// no line here (all four temperature kinds give 92 pixels); never shorter
+// than the lines, which a rescan may add.
+PixelRect StatisticsPopoutRect(const SensorRecords& records, std::size_t lineCount) {
+  const int fromDiscovery = records.flags.sensorKindCount.get() * 22 - 40;
+  const int height = std::max(fromDiscovery, static_cast<int>(lineCount) * 22 + 4);
+  return PixelRect::FromSize(63, 124, 255, height);
+}
+
+namespace {
+
 void DrawWhole(ICanvas& canvas, int pictureId, int x, int y, int width, int height) {
   canvas.DrawImage(pictureId, PixelRect::FromSize(x, y, width, height));
 }
@@ -168,38 +202,16 @@ void DrawCheckBoxLabels(ICanvas& canvas) {
 }
 
 void DrawLinks(ICanvas& canvas, const MainWindowView& view, const LinkPlaces& links) {
-  constexpr int kUnderlineLength = 50;
   for (int i = 0; i < layout::kLinkCount; ++i) {
     const PixelRect r = links[i];
     const bool hover = view.hover.link == i;
     DrawLabel(canvas, r.left, r.top, r.Width(), r.Height(), kLinkTexts[i], hover ? colours::kLinkBlue : colours::kGrey,
               TextAlign::kLeft);
     if (hover) {
-      canvas.Line({r.left, r.bottom - 4}, {r.left + kUnderlineLength, r.bottom - 4}, colours::kLinkUnderline, 1);
+      canvas.Line({r.left, r.bottom - 4}, {r.left + layout::kLinkUnderlineLength, r.bottom - 4},
+                  colours::kLinkUnderline, 1);
     }
   }
-}
-
-std::string TemperatureText(float value) { return Format("%.0f℃", double(value)); }
-
-PanelTemperatureKind TemperatureKindOf(PanelKind kind) {
-  switch (kind) {
-    case PanelKind::kCpu: return PanelTemperatureKind::kCpu;
-    case PanelKind::kGraphics: return PanelTemperatureKind::kGraphics;
-    case PanelKind::kDisk: return PanelTemperatureKind::kDisk;
-    case PanelKind::kBoard: return PanelTemperatureKind::kBoard;
-  }
-  return PanelTemperatureKind::kCpu;
-}
-
-// The text over a panel's bar; empty for none.
-std::string PanelValueText(const SensorRecords& records, PanelKind kind) {
-  if (const std::optional<float> shown = PanelTemperature(records, TemperatureKindOf(kind)))
-    return TemperatureText(*shown);
-  // Several adapters without a reading: the panel is shown for them
-  // (GpuValid may be false then), and says the integrated one is active.
-  if (kind == PanelKind::kGraphics && records.gpuAdapterCount >= 2) return kIntegratedGraphics;
-  return {};
 }
 
 void DrawPanelValues(ICanvas& canvas, const MainWindowView& view, const PanelPlacement& placement) {
@@ -269,13 +281,8 @@ void DrawStatistics(ICanvas& canvas, const MainWindowView& view) {
   canvas.DrawImage(pictures::kStatisticsButton, layout::kStatisticsButton);
   if (!view.hover.statistics) return;
   const std::vector<StatisticsLine> lines = StatisticsLines(view.records);
-  // Sized by the kinds found at discovery, of which memory and CPU usage have
-  // no line here (all four temperature kinds give 92 pixels); never shorter
-  // than the lines, which a rescan may add.
-  const int fromDiscovery = view.records.flags.sensorKindCount.get() * 22 - 40;
-  const int height = std::max(fromDiscovery, static_cast<int>(lines.size()) * 22 + 4);
   canvas.DrawImagePart(pictures::kStatisticsBackground, PixelRect::FromSize(0, 0, 1, 1),
-                       PixelRect::FromSize(63, 124, 255, height));
+                       StatisticsPopoutRect(view.records, lines.size()));
   int y = 129;
   for (const StatisticsLine& line : lines) {
     DrawLabel(canvas, 68, y, 180, 22, line.text, SensorTextColour(view.settings, line.kind), TextAlign::kLeft);

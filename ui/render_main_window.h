@@ -2,6 +2,9 @@
 // Paints the whole main window, 610 x 373, from the records, the settings,
 // the run state and what the cursor is over. Three layers: frame, buttons and
 // panels; texts; history curves, usage columns and statistics.
+#include <cstddef>
+#include <string>
+
 #include "model/run_state.h"
 #include "model/sensor_records.h"
 #include "model/settings.h"
@@ -29,6 +32,11 @@ struct MainWindowPlaces {
 };
 
 MainWindowPlaces RenderMainWindow(ICanvas& canvas, const MainWindowView& view);
+
+// The figure over a panel's bar; empty for none.
+std::string PanelValueText(const SensorRecords& records, main_window_layout::PanelKind kind);
+// The statistics pop-out's background under the button, for that many lines.
+PixelRect StatisticsPopoutRect(const SensorRecords& records, std::size_t lineCount);
 
 void DrawFrameLayer(ICanvas& canvas, const MainWindowView& view, const MainWindowPlaces& places);
 void DrawTextLayer(ICanvas& canvas, const MainWindowView& view, const MainWindowPlaces& places);

@@ -3,7 +3,7 @@
 # that repaints 20 texts and a polyline each second, both on the same X server
 # over the same interval. Counts the wake-ups of every thread of each process
 # (voluntary context switches: each one is a sleep that ended) and the CPU
-# time used.
+# time used, and the wake-ups of each program's UI (main) thread alone.
 #   tests/bench/idle_wakeups.sh [BUILD_DIR] [SECONDS]   (defaults: build/dev, 60)
 # Runs under its own Xvfb and openbox when no DISPLAY is set.
 set -euo pipefail
@@ -52,6 +52,9 @@ sleep "$settle"
 wakeups() {  # pid: voluntary context switches summed over its threads
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
+ui_wakeups() {  # pid: voluntary context switches of its main thread
+  awk '/^voluntary_ctxt_switches/ { print $2 }' /proc/"$1"/task/"$1"/status
+}
 cpu_ticks() {  # pid: user + system clock ticks
   awk '{ print $14 + $15 }' /proc/"$1"/stat
 }
@@ -64,15 +67,19 @@ for pid in "$caldera_pid" "$bare_pid"; do
 done
 w0_c=$(wakeups "$caldera_pid"); w0_b=$(wakeups "$bare_pid")
 t0_c=$(cpu_ticks "$caldera_pid"); t0_b=$(cpu_ticks "$bare_pid")
+u0_c=$(ui_wakeups "$caldera_pid"); u0_b=$(ui_wakeups "$bare_pid")
 sleep "$seconds"
 w1_c=$(wakeups "$caldera_pid"); w1_b=$(wakeups "$bare_pid")
+u1_c=$(ui_wakeups "$caldera_pid"); u1_b=$(ui_wakeups "$bare_pid")
 t1_c=$(cpu_ticks "$caldera_pid"); t1_b=$(cpu_ticks "$bare_pid")
 hz=$(getconf CLK_TCK)
 
-report() {  # name, wake-ups before/after, ticks before/after, pid
+report() {  # name, wake-ups before/after, ticks before/after, pid, UI thread's wake-ups before/after
   awk -v name="$1" -v w0="$2" -v w1="$3" -v t0="$4" -v t1="$5" -v s="$seconds" -v hz="$hz" -v rss="$(rss_kib "$6")" \
-    'BEGIN { printf "%-16s %7.2f wake-ups/s  %6.3f %% CPU  %6.1f MB RSS\n", name, (w1 - w0) / s, 100 * (t1 - t0) / hz / s, rss / 1024 }'
+    -v u0="$7" -v u1="$8" \
+    'BEGIN { printf "%-16s %7.2f wake-ups/s (UI thread %5.2f/s)  %6.3f %% CPU  %6.1f MB RSS\n", name, (w1 - w0) / s,
+             (u1 - u0) / s, 100 * (t1 - t0) / hz / s, rss / 1024 }'
 }
 echo "idle over ${seconds} s after ${settle} s settling, main window shown:"
-report caldera "$w0_c" "$w1_c" "$t0_c" "$t1_c" "$caldera_pid"
-report "bare Qt window" "$w0_b" "$w1_b" "$t0_b" "$t1_b" "$bare_pid"
+report caldera "$w0_c" "$w1_c" "$t0_c" "$t1_c" "$caldera_pid" "$u0_c" "$u1_c"
+report "bare Qt window" "$w0_b" "$w1_b" "$t0_b" "$t1_b" "$bare_pid" "$u0_b" "$u1_b"

@@ -191,14 +191,22 @@ TEST_F(HoverTest, StatisticsOpensAndClosesThePopOutWithAllOfItRepainted) {
   EXPECT_FALSE(hover_.statistics);
 }
 
+// With its underline, which runs 50 pixels from the link's left edge: the
+// last pixel of it lies past the right edge of a 50-pixel link.
 TEST_F(HoverTest, LinkRepaintsOnEnterAndOnLeave) {
+  using main_window_layout::LinkRepaintRect;
   const auto& links = main_window_layout::kLinks;
-  EXPECT_THAT(MoveTo({40, 350}), ElementsAre(links[0]));
+  EXPECT_THAT(MoveTo({40, 350}), ElementsAre(LinkRepaintRect(links[0])));
   EXPECT_EQ(hover_.link, 0);
   EXPECT_THAT(MoveTo({41, 351}), IsEmpty());
-  EXPECT_THAT(MoveTo({370, 350}), UnorderedElementsAre(links[0], links[1]));
-  EXPECT_THAT(MoveTo({200, 200}), ElementsAre(links[1]));
+  EXPECT_THAT(MoveTo({370, 350}), UnorderedElementsAre(LinkRepaintRect(links[0]), LinkRepaintRect(links[1])));
+  EXPECT_THAT(MoveTo({200, 200}), ElementsAre(LinkRepaintRect(links[1])));
   EXPECT_EQ(hover_.link, -1);
+  for (const PixelRect& link : links) {
+    const PixelRect repaint = LinkRepaintRect(link);
+    EXPECT_TRUE(repaint.Contains({link.left + main_window_layout::kLinkUnderlineLength, link.bottom - 4}));
+    EXPECT_TRUE(repaint.Contains({link.right - 1, link.bottom - 1}));
+  }
 }
 
 // A link text wider than its rectangle was painted further left: the link
