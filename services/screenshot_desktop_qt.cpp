@@ -85,6 +85,12 @@ ScreenshotDesktopQt::~ScreenshotDesktopQt() {
 }
 
 void ScreenshotDesktopQt::SaveAsJpeg(const std::string& path, std::function<void(int error)> done) {
+  // Qt's image plugins are loaded here, on the UI thread, rather than by the
+  // first saver: a library first loaded by a short-lived thread leaves a stale
+  // entry in the process's dynamic TLS table that a leak checker's walk at
+  // exit trips over.
+  static const bool jpegKnown = QImageWriter::supportedImageFormats().contains("jpeg");
+  (void)jpegKnown;
   // The picture is shared, not copied; Capture replaces it, never changes it.
   savers_.emplace_back([this, picture = picture_, path, done = std::move(done)]() mutable {
     const int error = EncodeAndWrite(picture, path);
