@@ -60,6 +60,7 @@ void Lifecycle::ShowInitially() {
 }
 
 int64_t Lifecycle::StartSampling() {
+  run_.samplingStarted = true;
   surfaces_.mainWindow->InvalidateGraph();
   surfaces_.feed->SendSensorFeed();
   if (records_.gpuAdapterCount.get() > 1 && settings_.noticeShow) surfaces_.noticePopup->Create(run_.showMainWindow);

@@ -24,6 +24,7 @@ struct RunState {
   Relaxed<int32_t> gpuSource{kGpuSourceUnset};
   StopEvent stopEvent;                 // ends the board-and-disk thread
   Relaxed<bool> discoveryDone{false};  // set just before UM_DISCOVERY_DONE
+  bool samplingStarted = false;        // UI thread: discovery has handed the records over
   bool win8OrLater = false;            // GetOsVersionCode() > 26
 };
 

@@ -66,6 +66,16 @@ MainWindowView MainWindowQt::View() const {
 }
 
 void MainWindowQt::RepaintChanged() {
+  // A hidden window has nothing on screen to mend, and its showing paints it
+  // whole.
+  if (!isVisible()) return;
+  // Until discovery has handed the records over to this thread, its worker
+  // may still be filling them: only the paint reads them then, as it always
+  // has, and the whole window is repainted.
+  if (!sources_.run.samplingStarted) {
+    update();
+    return;
+  }
   QRegion changed;
   for (const PixelRect& area : damage_.Changed(PicturesOf(View()))) changed += ToQRect(area);
   if (!changed.isEmpty()) update(changed);

@@ -73,6 +73,7 @@ class MainWindowRepaintTest : public ::testing::Test {
     if (!qEnvironmentVariableIsSet(kChildMark)) return;
     caldera::testing::App();
     run_.discoveryDone = true;
+    run_.samplingStarted = true;
     settings_.cpuColor = {255, 251, 0, 255};
     AddCore(48);
     records_.flags.cpuValid = true;
