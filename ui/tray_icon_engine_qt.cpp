@@ -22,37 +22,45 @@ QSize FittedSize(QSize picture, const QSize& box) {
 
 }  // namespace
 
-TrayIconEngine::TrayIconEngine(std::vector<QPixmap> pixmaps) : pixmaps_(std::move(pixmaps)) {}
+TrayIconEngine::TrayIconEngine(std::vector<int> sizes, Painter paint)
+    : sizes_(std::move(sizes)), paint_(std::move(paint)), pixmaps_(sizes_.size()) {}
 
 // Of two pictures the smaller one when both are at least as large as asked,
 // else the larger one; the first of equal ones.
-const QPixmap* TrayIconEngine::BestMatch(const QSize& size) const {
-  const QPixmap* best = nullptr;
+int TrayIconEngine::BestMatch(const QSize& size) const {
+  int best = -1;
   const int wanted = Area(size);
-  for (const QPixmap& candidate : pixmaps_) {
-    if (!best) {
-      best = &candidate;
+  for (int i = 0; i < int(sizes_.size()); ++i) {
+    if (best < 0) {
+      best = i;
       continue;
     }
-    const int a = Area(candidate.size()), b = Area(best->size());
+    const int a = sizes_[i] * sizes_[i], b = sizes_[best] * sizes_[best];
     const int chosen = std::min(a, b) >= wanted ? std::min(a, b) : std::max(a, b);
-    if (chosen == a) best = &candidate;
+    if (chosen == a) best = i;
   }
   return best;
 }
 
+const QPixmap& TrayIconEngine::Picture(int index) {
+  QPixmap& picture = pixmaps_[index];
+  if (picture.isNull() && paint_) picture = paint_(sizes_[index]);
+  return picture;
+}
+
 QSize TrayIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
-  const QPixmap* best = BestMatch(size);
-  return best ? FittedSize(best->size(), size) : QSize();
+  const int best = BestMatch(size);
+  return best < 0 ? QSize() : FittedSize(QSize(sizes_[best], sizes_[best]), size);
 }
 
 QPixmap TrayIconEngine::pixmap(const QSize& size, QIcon::Mode, QIcon::State) {
-  const QPixmap* best = BestMatch(size);
-  if (!best) return {};
-  const QSize fitted = FittedSize(best->size(), size);
-  if (fitted == best->size()) return *best;
+  const int best = BestMatch(size);
+  if (best < 0) return {};
+  const QPixmap& picture = Picture(best);
+  const QSize fitted = FittedSize(picture.size(), size);
+  if (fitted == picture.size()) return picture;
   QPixmap& scaled = scaled_[{best, fitted.width(), fitted.height()}];
-  if (scaled.isNull()) scaled = best->scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (scaled.isNull()) scaled = picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return scaled;
 }
 
@@ -69,14 +77,18 @@ void TrayIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mod
 QList<QSize> TrayIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state) {
   QList<QSize> sizes;
   if (mode != QIcon::Normal || state != QIcon::Off) return sizes;
-  for (const QPixmap& p : pixmaps_) sizes.append(p.size());
+  for (int size : sizes_) sizes.append(QSize(size, size));
   return sizes;
 }
 
-QIconEngine* TrayIconEngine::clone() const { return new TrayIconEngine(pixmaps_); }
+QIconEngine* TrayIconEngine::clone() const {
+  auto* copy = new TrayIconEngine(sizes_, paint_);
+  copy->pixmaps_ = pixmaps_;
+  return copy;
+}
 
 QString TrayIconEngine::key() const { return QStringLiteral("CalderaTrayIconEngine"); }
 
-bool TrayIconEngine::isNull() { return pixmaps_.empty(); }
+bool TrayIconEngine::isNull() { return sizes_.empty(); }
 
 }  // namespace caldera

@@ -5,10 +5,14 @@
 // so that cache would fill with pictures never asked for again. This engine
 // keeps the few pictures of one icon and gives them out the way Qt's would
 // (the smallest at least as large as asked, else the largest, scaled down
-// smoothly to fit), caching nothing beyond the icon's own life.
+// smoothly to fit), caching nothing beyond the icon's own life. Each picture
+// is painted when first asked for: a tray asks for one size, and the fonts of
+// the sizes it never shows (the large ones label the kind in Chinese) are
+// then never loaded.
 #include <QIconEngine>
 #include <QPixmap>
 
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -17,7 +21,9 @@ namespace caldera {
 
 class TrayIconEngine final : public QIconEngine {
  public:
-  explicit TrayIconEngine(std::vector<QPixmap> pixmaps);
+  // The square pictures of these sizes, each painted by paint on first use.
+  using Painter = std::function<QPixmap(int size)>;
+  TrayIconEngine(std::vector<int> sizes, Painter paint);
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -29,11 +35,15 @@ class TrayIconEngine final : public QIconEngine {
   bool isNull() override;
 
  private:
-  const QPixmap* BestMatch(const QSize& size) const;
+  // The index of the picture that serves size; -1 when there is none.
+  int BestMatch(const QSize& size) const;
+  const QPixmap& Picture(int index);
 
-  std::vector<QPixmap> pixmaps_;
+  std::vector<int> sizes_;
+  Painter paint_;
+  std::vector<QPixmap> pixmaps_;  // by index into sizes_; null until painted
   // Scaled copies by the picture they come from and their size; this icon's only.
-  std::map<std::tuple<const QPixmap*, int, int>, QPixmap> scaled_;
+  std::map<std::tuple<int, int, int>, QPixmap> scaled_;
 };
 
 }  // namespace caldera

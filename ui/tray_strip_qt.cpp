@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <iterator>
 #include <map>
 
 #include "ui/label_font_qt.h"
@@ -116,9 +117,8 @@ void DrawSpacedDigits(QPainter& p, const QString& digits, QRect box) {
 }  // namespace
 
 QIcon MakeTrayIcon(const TrayIconFace& face) {
-  std::vector<QPixmap> pixmaps;
-  for (int size : kTrayIconSizes) pixmaps.push_back(QPixmap::fromImage(PaintTrayIcon(face, size)));
-  return QIcon(new TrayIconEngine(std::move(pixmaps)));
+  return QIcon(new TrayIconEngine(std::vector<int>(std::begin(kTrayIconSizes), std::end(kTrayIconSizes)),
+                                  [face](int size) { return QPixmap::fromImage(PaintTrayIcon(face, size)); }));
 }
 
 // A dark rounded tile, the digits as large as they fit in the level colour,

@@ -255,6 +255,27 @@ TEST_F(TrayIconPicture, OwnEngineShowsWhatQtsPixmapIconWould) {
   EXPECT_FALSE(QIcon(ours).isNull());  // a copy shares the pictures
 }
 
+// A tray asks for one size: only the picture serving it is painted, once, so
+// the fonts of the sizes it never shows stay unloaded; a copy of the icon
+// shares what was painted already.
+TEST_F(TrayIconPicture, EnginePaintsOnlyThePicturesAskedFor) {
+  std::vector<int> painted;
+  const QIcon icon(new TrayIconEngine({16, 22, 44}, [&painted](int size) {
+    painted.push_back(size);
+    QPixmap picture(size, size);
+    picture.fill(Qt::red);
+    return picture;
+  }));
+  EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {22, 22}, {44, 44}}));
+  EXPECT_EQ(icon.actualSize(QSize(22, 22)), QSize(22, 22));
+  EXPECT_TRUE(painted.empty());
+  EXPECT_EQ(icon.pixmap(QSize(22, 22), 1.0).size(), QSize(22, 22));
+  EXPECT_EQ(QIcon(icon).pixmap(QSize(22, 22), 1.0).size(), QSize(22, 22));
+  EXPECT_EQ(painted, std::vector<int>{22});
+  EXPECT_EQ(icon.pixmap(QSize(40, 40), 1.0).size(), QSize(40, 40));  // the 44 scaled down
+  EXPECT_EQ(painted, (std::vector<int>{22, 44}));
+}
+
 // The icons as a tray shows them at 16, 22, 24 and 32 pixels on screens of
 // scale 1 and 2, each magnified by whole pixels to about 128, side by side
 // for a person to look at: one row per reading.
