@@ -35,6 +35,7 @@ expected=(
   share/doc/caldera/metrics.md
   share/caldera/caldera.ini
   share/caldera/grafana/caldera-dashboard.json
+  share/lintian/overrides/caldera
   lib/systemd/user/caldera-exporter.service
   lib/systemd/system/caldera-exporter.service
   share/icons/hicolor/scalable/apps/$id.svg
