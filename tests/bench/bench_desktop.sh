@@ -17,3 +17,21 @@ start_bench_desktop() {
   pids+=($!)
   sleep 2
 }
+
+# start_program_copy DIR [SETTINGS_XML]: the program from a folder of its own
+# (DIR/program, with its sound module), so its settings file, runtime folder
+# and single-instance socket are this copy's alone, showing only the strip
+# and the tray icon (the graphics tip counts as seen). Its pid in $started.
+start_program_copy() {
+  local dir=$1 settings=${2:-}
+  mkdir -p "$dir/program/config" "$dir/runtime" "$dir/home/caldera"
+  chmod 700 "$dir/runtime"
+  printf '[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n' > "$dir/home/caldera/registry.ini"
+  [ -z "$settings" ] || printf '%s\n' "$settings" > "$dir/program/config/caldera.xml"
+  cp "$build/caldera" "$dir/program/caldera"
+  cp -r "$build/lib" "$dir/program/lib"  # the sound module, opened at the first sound
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/home" \
+    DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/x "$dir/program/caldera" /tray /showflowwindow 2>"$dir/caldera.log" &
+  started=$!
+  pids+=($started)
+}

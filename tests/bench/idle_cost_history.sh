@@ -24,64 +24,20 @@ cleanup() {
 trap cleanup EXIT
 
 . "$(dirname "$0")/bench_desktop.sh"
+. "$(dirname "$0")/process_figures.sh"
 start_bench_desktop
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/x
 
-# start_copy NAME HISTORY_ENABLED: the program from $work/NAME, its pid in $started.
-start_copy() {
-  local name=$1 enabled=$2 home="$work/$1"
-  mkdir -p "$home/program/config" "$home/runtime" "$home/config/caldera"
-  chmod 700 "$home/runtime"
-  # The graphics tip has been seen already: only the strip and the tray show.
-  printf '[HKEY_CURRENT_USER\\Software\\Velmora\\Caldera]\ngraphictip=4:01000000\n' > "$home/config/caldera/registry.ini"
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<Caldera><More><History Enabled="%s"/></More></Caldera>\n' \
-    "$enabled" > "$home/program/config/caldera.xml"
-  cp "$build/caldera" "$home/program/caldera"
-  XDG_RUNTIME_DIR="$home/runtime" XDG_CONFIG_HOME="$home/config" \
-    "$home/program/caldera" /tray /showflowwindow 2>"$home/caldera.log" &
-  started=$!
-  pids+=($started)
+history_settings() {
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<Caldera><More><History Enabled="%s"/></More></Caldera>' "$1"
 }
-
-start_copy on true
+start_program_copy "$work/on" "$(history_settings true)"
 on=$started
-start_copy off false
+start_program_copy "$work/off" "$(history_settings false)"
 off=$started
 sleep 40  # past discovery, the first paints and the 30-s expiry of Qt's idle pool threads
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Per thread: a thread that ends between two readings would make the sum
-# go backwards, so only threads alive at both ends count.
-per_thread() {
-  for t in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ < "$t/comm")" \
-      "$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n}' "$t/status")"
-  done | sort
-}
-switches_between() { join "$1" "$2" | awk '{n += $5 - $3} END {print n + 0}'; }
-rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-
-c0_on=$(cpu_ticks $on); c0_off=$(cpu_ticks $off)
-per_thread $on > "$work/on.0"; per_thread $off > "$work/off.0"
-sleep "$seconds"
-c1_on=$(cpu_ticks $on); c1_off=$(cpu_ticks $off)
-per_thread $on > "$work/on.1"; per_thread $off > "$work/off.1"
-
 echo "idle over ${seconds} s, side by side"
-for copy in on off; do
-  pid=${!copy}
-  c0=c0_$copy c1=c1_$copy
-  awk -v name="history $copy" -v t="$((${!c1} - ${!c0}))" -v s="$(switches_between "$work/$copy.0" "$work/$copy.1")" \
-    -v r="$(rss_kib "$pid")" -v sec="$seconds" -v hz="$ticks" \
-    'BEGIN {printf "%-12s CPU %.3f %% of one core  wake-ups %.2f /s  RSS %.1f MiB\n", name, 100 * t / hz / sec, s / sec, r / 1024}'
-done
-for copy in on off; do
-  echo "threads that woke, history $copy (per second):"
-  join "$work/$copy.0" "$work/$copy.1" |
-    awk -v sec="$seconds" '$5 > $3 {printf "  %-18s %.2f\n", $2, ($5 - $3) / sec}'
-done
+measure_side_by_side "history on" $on "history off" $off
 store="$work/on/program/config/history.sqlite"
 if [ -f "$store" ]; then
   echo "store of the copy with history on: $(du -k "$store" "$store-wal" 2>/dev/null | awk '{n += $1} END {print n}') KiB"
