@@ -40,7 +40,7 @@ class SensorWindowProgramTest : public ::testing::Test {
   void SetUp() override {
     if (!display_->ready()) GTEST_SKIP() << "no private X server with openbox";
     ::chmod(runtime_.path().c_str(), 0700);
-    fs::copy_file(CALDERA_BINARY, program_.File("caldera"));
+    caldera::testing::InstallProgramCopy(program_);
     const auto options =
         fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks;
     // An Intel machine whose only processor sensor is in the inventory
