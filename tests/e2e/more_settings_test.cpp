@@ -221,6 +221,8 @@ TEST_F(MoreSettingsTest, AlarmTabListsTheRecordedMachinesFansAndKeepsAMark) {
   reopened.show();
   EXPECT_EQ(FanRows(Find<QListWidget>(reopened, "StopFans"), Qt::Checked),
             (std::vector<std::string>{"CPU_FAN  (platform_nct6775_656/fan2)"}));
+  QApplication::processEvents();
+  EXPECT_TRUE(reopened.grab().save(QString::fromUtf8(CALDERA_BUILD_DIR) + "/more_settings_fans.png"));
   reopened.close();
 
   records_.inventory.set({});
