@@ -54,8 +54,7 @@ void FillRow(QTreeWidgetItem& item, const SensorWindowRow& row) {
 
 }  // namespace
 
-// The widgets are laid out at the first showing: most runs never open the
-// window, and its tree's header alone loads a font.
+// The widgets wait for the first showing (BuildLayout).
 SensorWindowQt::SensorWindowQt(SensorRecords& records, const Settings& settings, SettingsWriter& writer)
     : model_(records, writer), settings_(settings) {
   setWindowTitle(Text(kSensorWindowTitle));
@@ -76,60 +75,59 @@ void SensorWindowQt::BuildLayout(const Settings& settings) {
     auto* label = new QLabel(
         QString("<span style=\"color:%1\">●</span> %2").arg(ColourOf(*colours[i]).name(), Text(kPanelLabels[i])),
         sourcesBox);
-    QComboBox& box = sources_[i];
-    box.setParent(sourcesBox);
+    sources_[i] = new QComboBox(sourcesBox);
+    QComboBox& box = *sources_[i];
     box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box.setMinimumContentsLength(24);
     grid->addWidget(label, int(i / 2), int(i % 2) * 2);
     grid->addWidget(&box, int(i / 2), int(i % 2) * 2 + 1);
     QObject::connect(&box, &QComboBox::activated, this, [this, panel](int index) {
-      model_.ChooseSource(panel, sources_[std::size_t(panel)].itemData(index).toString().toStdString());
+      model_.ChooseSource(panel, sources_[std::size_t(panel)]->itemData(index).toString().toStdString());
     });
   }
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   layout->addWidget(sourcesBox);
 
-  filter_.setParent(this);
-  filter_.setPlaceholderText(Text(kSensorFilterHint));
-  filter_.setClearButtonEnabled(true);
-  QObject::connect(&filter_, &QLineEdit::textChanged, this, [this] { Fill(); });
-  layout->addWidget(&filter_);
+  filter_ = new QLineEdit(this);
+  filter_->setPlaceholderText(Text(kSensorFilterHint));
+  filter_->setClearButtonEnabled(true);
+  QObject::connect(filter_, &QLineEdit::textChanged, this, [this] { Fill(); });
+  layout->addWidget(filter_);
 
-  tree_.setParent(this);
-  tree_.setColumnCount(kColumnCount);
+  tree_ = new QTreeWidget(this);
+  tree_->setColumnCount(kColumnCount);
   QStringList headers;
   for (const char* header : kSensorColumns) headers << Text(header);
   headers << Text(kSensorIdColumn);
-  tree_.setHeaderLabels(headers);
-  tree_.setToolTip(Text(kSensorRenameHint));
-  tree_.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  tree_.setUniformRowHeights(true);
-  tree_.setAlternatingRowColors(true);
-  QPalette palette = tree_.palette();
+  tree_->setHeaderLabels(headers);
+  tree_->setToolTip(Text(kSensorRenameHint));
+  tree_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  tree_->setUniformRowHeights(true);
+  tree_->setAlternatingRowColors(true);
+  QPalette palette = tree_->palette();
   palette.setColor(QPalette::Highlight, ColourOf(main_window_colours::kLinkBlue));
-  tree_.setPalette(palette);
-  tree_.header()->setSectionResizeMode(kName, QHeaderView::Stretch);
+  tree_->setPalette(palette);
+  tree_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
   for (int column = kCurrent; column < kColumnCount; ++column) {
-    tree_.header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    tree_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   }
-  tree_.header()->setStretchLastSection(false);
-  tree_.setSortingEnabled(true);
-  tree_.sortByColumn(-1, Qt::AscendingOrder);  // the sources' order until a header is clicked
-  QObject::connect(&tree_, &QTreeWidget::itemChanged, this,
+  tree_->header()->setStretchLastSection(false);
+  tree_->setSortingEnabled(true);
+  tree_->sortByColumn(-1, Qt::AscendingOrder);  // the sources' order until a header is clicked
+  QObject::connect(tree_, &QTreeWidget::itemChanged, this,
                    [this](QTreeWidgetItem* item, int column) { OnItemChanged(item, column); });
-  layout->addWidget(&tree_, 1);
+  layout->addWidget(tree_, 1);
 }
 
 void SensorWindowQt::Show() {
-  if (!laidOut_) BuildLayout(settings_);
-  laidOut_ = true;
+  if (tree_ == nullptr) BuildLayout(settings_);
   model_.Refresh();
   Fill();
   show();
   raise();
   activateWindow();
-  filter_.setFocus();  // typing filters at once; Shift+Tab reaches the panels' boxes
+  filter_->setFocus();  // typing filters at once; Shift+Tab reaches the panels' boxes
 }
 
 void SensorWindowQt::OnTick() {
@@ -138,14 +136,14 @@ void SensorWindowQt::OnTick() {
 
 void SensorWindowQt::Fill() {
   FillSources();
-  const auto groups = model_.Groups(filter_.text().toStdString());
+  const auto groups = model_.Groups(filter_->text().toStdString());
   if (!UpdateValuesInPlace(groups)) Rebuild(groups);
 }
 
 void SensorWindowQt::FillSources() {
   const auto options = model_.SourceOptions();
   for (const SensorPanel panel : kSensorPanels) {
-    QComboBox& box = sources_[std::size_t(panel)];
+    QComboBox& box = *sources_[std::size_t(panel)];
     if (box.view() != nullptr && box.view()->isVisible()) continue;  // the list is open: leave it be
     const QSignalBlocker quiet(box);
     box.clear();
@@ -157,10 +155,10 @@ void SensorWindowQt::FillSources() {
 // Same chips and readings as shown: only the figures and the names change,
 // so a sort, a selection and an edit in progress stay.
 bool SensorWindowQt::UpdateValuesInPlace(const std::vector<SensorWindowGroup>& groups) {
-  if (tree_.topLevelItemCount() != int(groups.size())) return false;
+  if (tree_->topLevelItemCount() != int(groups.size())) return false;
   std::map<QString, QTreeWidgetItem*> chips, readings;
-  for (int i = 0; i < tree_.topLevelItemCount(); ++i) {
-    QTreeWidgetItem* chip = tree_.topLevelItem(i);
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* chip = tree_->topLevelItem(i);
     chips[chip->data(kName, kKeyRole).toString()] = chip;
     for (int j = 0; j < chip->childCount(); ++j)
       readings[chip->child(j)->data(kName, kKeyRole).toString()] = chip->child(j);
@@ -176,9 +174,9 @@ bool SensorWindowQt::UpdateValuesInPlace(const std::vector<SensorWindowGroup>& g
   if (rowCount != readings.size()) return false;
   // An open name editor is a child of the tree holding the focus.
   const QWidget* focus = QApplication::focusWidget();
-  const bool editing = focus != nullptr && focus != &tree_ && tree_.isAncestorOf(focus);
+  const bool editing = focus != nullptr && focus != tree_ && tree_->isAncestorOf(focus);
   const QSignalBlocker quiet(tree_);
-  tree_.setSortingEnabled(false);
+  tree_->setSortingEnabled(false);
   for (const auto& group : groups) {
     if (!editing) chips[Text(group.chipKey)]->setText(kName, Text(group.name));
     for (const auto& row : group.rows) {
@@ -187,19 +185,19 @@ bool SensorWindowQt::UpdateValuesInPlace(const std::vector<SensorWindowGroup>& g
       FillRow(*item, row);
     }
   }
-  tree_.setSortingEnabled(true);
+  tree_->setSortingEnabled(true);
   return true;
 }
 
 void SensorWindowQt::Rebuild(const std::vector<SensorWindowGroup>& groups) {
   const QSignalBlocker quiet(tree_);
-  tree_.setSortingEnabled(false);
-  tree_.clear();
-  QFont chipFont = tree_.font();
+  tree_->setSortingEnabled(false);
+  tree_->clear();
+  QFont chipFont = tree_->font();
   chipFont.setBold(true);
   const QBrush chipColour(ColourOf(main_window_colours::kLinkBlue));
   for (const auto& group : groups) {
-    auto* chip = new SensorItem(&tree_);
+    auto* chip = new SensorItem(tree_);
     chip->setText(kName, Text(group.name));
     chip->setText(kId, Text(group.chipId));
     chip->setData(kName, kKeyRole, Text(group.chipKey));
@@ -219,8 +217,8 @@ void SensorWindowQt::Rebuild(const std::vector<SensorWindowGroup>& groups) {
       FillRow(*item, row);
     }
   }
-  tree_.expandAll();
-  tree_.setSortingEnabled(true);
+  tree_->expandAll();
+  tree_->setSortingEnabled(true);
 }
 
 void SensorWindowQt::OnItemChanged(QTreeWidgetItem* item, int column) {

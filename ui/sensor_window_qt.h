@@ -26,9 +26,10 @@ class SensorWindowQt final : public QWidget, public ISensorWindowSurface {
   // closed, the widgets follow only while it is shown.
   void OnTick();
 
-  QTreeWidget& tree() { return tree_; }
-  QComboBox& sourceBox(SensorPanel panel) { return sources_[std::size_t(panel)]; }
-  QLineEdit& filter() { return filter_; }
+  // The widgets exist from the first Show on.
+  QTreeWidget& tree() { return *tree_; }
+  QComboBox& sourceBox(SensorPanel panel) { return *sources_[std::size_t(panel)]; }
+  QLineEdit& filter() { return *filter_; }
   SensorWindowModel& model() { return model_; }
 
  private:
@@ -41,10 +42,12 @@ class SensorWindowQt final : public QWidget, public ISensorWindowSurface {
 
   SensorWindowModel model_;
   const Settings& settings_;  // outlives the window
-  bool laidOut_ = false;
-  QLineEdit filter_;
-  std::array<QComboBox, kSensorPanelCount> sources_;
-  QTreeWidget tree_;
+  // Made and laid out at the first showing: most runs never open the
+  // window, and a tree, its header and the boxes alone map some 2 MB of
+  // widget code. Owned by the window as their parent.
+  QLineEdit* filter_ = nullptr;
+  std::array<QComboBox*, kSensorPanelCount> sources_{};
+  QTreeWidget* tree_ = nullptr;
 };
 
 }  // namespace caldera
