@@ -89,9 +89,8 @@ QImage PixelDigits(const std::string& digits, QColor colour, int width) {
 // they fit in box: with the font's own spacing bold digits touch ("100").
 void DrawSpacedDigits(QPainter& p, const QString& digits, QRect box) {
   constexpr int kGap = 1;
-  QFont font = MainWindowLabelFont();
+  QFont font = DesktopDigitsFont();
   font.setBold(true);
-  font.setHintingPreference(QFont::PreferFullHinting);
   const auto inkWidth = [&](const QFontMetrics& metrics) {
     int width = kGap * int(digits.size() - 1);
     for (QChar c : digits) width += metrics.tightBoundingRect(QString(c)).width();
