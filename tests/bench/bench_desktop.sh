@@ -35,3 +35,13 @@ start_program_copy() {
   started=$!
   pids+=($started)
 }
+
+# psensor, the peer the figures are set beside, when it is installed
+# (apt install psensor): with a home of its own under $work and no session
+# bus, as the program runs here. Prints nothing and returns 1 without it.
+psensor_command() {
+  command -v psensor >/dev/null || return 1
+  mkdir -p "$work/psensor-home"
+  echo env HOME="$work/psensor-home" XDG_CONFIG_HOME="$work/psensor-home/.config" \
+    DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/psensor-bus psensor
+}

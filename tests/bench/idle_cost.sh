@@ -5,6 +5,7 @@
 # Qt program repainting a 168 x 23 strip once a second, measured in the same
 # window of time. Prints CPU share of one core, wake-ups per second (context
 # switches of all threads) and RSS, and which of the program's threads woke.
+# With psensor installed, it runs beside them in the second stretch.
 #   tests/bench/idle_cost.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 
@@ -37,6 +38,14 @@ measure_side_by_side "caldera alone" $caldera
 "$work/bare_strip" &
 bare=$!
 pids+=($bare)
+peer=()
+if peer_command=$(psensor_command); then
+  # shellcheck disable=SC2086
+  $peer_command >/dev/null 2>&1 &
+  pids+=($!)
+  peer=(psensor $!)
+  sleep 20  # past its first readings
+fi
 sleep 2
-measure_side_by_side "caldera beside bare" $caldera "bare Qt strip" $bare
-kill $caldera $bare 2>/dev/null || true
+measure_side_by_side "caldera beside bare" $caldera "bare Qt strip" $bare "${peer[@]}"
+kill $caldera $bare "${peer[@]:1}" 2>/dev/null || true

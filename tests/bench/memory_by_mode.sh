@@ -6,7 +6,8 @@
 # build folder the same modes of that build are measured in the same run, so
 # a change can be set beside the build before it. Prints, per process, RSS,
 # its anonymous part (the heap, the threads' stacks and the pictures) and the
-# part of RSS in mapped libraries, after SETTLE seconds (default 20).
+# part of RSS in mapped libraries, after SETTLE seconds (default 20). With
+# psensor installed it is measured in the same run too.
 #   tests/bench/memory_by_mode.sh BUILD_DIR [OTHER_BUILD_DIR] [SETTLE]
 set -euo pipefail
 
@@ -68,6 +69,13 @@ done
 "$work/bare_window" 2>/dev/null &
 bare=$!
 pids+=($bare)
+peer=
+if peer_command=$(psensor_command); then
+  # shellcheck disable=SC2086
+  $peer_command >/dev/null 2>&1 &
+  peer=$!
+  pids+=($peer)
+fi
 sleep "$settle"
 
 kib() {  # pid, smaps_rollup field
@@ -83,6 +91,7 @@ row() {  # name, pid
 bare_rss=$(kib "$bare" Rss)
 echo "memory after ${settle} s, all on one X server:"
 row "bare Qt window" "$bare"
+[ -z "$peer" ] || row "psensor" "$peer"
 for entry in "${labels[@]}"; do
   IFS='|' read -r label from mode <<< "$entry"
   pid=${started[$label]}
