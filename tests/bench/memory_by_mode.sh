@@ -7,14 +7,19 @@
 # a change can be set beside the build before it. Prints, per process, RSS,
 # its anonymous part (the heap, the threads' stacks and the pictures) and the
 # part of RSS in mapped libraries, after SETTLE seconds (default 20). With
-# psensor installed it is measured in the same run too.
-#   tests/bench/memory_by_mode.sh BUILD_DIR [OTHER_BUILD_DIR] [SETTLE]
+# psensor installed it is measured in the same run too. With ROUNDS, the
+# same processes are read again ROUNDS times EVERY seconds apart (default
+# 600), each line with its growth since the first reading: flat is within
+# 1 MiB.
+#   tests/bench/memory_by_mode.sh BUILD_DIR [OTHER_BUILD_DIR|""] [SETTLE] [ROUNDS] [EVERY]
 set -euo pipefail
 
-build=$(cd "${1:?usage: memory_by_mode.sh BUILD_DIR [OTHER_BUILD_DIR] [SETTLE]}" && pwd)
+build=$(cd "${1:?usage: memory_by_mode.sh BUILD_DIR [OTHER_BUILD_DIR|\"\"] [SETTLE] [ROUNDS] [EVERY]}" && pwd)
 other=${2:-}
 [ -n "$other" ] && other=$(cd "$other" && pwd)
 settle=${3:-20}
+rounds=${4:-0}
+every=${5:-600}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/caldera-memory-XXXXXX)
 pids=()
@@ -92,6 +97,7 @@ bare_rss=$(kib "$bare" Rss)
 echo "memory after ${settle} s, all on one X server:"
 row "bare Qt window" "$bare"
 [ -z "$peer" ] || row "psensor" "$peer"
+declare -A first
 for entry in "${labels[@]}"; do
   IFS='|' read -r label from mode <<< "$entry"
   pid=${started[$label]}
@@ -101,4 +107,23 @@ for entry in "${labels[@]}"; do
     continue
   fi
   row "$mode  ($from)" "$pid"
+  first[$label]=$(kib "$pid" Rss)
+done
+
+growth() {  # name, pid, first RSS in KiB
+  awk -v n="$1" -v r="$(kib "$2" Rss)" -v f="$3" 'BEGIN { printf "  %-56s RSS %6.1f MiB  %+7.2f MiB\n", n, r / 1024, (r - f) / 1024 }'
+}
+bare_first=$bare_rss
+peer_first=
+[ -z "$peer" ] || peer_first=$(kib "$peer" Rss)
+for round in $(seq "$rounds"); do
+  sleep "$every"
+  echo "after $((round * every)) s more:"
+  growth "bare Qt window" "$bare" "$bare_first"
+  [ -z "$peer" ] || growth "psensor" "$peer" "$peer_first"
+  for entry in "${labels[@]}"; do
+    IFS='|' read -r label from mode <<< "$entry"
+    [ -n "${first[$label]:-}" ] && [ -d "/proc/${started[$label]}" ] || continue
+    growth "$mode  ($from)" "${started[$label]}" "${first[$label]}"
+  done
 done
