@@ -2,6 +2,8 @@
 // the filter, the panels' source boxes and renaming, in the model and in the
 // real widgets (off screen); choices and names reach the records and the
 // settings file.
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include "config/apply_config.h"
@@ -187,6 +189,27 @@ TEST_F(SensorWindowQtTest, TheTreeShowsEveryReadingSortsByValueAndRenamesInPlace
   window.OnTick();
   EXPECT_EQ(FindRow(tree, "pci0000:00_0000:00:18_3/temp1")->text(1), QString("72.0"));
   EXPECT_EQ(FindRow(tree, "pci0000:00_0000:00:18_3/temp1")->text(0), QString("插槽"));
+}
+
+// Most runs never open the window: until then it holds no widgets (their
+// code alone maps about 2 MB), and its ticks still keep the extremes.
+TEST_F(SensorWindowQtTest, MakesItsWidgetsOnlyWhenFirstShown) {
+  const qsizetype before = QApplication::allWidgets().size();
+  SensorWindowQt window(records_, settings_, writer_);
+  records_.inventory.set(Machine(72.0, 1200));
+  window.OnTick();
+  window.OnTick();
+  EXPECT_EQ(QApplication::allWidgets().size(), before + 1);  // the window alone
+  records_.inventory.set(Machine(50.0, 1200));
+  window.OnTick();
+  window.OnTick();
+
+  window.Show();
+  ASSERT_EQ(window.findChildren<QTreeWidget*>().size(), 1);
+  EXPECT_EQ(window.findChildren<QComboBox*>().size(), qsizetype(kSensorPanelCount));
+  QTreeWidgetItem* tctl = FindRow(window.tree(), "pci0000:00_0000:00:18_3/temp1");
+  ASSERT_NE(tctl, nullptr);
+  EXPECT_EQ(tctl->text(3), QString("72.0"));  // the maximum seen while it was closed
 }
 
 TEST_F(SensorWindowQtTest, APanelsBoxChoosesItsSource) {
