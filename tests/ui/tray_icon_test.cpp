@@ -1,9 +1,14 @@
 // The tray icon's face for each kind of reading, and the icon itself drawn
 // at the sizes trays ask for: the digits are there and sharp, in the level
 // colour once the reading is warm.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "ui/label_font_qt.h"
 #include "ui/tray_icon_engine_qt.h"
 #include "ui/tray_icon_face.h"
 #include "ui/tray_strip_qt.h"
@@ -193,6 +199,23 @@ TEST_P(TrayDigitsApart, EveryDigitStandsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TrayDigitsApart, ::testing::Values(16, 18, 22, 24, 32, 44, 48, 64),
                          [](const auto& info) { return "Size" + std::to_string(info.param); });
+
+// The digits come from the face the desktop names for its UI font, even
+// when that name is a generic one ("Sans Serif" without a desktop theme),
+// not from the CJK fallback's digits: that would load a second CJK face.
+TEST_F(TrayIconPicture, DigitsComeFromTheDesktopsOwnFace) {
+  const QString desktopFace = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+  QFont font = DesktopDigitsFont();
+  font.setBold(true);
+  font.setPixelSize(20);
+  QTextLayout layout(QStringLiteral("45"), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_EQ(runs.front().rawFont().familyName(), desktopFace);
+}
 
 // CPU usage and memory, both without a colour setting, differ in the small
 // icon's top line.
