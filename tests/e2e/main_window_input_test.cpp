@@ -136,6 +136,17 @@ int PopOutDifferences(const QImage& a, const QImage& b) {
   return differing;
 }
 
+// Whether a picture of the window holds what it painted: the title's
+// white letters, not the black of a window not yet drawn.
+bool HasPainted(const QImage& picture) {
+  for (int y = 5; y < 30; ++y) {
+    for (int x = 30; x < 200; ++x) {
+      if (qGray(picture.pixel(x, y)) > 160) return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(MainWindowInputTest, HoveringTheCloseButtonShowsItsTipAndLeavingHidesIt) {
   std::unique_ptr<Program> program;
   const std::string window = StartShown(program);
@@ -188,8 +199,10 @@ TEST_F(MainWindowInputTest, HoveringTheStatisticsButtonOpensThePopOutAndLeavingC
   const std::string window = StartShown(program);
   ASSERT_FALSE(window.empty());
   PointAt(400, 250);
+  // The server holds black until the first paint reaches it, which on a
+  // slow machine comes well after the window is mapped.
   QImage closed;
-  ASSERT_TRUE(WaitUntil([&] { return !(closed = Photograph(window)).isNull(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !(closed = Photograph(window)).isNull() && HasPainted(closed); }, 10s));
 
   PointAt(100, 110);
   QImage open;
