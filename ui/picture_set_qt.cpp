@@ -1,5 +1,6 @@
 #include "ui/picture_set_qt.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QString>
 
@@ -26,7 +27,12 @@ QImage DecodePicture(int id, bool twice) {
   InitMainWindowPictures();
   const QString path = QStringLiteral(":/pictures/") + QString::number(id) +
                        (twice ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
-  QImage image(path);
+  // Read as PNG only: left to detect the format, Qt first asks every image
+  // plugin (JPEG, GIF, ICO...) whether it can read the data, and so loads
+  // them all before its own PNG reader takes it.
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  QImage image = reader.read();
   if (image.isNull()) return image;
   image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(twice ? 2.0 : 1.0);

@@ -171,15 +171,20 @@ TEST_F(ProgramTest, WindowManagerCloseHidesAndProgramStays) {
   EXPECT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
 }
 
-// What the program maps while it runs with its main window shown: libcurl
-// (and its TLS and LDAP libraries) only once the update link is used.
-TEST_F(ProgramTest, RunsWithoutLibcurlUntilAnUpdateIsAsked) {
+// What the program maps while it runs with its main window shown and
+// painted: libcurl (and its TLS and LDAP libraries) only once the update
+// link is used, the sound stack at the first sound, and none of Qt's image
+// plugins (the pictures are PNG, which Qt reads itself).
+TEST_F(ProgramTest, RunsWithoutTheLibrariesItHasNotUsedYet) {
   auto program = Start({});
   ASSERT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
   ASSERT_TRUE(LoopAnswers());
+  std::this_thread::sleep_for(500ms);  // past the first paint
   const std::string maps = ReadText("/proc/" + std::to_string(program->pid()) + "/maps");
   ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the program's maps";
-  EXPECT_EQ(maps.find("libcurl"), std::string::npos);
+  for (const char* unused : {"libcurl", "caldera_sound", "libQt6Multimedia", "/imageformats/"}) {
+    EXPECT_EQ(maps.find(unused), std::string::npos) << unused;
+  }
   EXPECT_TRUE(program->Running());
 }
 
