@@ -51,8 +51,6 @@ bool IsIpv6(std::string_view host) {
 
 }  // namespace
 
-std::string ListenAddress::Text() const { return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port); }
-
 bool ListenAddress::Loopback() const {
   if (ipv6) return host == "::1";
   return host.starts_with("127.");

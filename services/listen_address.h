@@ -18,7 +18,7 @@ struct ListenAddress {
   uint16_t port = 0;  // 0: any free port
 
   // "127.0.0.1:9757", "[::1]:9757": the form it was named in.
-  std::string Text() const;
+  std::string Text() const { return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port); }
   // 127.0.0.0/8 and ::1: reachable from this machine only.
   bool Loopback() const;
 };

@@ -3,11 +3,13 @@
 // published snapshot, over prometheus-cpp's civetweb server. Nothing else is
 // served: 404 for any other path, 405 for any other method. A few worker
 // threads, one request per connection, and a time limit on reading a request,
-// so slow or idle clients cannot hold it.
+// so slow or idle clients cannot hold it. Built into the metrics module
+// (services/metrics_module_loader_linux.h) and the tests, not into the program.
 #include <memory>
 #include <string>
 
 #include "services/listen_address.h"
+#include "services/metrics_endpoint.h"
 #include "services/published_metrics.h"
 
 namespace prometheus {
@@ -18,24 +20,17 @@ namespace caldera {
 
 class SnapshotCollectable;
 
-struct MetricsEndpointLimits {
-  int workerThreads = 4;
-  int requestTimeoutMs = 5000;  // the whole request line and headers
-  int queuedConnections = 64;   // accepted, waiting for a worker
-};
-
-class MetricsEndpoint {
+class MetricsEndpoint final : public IMetricsEndpoint {
  public:
   // Listening once this returns a value; none, with error set, when the
   // address cannot be taken (in use, not this machine's).
   static std::unique_ptr<MetricsEndpoint> Start(const ListenAddress& address, const PublishedMetrics& published,
                                                 std::string& error, MetricsEndpointLimits limits = {});
-  ~MetricsEndpoint();
+  ~MetricsEndpoint() override;
   MetricsEndpoint(const MetricsEndpoint&) = delete;
   MetricsEndpoint& operator=(const MetricsEndpoint&) = delete;
 
-  // The port listened on (the chosen one when the address gave port 0).
-  int port() const { return port_; }
+  int port() const override { return port_; }
 
  private:
   MetricsEndpoint() = default;

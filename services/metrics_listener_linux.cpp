@@ -17,7 +17,7 @@ bool MetricsListener::Listen(const std::string& addressText) {
     openAddressWarned_ = true;
   }
   std::string error;
-  endpoint_ = MetricsEndpoint::Start(*address, published_, error, limits_);
+  endpoint_ = StartMetricsEndpointFromModule(module_, *address, published_, error, limits_);
   if (!endpoint_) {
     std::fprintf(log_, kMetricsListenFailedFormat, address->Text().c_str(), error.c_str());
     return false;

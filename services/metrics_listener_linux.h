@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "services/metrics_endpoint_linux.h"
+#include "services/metrics_endpoint.h"
+#include "services/metrics_module_loader_linux.h"
 #include "services/metrics_settings.h"
 #include "services/published_metrics.h"
 
@@ -15,9 +18,11 @@ namespace caldera {
 
 class MetricsListener {
  public:
+  // module: where the endpoint's module is looked for, at the first Listen.
   explicit MetricsListener(const PublishedMetrics& published, std::FILE* log = stderr,
-                           MetricsEndpointLimits limits = {})
-      : published_(published), log_(log), limits_(limits) {}
+                           MetricsEndpointLimits limits = {},
+                           std::vector<std::string> module = InstalledMetricsModule())
+      : published_(published), log_(log), limits_(limits), module_(std::move(module)) {}
 
   // Listens on addressText, closing the endpoint open before; false (and
   // closed) when the address is not one or cannot be taken.
@@ -34,7 +39,8 @@ class MetricsListener {
   const PublishedMetrics& published_;
   std::FILE* log_;
   MetricsEndpointLimits limits_;
-  std::unique_ptr<MetricsEndpoint> endpoint_;
+  std::vector<std::string> module_;
+  std::unique_ptr<IMetricsEndpoint> endpoint_;
   std::string listeningOn_;
   bool openAddressWarned_ = false;
 };

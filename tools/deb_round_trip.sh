@@ -26,6 +26,7 @@ grep -qw 'qt6-wayland' <<<"$recommends" || fail "qt6-wayland is not recommended:
 contents=$(dpkg-deb -c "$deb")
 grep -q './usr/bin/caldera$' <<<"$contents" || fail "package lacks /usr/bin/caldera"
 grep -q './usr/lib/caldera/caldera_sound.so$' <<<"$contents" || fail "package lacks the sound module"
+grep -q './usr/lib/caldera/caldera_metrics.so$' <<<"$contents" || fail "package lacks the metrics module"
 grep -q './usr/share/applications/com.velmora.Caldera.desktop$' <<<"$contents" || fail "package lacks the desktop entry"
 for f in usr/share/doc/caldera/copyright usr/share/doc/caldera/changelog.gz usr/share/man/man1/caldera.1.gz \
          usr/share/doc/caldera/feed-protocol.md usr/share/doc/caldera/metrics.md \

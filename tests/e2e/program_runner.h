@@ -50,8 +50,8 @@ inline void ExpectNoSanitizerReport(const std::string& stderrPath) {
 
 // The program's own copy in a folder of its own: it keeps its settings file
 // in config/ beside itself, so no run sees another's and none is left in the
-// build folder. Its sound module goes with it, where the build tree keeps
-// it: lib/caldera/ beside the program. A hard link where the file system
+// build folder. Its modules (sound, metrics) go with it, where the build
+// tree keeps them: lib/caldera/ beside the program. A hard link where the file system
 // allows one, else a copy.
 inline void LinkOrCopy(const std::string& from, const std::string& to) {
   if (link(from.c_str(), to.c_str()) != 0) {
@@ -63,9 +63,12 @@ inline void LinkOrCopy(const std::string& from, const std::string& to) {
 inline std::string InstallProgramCopy(const TempFolder& folder) {
   const std::string copy = folder.File("caldera");
   LinkOrCopy(CALDERA_BINARY, copy);
-  const std::filesystem::path module(CALDERA_SOUND_MODULE_FILE);
+  // Every module of the build: the sound one and the metrics one.
+  const std::filesystem::path modules = std::filesystem::path(CALDERA_SOUND_MODULE_FILE).parent_path();
   std::filesystem::create_directories(folder.File("lib/caldera"));
-  LinkOrCopy(module.string(), folder.File("lib/caldera/" + module.filename().string()));
+  for (const auto& module : std::filesystem::directory_iterator(modules)) {
+    LinkOrCopy(module.path().string(), folder.File("lib/caldera/" + module.path().filename().string()));
+  }
   return copy;
 }
 

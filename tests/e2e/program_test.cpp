@@ -173,8 +173,9 @@ TEST_F(ProgramTest, WindowManagerCloseHidesAndProgramStays) {
 
 // What the program maps while it runs with its main window shown and
 // painted: libcurl (and its TLS and LDAP libraries) only once the update
-// link is used, the sound stack at the first sound, and none of Qt's image
-// plugins (the pictures are PNG, which Qt reads itself).
+// link is used, the sound stack at the first sound, prometheus-cpp and
+// civetweb once the metrics endpoint listens (it is off by default), and
+// none of Qt's image plugins (the pictures are PNG, which Qt reads itself).
 TEST_F(ProgramTest, RunsWithoutTheLibrariesItHasNotUsedYet) {
   auto program = Start({});
   ASSERT_TRUE(WaitUntil([&] { return VisibleMainWindows(program->pid()).size() == 1; }));
@@ -182,7 +183,8 @@ TEST_F(ProgramTest, RunsWithoutTheLibrariesItHasNotUsedYet) {
   std::this_thread::sleep_for(500ms);  // past the first paint
   const std::string maps = ReadText("/proc/" + std::to_string(program->pid()) + "/maps");
   ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the program's maps";
-  for (const char* unused : {"libcurl", "caldera_sound", "libQt6Multimedia", "/imageformats/"}) {
+  for (const char* unused : {"libcurl", "caldera_sound", "libQt6Multimedia", "caldera_metrics", "libprometheus",
+                             "libcivetweb", "/imageformats/"}) {
     EXPECT_EQ(maps.find(unused), std::string::npos) << unused;
   }
   EXPECT_TRUE(program->Running());

@@ -26,6 +26,7 @@ id=com.velmora.Caldera
 expected=(
   bin/caldera
   lib/caldera/caldera_sound.so
+  lib/caldera/caldera_metrics.so
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/man/man1/caldera.1.gz
@@ -58,6 +59,11 @@ needs() { ldd "$1" | awk '{ print $1 }'; }
 ! needs "$root/bin/caldera" | grep -Eq 'libQt6Multimedia|libpulse|libgst' ||
   fail "bin/caldera loads the audio stack at start: $(needs "$root/bin/caldera" | grep -E 'Multimedia|pulse|gst')"
 needs "$root/lib/caldera/caldera_sound.so" | grep -q libQt6Multimedia || fail "the sound module lacks Qt Multimedia"
+# prometheus-cpp and civetweb likewise come with the metrics module, opened
+# when the endpoint first listens.
+! needs "$root/bin/caldera" | grep -Eq 'libprometheus|libcivetweb' ||
+  fail "bin/caldera loads the metrics libraries at start: $(needs "$root/bin/caldera" | grep -E 'prometheus|civetweb')"
+needs "$root/lib/caldera/caldera_metrics.so" | grep -q libprometheus-cpp-pull || fail "the metrics module lacks prometheus-cpp"
 
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry is not valid"
 grep -qx 'Exec=caldera' "$root/share/applications/$id.desktop" || fail "desktop entry must run caldera"

@@ -18,6 +18,8 @@
 #include "services/metrics_listener_linux.h"
 #include "services/metrics_publisher.h"
 #include "tests/support/http_client.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace caldera {
 namespace {
@@ -526,6 +528,30 @@ TEST(MetricsListenerTest, APortInUseIsSaidAndLeavesItClosed) {
   std::fclose(log);
   EXPECT_NE(std::string(text, size).find("无法监听"), std::string::npos);
   std::free(text);
+}
+
+// The endpoint's module is opened at the first Listen: one that is missing
+// or is not the module is said on the log, and the program runs on closed.
+TEST(MetricsListenerTest, AModuleThatCannotBeOpenedIsSaidAndLeavesItClosed) {
+  const testing::TempFolder folder;
+  testing::WriteText(folder.File("caldera_metrics.so"), "not a shared object");
+  for (const std::string& module :
+       {std::string("/nonexistent/caldera_metrics.so"), folder.File("caldera_metrics.so")}) {
+    PublishedMetrics published;
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* log = open_memstream(&text, &size);
+    {
+      MetricsListener listener(published, log, {}, {module});
+      EXPECT_FALSE(listener.Listen("127.0.0.1:0")) << module;
+      EXPECT_FALSE(listener.listening());
+    }
+    std::fclose(log);
+    const std::string written(text, size);
+    std::free(text);
+    EXPECT_NE(written.find("无法监听"), std::string::npos) << written;
+    EXPECT_NE(written.find(module), std::string::npos) << written;
+  }
 }
 
 }  // namespace
