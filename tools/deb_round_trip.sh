@@ -16,9 +16,10 @@ echo "deb_round_trip: built $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "computed dependencies lack Qt: $depends"
-# The sound module is opened with dlopen; its own libraries are found by
-# dpkg-shlibdeps in the module.
+# The sound and metrics modules are opened with dlopen; their own libraries
+# are found by dpkg-shlibdeps in the modules.
 grep -q 'libqt6multimedia6' <<<"$depends" || fail "dependencies lack the sound module's Qt Multimedia: $depends"
+grep -q 'libprometheus-cpp-pull' <<<"$depends" || fail "dependencies lack the metrics module's prometheus-cpp: $depends"
 grep -qF 'fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei' <<<"$depends" ||
   fail "dependencies lack a Chinese font: $depends"
 recommends=$(dpkg-deb -f "$deb" Recommends)
