@@ -4,9 +4,9 @@
 // for the painter. The two surfaces share the order and the bits of the item
 // set but differ in their wording and their temperature limits.
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/sensor_records.h"
 
@@ -34,25 +34,16 @@ std::optional<RotationShown> RotationItemFor(RotationStyle style, int index, con
 std::optional<RotationShown> NextRotationItem(RotationStyle style, uint8_t after, const SensorRecords& records,
                                               uint8_t mask);
 
-// The snapshot shared by one rotation and its painter.
+// The item one rotation last published, read by its painter; both on the
+// user-interface thread.
 class RotationSnapshot {
  public:
-  void Publish(RotationShown shown) {
-    std::lock_guard lock(mutex_);
-    shown_ = std::move(shown);
-    published_ = true;
-  }
+  void Publish(RotationShown shown) { shown_ = std::move(shown); }
   // Nothing until the first publication.
-  std::optional<RotationShown> Read() const {
-    std::lock_guard lock(mutex_);
-    if (!published_) return std::nullopt;
-    return shown_;
-  }
+  std::optional<RotationShown> Read() const { return shown_; }
 
  private:
-  mutable std::mutex mutex_;
-  RotationShown shown_;
-  bool published_ = false;
+  std::optional<RotationShown> shown_;
 };
 
 }  // namespace caldera
